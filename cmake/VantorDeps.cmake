@@ -1,0 +1,26 @@
+# Third-party packages, all from Debian. Each one is wrapped in an IMPORTED
+# target so its headers count as system headers and stay out of -Werror.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED CONFIG)
+
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+find_library(RECAST_LIB Recast REQUIRED)
+find_library(DETOUR_LIB Detour REQUIRED)
+if(NOT TARGET Recast::Recast)
+  add_library(Recast::Recast UNKNOWN IMPORTED)
+  set_target_properties(Recast::Recast PROPERTIES IMPORTED_LOCATION ${RECAST_LIB}
+    INTERFACE_INCLUDE_DIRECTORIES ${RECAST_INCLUDE_DIR})
+  add_library(Recast::Detour UNKNOWN IMPORTED)
+  set_target_properties(Recast::Detour PROPERTIES IMPORTED_LOCATION ${DETOUR_LIB}
+    INTERFACE_INCLUDE_DIRECTORIES ${RECAST_INCLUDE_DIR})
+endif()
+pkg_check_modules(BULLET_PC REQUIRED IMPORTED_TARGET bullet)
+
+if(VANTOR_BUILD_TESTS)
+  find_package(GTest REQUIRED CONFIG)
+  include(GoogleTest)
+endif()
+if(VANTOR_BUILD_BENCH)
+  find_package(benchmark REQUIRED CONFIG)
+endif()

@@ -1,0 +1,69 @@
+#include "app/game.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <unistd.h>
+
+namespace vantor {
+
+namespace fs = std::filesystem;
+
+std::vector<SceneEntry> gameSceneList(const fs::path& dir) {
+  return {
+      {"Startup", dir / "startup.json", {}},
+      {"MainMenu", dir / "main_menu.json", {}},
+      {"Jungle_Scene", dir / "jungle_scene.json", {}},
+      {"DeeperDownFPS", dir / "deeper_down.json", {}},
+      {"Test_Dungeon", dir / "test_dungeon.json", {}},
+  };
+}
+
+fs::path findScenesDir(const Options& o) {
+  if (!o.scenesDir.empty()) return o.scenesDir;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (fs::path p : {exe.parent_path() / "scenes", exe.parent_path().parent_path() / "scenes"})
+      if (fs::exists(p / "startup.json", ec)) return p;
+  }
+  return fs::path(VANTOR_SOURCE_DIR) / "scenes";
+}
+
+std::unique_ptr<Engine> makeGameEngine(const Options& o) {
+  EngineConfig cfg;
+  cfg.seed = o.seed;
+  cfg.fixedRealDt = o.fixedDt;
+  cfg.dataDirectory = o.dataDir;
+  cfg.mirrorLog = o.log;
+  auto engine = std::make_unique<Engine>(cfg);
+  registerAllClasses(engine->registry());
+  engine->setSceneList(gameSceneList(findScenesDir(o)));
+  return engine;
+}
+
+int runGame(const Options& o) {
+  auto engine = makeGameEngine(o);
+  Engine& e = *engine;
+  if (!o.headless && std::getenv("DISPLAY"))
+    e.log().info("this build has no desktop front-end yet: running headless");
+  if (!e.loadSceneNow(0)) {
+    std::cerr << "vantor: the start-up scene could not be loaded (see the log above)\n";
+    if (!o.log)
+      for (auto& l : e.log().texts(LogLevel::Error)) std::cerr << l << '\n';
+    return 1;
+  }
+  const bool limited = o.frames || o.seconds;
+  long frames = 0;
+  while (!e.quitRequested()) {
+    if (o.frames && frames >= *o.frames) break;
+    if (o.seconds && e.timeExact() >= *o.seconds - 1e-9) break;
+    if (!limited && (e.timeExact() >= 10.0 || e.unscaledTimeExact() >= 30.0)) break;
+    e.step();
+    ++frames;
+  }
+  e.log().info("vantor: stopped after " + std::to_string(frames) + " frames, " + std::to_string(e.time()) +
+               " s of game time, in scene \"" + e.activeSceneName() + "\"");
+  return 0;
+}
+
+}  // namespace vantor

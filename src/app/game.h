@@ -1,0 +1,30 @@
+#pragma once
+// The program's headless runner: makes the engine, registers every class,
+// sets up the scene list and services, boots the start-up scene and runs frames.
+
+#include <filesystem>
+#include <memory>
+
+#include "app/options.h"
+#include "platform/engine/engine.h"
+
+namespace vantor {
+
+/// Registers every component class of the platform and the game.
+void registerAllClasses(ClassRegistry& registry);
+
+/// The scene list: build index 0 the start-up scene, then "MainMenu" and the missions.
+std::vector<SceneEntry> gameSceneList(const std::filesystem::path& scenesDir);
+
+/// The folder of the scene files: the option, else "scenes" beside the build folder.
+std::filesystem::path findScenesDir(const Options& o);
+
+/// Makes an engine set up as the program runs it (classes, services, scene list).
+std::unique_ptr<Engine> makeGameEngine(const Options& o);
+
+/// Runs the game until it quits or the frame or time limit is reached.
+/// Headless without a limit it stops after 10 s of game time (or 30 s of
+/// real time, in case the game sits paused). Returns the exit status.
+int runGame(const Options& o);
+
+}  // namespace vantor

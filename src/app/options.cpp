@@ -1,0 +1,104 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace vantor {
+
+namespace {
+template <class T>
+bool parseNumber(const char* s, T& out) {
+  const char* end = s + std::strlen(s);
+  auto [p, ec] = std::from_chars(s, end, out);
+  return ec == std::errc() && p == end;
+}
+}  // namespace
+
+std::string usage() {
+  return "usage: vantor [options]\n"
+         "       vantor prefs show [--data-dir DIR]\n"
+         "       vantor prefs set FIELD=VALUE ... [--data-dir DIR]\n"
+         "options:\n"
+         "  --headless        run without a window\n"
+         "  --data-dir DIR    keep saved progress in DIR instead of the per-user data folder\n"
+         "  --seed N          seed of the random numbers (default 1)\n"
+         "  --frames N        stop after N frames\n"
+         "  --seconds S       stop after S seconds of game time\n"
+         "  --fixed-dt S      real seconds per headless frame (default 1/60)\n"
+         "  --log             print the game's log to standard error\n"
+         "  --scenes DIR      read the scene files from DIR\n"
+         "  --ads SETTINGS    simulated ad networks, e.g. fill=0.5,latency=2,rewarded=finished\n"
+         "  --help            show this text\n";
+}
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) {
+        error = a + " needs " + what;
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--log") {
+      o.log = true;
+    } else if (a == "--data-dir") {
+      const char* v = value("a folder");
+      if (!v) return std::nullopt;
+      if (!*v) {
+        error = "--data-dir needs a folder";
+        return std::nullopt;
+      }
+      o.dataDir = v;
+    } else if (a == "--scenes") {
+      const char* v = value("a folder");
+      if (!v) return std::nullopt;
+      o.scenesDir = v;
+    } else if (a == "--seed") {
+      const char* v = value("a number");
+      if (!v) return std::nullopt;
+      if (!parseNumber(v, o.seed)) {
+        error = "--seed needs a whole number, got '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--frames") {
+      const char* v = value("a number");
+      long n = 0;
+      if (!v) return std::nullopt;
+      if (!parseNumber(v, n) || n < 0) {
+        error = "--frames needs a whole number of at least 0, got '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.frames = n;
+    } else if (a == "--seconds" || a == "--fixed-dt") {
+      const char* v = value("a number of seconds");
+      double d = 0;
+      if (!v) return std::nullopt;
+      bool ok = parseNumber(v, d) && std::isfinite(d) && (a == "--seconds" ? d >= 0 : d > 0 && d <= 1);
+      if (!ok) {
+        error = a + (a == "--seconds" ? " needs a number of seconds of at least 0" : " needs a number of seconds above 0 and at most 1") +
+                ", got '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      if (a == "--seconds") o.seconds = d;
+      else o.fixedDt = d;
+    } else if (a == "--ads") {
+      const char* v = value("settings");
+      if (!v) return std::nullopt;
+      o.ads.emplace_back(v);
+    } else {
+      error = "unknown option '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace vantor

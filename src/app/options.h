@@ -1,0 +1,29 @@
+#pragma once
+// The program's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantor {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::string dataDir;             // empty: the per-user data folder
+  std::uint64_t seed = 1;
+  std::optional<long> frames;      // stop after this many frames
+  std::optional<double> seconds;   // stop after this much game time
+  double fixedDt = 1.0 / 60.0;     // real seconds per headless frame
+  bool log = false;                // mirror the log to standard error
+  std::string scenesDir;           // where the scene files are; empty: found next to the program
+  std::vector<std::string> ads;    // --ads values, handed to the simulated ad networks
+};
+
+/// Parses argv[1..]. On a wrong option returns nullopt and sets `error`.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+
+std::string usage();
+
+}  // namespace vantor

@@ -1,0 +1,818 @@
+#include "platform/engine/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/engine/scene_loader.h"
+
+namespace vantor {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-9;
+}
+
+struct Engine::RoutineEntry {
+  std::uint64_t id = 0;
+  Component* owner = nullptr;
+  std::string name;
+  Routine::Handle root;
+  bool running = false;
+  bool stopped = false;  // asked to stop while running: destroyed once it suspends
+  bool dead = false;     // frame destroyed; removed at the next compaction
+};
+
+struct Engine::InvokeEntry {
+  Ref<Component> owner;
+  double due = 0;
+  std::uint64_t seq = 0;
+  std::function<void()> fn;
+  std::string name;
+  bool dead = false;
+};
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+  log_.setMirror(config_.mirrorLog);
+  dataDirectory_ = config_.dataDirectory.empty() ? defaultDataDirectory("Vantor", "Vantor") : config_.dataDirectory;
+  store_.open(dataDirectory_ / "engine-store.json", &log_);
+}
+
+Engine::~Engine() {
+  // Tear down without callbacks into half-destroyed game code: frames first,
+  // then objects, then systems.
+  for (auto& r : routines_)
+    if (!r->dead && r->root) r->root.destroy();
+  routines_.clear();
+  invokes_.clear();
+  frameList_.clear();
+  physicsList_.clear();
+  roots_.clear();
+  objects_.clear();
+  systemIndex_.clear();
+  systems_.clear();
+}
+
+// ---- handles and objects --------------------------------------------------------
+
+void Engine::handle(Handled& h) {
+  h.table_ = &handles_;
+  h.id_ = handles_.allocate(&h);
+}
+
+SceneObject& Engine::newObject(std::string name, bool live) {
+  auto o = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject& ref = *o;
+  handle(ref);
+  ref.live_ = live;
+  objects_.emplace(&ref, std::move(o));
+  return ref;
+}
+
+SceneObject& Engine::createObject(std::string name, Transform* parent) {
+  bool live = parent ? parent->object().live_ : true;
+  SceneObject& o = newObject(std::move(name), live);
+  if (parent) {
+    o.transform_.parent_ = parent;
+    parent->children_.push_back(&o.transform_);
+  } else {
+    roots_.push_back(&o);
+  }
+  o.wasActive_ = live && o.activeInHierarchy();
+  return o;
+}
+
+void Engine::componentAttached(Component& c) {
+  c.order_ = nextOrder_++;
+  handle(c);
+  SceneObject& o = c.object();
+  if (o.live_ && o.wasActive_) activateComponent(c);
+}
+
+void Engine::componentEnabledChanged(Component& c) {
+  if (!c.object_->live_) return;
+  if (c.enabled_) {
+    if (c.object_->wasActive_) activateComponent(c);
+  } else {
+    deactivateComponent(c);
+  }
+}
+
+void Engine::activateComponent(Component& c) {
+  if (c.destroyPending_) return;
+  if (!c.created_) {
+    c.created_ = true;
+    c.onCreate();
+  }
+  // onCreate may have deactivated the object or disabled the component.
+  if (c.enabled_ && !c.wasEnabled_ && c.object_->activeInHierarchy()) {
+    c.wasEnabled_ = true;
+    registerLists(c);
+    if (!c.started_ && !c.startQueued_) {
+      c.startQueued_ = true;
+      startQueue_.emplace_back(&c);
+    }
+    c.onEnable();
+  }
+}
+
+void Engine::deactivateComponent(Component& c) {
+  if (!c.wasEnabled_) return;
+  c.wasEnabled_ = false;
+  unregisterLists(c);
+  c.onDisable();
+}
+
+void Engine::registerLists(Component& c) {
+  if (!c.noFrame_ && c.frameSlot_ < 0) {
+    c.frameSlot_ = static_cast<std::int32_t>(frameList_.size());
+    frameList_.push_back(&c);
+  }
+  if (!c.noPhysics_ && c.physicsSlot_ < 0) {
+    c.physicsSlot_ = static_cast<std::int32_t>(physicsList_.size());
+    physicsList_.push_back(&c);
+  }
+}
+
+void Engine::unregisterLists(Component& c) {
+  if (c.frameSlot_ >= 0) {
+    frameList_[static_cast<std::size_t>(c.frameSlot_)] = nullptr;
+    c.frameSlot_ = -1;
+  }
+  if (c.physicsSlot_ >= 0) {
+    physicsList_[static_cast<std::size_t>(c.physicsSlot_)] = nullptr;
+    c.physicsSlot_ = -1;
+  }
+}
+
+void Engine::activeChanged(SceneObject& o) {
+  if (!o.live_) return;
+  bool now = o.activeInHierarchy();
+  if (now == o.wasActive_) return;
+  o.wasActive_ = now;
+  // Callbacks may add or remove components and children: walk snapshots.
+  std::vector<Ref<Component>> comps;
+  for (auto& c : o.components_) comps.emplace_back(c.get());
+  if (now) {
+    for (auto& r : comps)
+      if (Component* c = r.get(); c && o.wasActive_) activateComponent(*c);
+  } else {
+    for (auto& r : comps)
+      if (Component* c = r.get()) deactivateComponent(*c);
+    stopObjectRoutines(o);
+  }
+  std::vector<Ref<SceneObject>> kids;
+  for (Transform* t : o.transform_.children_) kids.emplace_back(&t->owner_);
+  for (auto& k : kids)
+    if (SceneObject* child = k.get()) activeChanged(*child);
+}
+
+void Engine::reparented(SceneObject& o, Transform* oldParent) {
+  if (!o.live_) return;
+  bool isRoot = o.transform_.parent_ == nullptr;
+  if (oldParent == nullptr && !isRoot) roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
+  if (oldParent != nullptr && isRoot) roots_.push_back(&o);
+  activeChanged(o);
+}
+
+void Engine::destroy(SceneObject& object, float delay) {
+  object.destroyPending_ = true;
+  destroyQueue_.push_back({&object, {}, time_ + std::max(0.0f, delay)});
+}
+
+void Engine::destroy(Component& component, float delay) {
+  destroyQueue_.push_back({{}, &component, time_ + std::max(0.0f, delay)});
+}
+
+void Engine::destroyNow(SceneObject& root) {
+  if (!objects_.count(&root)) return;
+  std::vector<Ref<SceneObject>> tree;
+  root.visit([&](SceneObject& o) {
+    tree.emplace_back(&o);
+    return true;
+  });
+  for (auto& r : tree)
+    if (SceneObject* o = r.get()) {
+      o->destroyPending_ = true;
+      for (auto& c : o->components_) deactivateComponent(*c);
+      o->wasActive_ = false;
+      stopObjectRoutines(*o);
+    }
+  for (auto& r : tree)
+    if (SceneObject* o = r.get())
+      for (std::size_t i = 0; i < o->components_.size(); ++i) {
+        Component& c = *o->components_[i];
+        c.destroyPending_ = true;
+        if (c.created_) {
+          c.created_ = false;  // onDestroy once
+          c.onDestroy();
+        }
+      }
+  if (Transform* p = root.transform_.parent_) {
+    auto& sib = p->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &root.transform_), sib.end());
+    root.transform_.parent_ = nullptr;
+  } else {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), &root), roots_.end());
+  }
+  releaseTree(root);
+}
+
+void Engine::releaseTree(SceneObject& root) {
+  // Collect again: callbacks may have added children.
+  std::vector<SceneObject*> tree;
+  root.visit([&](SceneObject& o) {
+    tree.push_back(&o);
+    return true;
+  });
+  for (SceneObject* o : tree) {
+    for (auto& c : o->components_) {
+      unregisterLists(*c);
+      stopRoutines(*c, {}, true);
+      handles_.release(c->handleId());
+    }
+    handles_.release(o->handleId());
+  }
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) objects_.erase(*it);
+}
+
+void Engine::destroyComponentNow(Component& c) {
+  SceneObject& o = c.object();
+  deactivateComponent(c);
+  c.destroyPending_ = true;
+  if (c.created_) {
+    c.created_ = false;
+    c.onDestroy();
+  }
+  unregisterLists(c);
+  stopRoutines(c, {}, true);
+  handles_.release(c.handleId());
+  auto& v = o.components_;
+  v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == &c; }), v.end());
+}
+
+void Engine::discardStaged(SceneObject& root) {
+  assert(!root.live_);
+  if (Transform* p = root.transform_.parent_) {
+    auto& sib = p->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &root.transform_), sib.end());
+    root.transform_.parent_ = nullptr;
+  }
+  releaseTree(root);
+}
+
+void Engine::attachStaged(SceneObject& root, Transform* parent) {
+  root.visit([](SceneObject& o) {
+    o.live_ = true;
+    o.wasActive_ = false;
+    return true;
+  });
+  if (parent) {
+    root.transform_.parent_ = parent;
+    parent->children_.push_back(&root.transform_);
+  } else {
+    roots_.push_back(&root);
+  }
+}
+
+void Engine::activateTree(SceneObject& root) {
+  // Hierarchy order: each object's components, then its children.
+  std::vector<Ref<SceneObject>> tree;
+  root.visit([&](SceneObject& o) {
+    tree.emplace_back(&o);
+    return true;
+  });
+  for (auto& r : tree) {
+    SceneObject* o = r.get();
+    if (!o || o->wasActive_ || !o->activeInHierarchy()) continue;
+    o->wasActive_ = true;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : o->components_) comps.emplace_back(c.get());
+    for (auto& c : comps)
+      if (Component* p = c.get(); p && o->wasActive_) activateComponent(*p);
+  }
+}
+
+void Engine::adoptStaged(SceneObject& root, Transform* parent) {
+  attachStaged(root, parent);
+  activateTree(root);
+}
+
+const ClassInfo* Engine::classOf(const Component& c) const { return registry_.find(std::type_index(typeid(c))); }
+
+// ---- templates --------------------------------------------------------------------
+
+void Engine::addTemplate(Template t) {
+  std::string name = t.name;
+  templates_[name] = std::make_shared<const Template>(std::move(t));
+}
+
+TemplateRef Engine::findTemplate(std::string_view name) const {
+  auto it = templates_.find(name);
+  return it == templates_.end() ? nullptr : it->second;
+}
+
+bool Engine::loadTemplates(const std::filesystem::path& file) {
+  auto r = SceneLoader::loadTemplatesFile(*this, file);
+  if (!r.error.empty()) {
+    log_.error(r.error);
+    return false;
+  }
+  for (auto& [name, t] : r.templates) templates_[name] = t;
+  return true;
+}
+
+SceneObject* Engine::instantiate(const TemplateRef& t, Vec3 position, Quat rotation, Transform* parent) {
+  if (!t) {
+    log_.error("instantiate: no template");
+    return nullptr;
+  }
+  if (t->build) {
+    SceneObject& o = t->build(*this);
+    if (parent) o.transform().setParent(parent, false);
+    o.transform().setPosition(position);
+    o.transform().setRotation(rotation);
+    return &o;
+  }
+  std::string error;
+  SceneObject* root = SceneLoader::stageTemplate(*this, *t, error);
+  if (!root) {
+    log_.error(error);
+    return nullptr;
+  }
+  // World pose, as asked, under the parent.
+  if (parent) {
+    root->transform_.localPosition_ = parent->inverseTransformPoint(position);
+    root->transform_.localRotation_ = (parent->rotation().inverse() * rotation).normalized();
+  } else {
+    root->transform_.localPosition_ = position;
+    root->transform_.localRotation_ = rotation.normalized();
+  }
+  adoptStaged(*root, parent);
+  return root;
+}
+
+// ---- finding ------------------------------------------------------------------------
+
+void Engine::forEachActive(const std::function<bool(SceneObject&)>& f) const {
+  std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
+    if (!o.activeSelf_ || !o.live_) return true;
+    if (!f(o)) return false;
+    for (Transform* c : o.transform_.children_)
+      if (!walk(c->owner_)) return false;
+    return true;
+  };
+  for (SceneObject* r : roots_)
+    if (!walk(*r)) return;
+}
+
+SceneObject* Engine::findByPath(std::string_view path) const {
+  auto slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (SceneObject* r : roots_) {
+    if (r->name_ != first || !r->live_) continue;
+    if (slash == std::string_view::npos) return r;
+    if (Transform* t = r->transform_.find(path.substr(slash + 1))) return &t->owner_;
+  }
+  return nullptr;
+}
+
+SceneObject* Engine::find(std::string_view nameOrPath) const {
+  if (nameOrPath.find('/') != std::string_view::npos) {
+    SceneObject* o = findByPath(nameOrPath);
+    return o && o->activeInHierarchy() ? o : nullptr;
+  }
+  SceneObject* found = nullptr;
+  forEachActive([&](SceneObject& o) {
+    if (o.name_ == nameOrPath) found = &o;
+    return !found;
+  });
+  return found;
+}
+
+SceneObject* Engine::findWithTag(std::string_view tag) const {
+  SceneObject* found = nullptr;
+  forEachActive([&](SceneObject& o) {
+    if (o.tag_ == tag) found = &o;
+    return !found;
+  });
+  return found;
+}
+
+std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  forEachActive([&](SceneObject& o) {
+    if (o.tag_ == tag) out.push_back(&o);
+    return true;
+  });
+  return out;
+}
+
+// ---- the frame --------------------------------------------------------------------------
+
+void Engine::step(double realDt) {
+  ++frame_;
+  runPosted();                                  // 1
+  for (auto& s : systems_) s->beginFrame();     // 2
+  advanceClocks(realDt);                        // 3
+  physicsSteps();                               // 4
+  runStarts();                                  // 5
+  runFrameCallbacks();                          // 6
+  runRoutines();                                // 7
+  runInvokes();
+  for (auto& s : systems_) s->afterFrame();
+  for (auto& s : systems_) s->draw();           // 8
+  endOfFrame();                                 // 9
+}
+
+void Engine::runFor(double realSeconds) {
+  double end = realTime_ + realSeconds - kTimeEpsilon;
+  while (realTime_ < end) step();
+}
+
+void Engine::post(std::function<void()> fn) {
+  std::lock_guard lock(postMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+void Engine::runPosted() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(postMutex_);
+    work.swap(posted_);
+  }
+  for (auto& fn : work) fn();
+}
+
+void Engine::advanceClocks(double realDt) {
+  unscaledDeltaTime_ = static_cast<float>(realDt);
+  realTime_ += realDt;
+  double capped = std::min(realDt, static_cast<double>(kMaxDeltaTime));
+  double dt = capped * timeScale_;
+  deltaTime_ = static_cast<float>(dt);
+  time_ += dt;
+  smoothDeltaTime_ = frame_ <= 1 ? deltaTime_ : smoothDeltaTime_ + (deltaTime_ - smoothDeltaTime_) * 0.2f;
+}
+
+void Engine::physicsSteps() {
+  if (timeScale_ <= 0) return;
+  physicsAccumulator_ += deltaTime_;
+  while (physicsAccumulator_ >= kFixedDeltaTime - 1e-7) {
+    physicsAccumulator_ -= kFixedDeltaTime;
+    std::size_t n = physicsList_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = physicsList_[i];
+      if (!c || !c->started_) continue;
+      c->onPhysicsStep();
+      if (c->noPhysics_) unregisterLists(*c);
+    }
+    for (auto& s : systems_) s->physicsStep(kFixedDeltaTime);
+  }
+}
+
+void Engine::runStarts() {
+  for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i].get();
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || !c->wasEnabled_) continue;
+    c->started_ = true;
+    c->onStart();
+  }
+  startQueue_.clear();
+}
+
+void Engine::runFrameCallbacks() {
+  std::size_t n = frameList_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = frameList_[i];
+    if (!c || !c->started_) continue;
+    c->onFrame();
+    if (c->noFrame_) unregisterLists(*c);
+  }
+}
+
+// ---- routines -------------------------------------------------------------------------------
+
+RoutineHandle Engine::startRoutine(Component& owner, std::string name, Routine routine) {
+  if (!routine.handle) return {};
+  if (!owner.object_ || !owner.object_->live_ || !owner.object_->activeInHierarchy() || owner.destroyPending_) {
+    log_.warning("startRoutine: " + owner.className() + " on '" + (owner.object_ ? owner.object_->path() : "") +
+                 "' is inactive; the routine does not start");
+    return {};
+  }
+  auto e = std::make_unique<RoutineEntry>();
+  e->id = nextRoutineId_++;
+  e->owner = &owner;
+  e->name = std::move(name);
+  e->root = routine.release();
+  e->root.promise().engine = this;
+  RoutineEntry& ref = *e;
+  routines_.push_back(std::move(e));
+  RoutineHandle h(ref.id);
+  // Runs at once, up to its first wait.
+  ref.running = true;
+  ref.root.resume();
+  ref.running = false;
+  auto err = ref.root.promise().error;
+  if (ref.stopped || ref.root.done()) {
+    ref.root.destroy();
+    ref.dead = true;
+  }
+  if (err) std::rethrow_exception(err);
+  return h;
+}
+
+bool Engine::resumeEntry(RoutineEntry& e) {
+  Routine::Handle leaf = e.root;
+  while (leaf.promise().child) leaf = leaf.promise().child;
+  auto& p = leaf.promise();
+  if (frame_ <= p.waitFrame) return false;
+  switch (p.wait) {
+    case WaitKind::GameTime:
+      if (time_ + kTimeEpsilon < p.waitUntil) return false;
+      break;
+    case WaitKind::RealTime:
+      if (realTime_ + kTimeEpsilon < p.waitUntil) return false;
+      break;
+    case WaitKind::Until:
+      if (p.predicate && !p.predicate()) return false;
+      break;
+    default: break;
+  }
+  if (e.stopped) return true;
+  p.wait = WaitKind::None;
+  p.predicate = nullptr;
+  e.running = true;
+  leaf.resume();
+  // A child that ended hands control back to its caller in the same pass.
+  while (leaf.done() && !e.stopped) {
+    Routine::Handle parent = leaf.promise().parent;
+    if (!parent) break;
+    parent.promise().child = {};
+    parent.promise().wait = WaitKind::None;
+    parent.resume();
+    leaf = parent;
+  }
+  e.running = false;
+  return e.stopped || e.root.done();
+}
+
+void Engine::runRoutines() {
+  inRoutinePass_ = true;
+  std::size_t n = routines_.size();
+  std::exception_ptr err;
+  for (std::size_t i = 0; i < n; ++i) {
+    RoutineEntry& e = *routines_[i];
+    if (e.dead) continue;
+    if (resumeEntry(e)) {
+      if (!err) err = e.root.promise().error;
+      e.root.destroy();
+      e.dead = true;
+    }
+  }
+  inRoutinePass_ = false;
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& e) { return e->dead; }),
+                  routines_.end());
+  if (err) std::rethrow_exception(err);
+}
+
+void Engine::stopRoutines(Component& owner, std::string_view name, bool all) {
+  for (auto& e : routines_) {
+    if (e->dead || e->owner != &owner || (!all && e->name != name)) continue;
+    if (e->running) {
+      e->stopped = true;
+    } else {
+      e->root.destroy();
+      e->dead = true;
+    }
+  }
+}
+
+void Engine::stopRoutine(const RoutineHandle& h) {
+  for (auto& e : routines_)
+    if (e->id == h.id() && !e->dead) {
+      if (e->running) e->stopped = true;
+      else {
+        e->root.destroy();
+        e->dead = true;
+      }
+    }
+}
+
+void Engine::stopObjectRoutines(SceneObject& o) {
+  for (auto& c : o.components_) stopRoutines(*c, {}, true);
+}
+
+bool Engine::isRunning(const RoutineHandle& h) const {
+  for (auto& e : routines_)
+    if (e->id == h.id()) return !e->dead && !e->stopped;
+  return false;
+}
+
+std::size_t Engine::routineCount() const {
+  std::size_t n = 0;
+  for (auto& e : routines_) n += !e->dead && !e->stopped;
+  return n;
+}
+
+// ---- delayed calls -------------------------------------------------------------------------
+
+void Engine::invoke(Component& owner, std::function<void()> fn, float seconds, std::string name) {
+  auto e = std::make_unique<InvokeEntry>();
+  e->owner = &owner;
+  e->due = time_ + seconds;
+  e->seq = nextInvokeSeq_++;
+  e->fn = std::move(fn);
+  e->name = std::move(name);
+  invokes_.push_back(std::move(e));
+}
+
+void Engine::cancelInvoke(Component& owner, std::string_view name, bool all) {
+  for (auto& e : invokes_)
+    if (!e->dead && e->owner.get() == &owner && (all || e->name == name)) e->dead = true;
+}
+
+bool Engine::isInvoking(const Component& owner, std::string_view name) const {
+  for (auto& e : invokes_)
+    if (!e->dead && e->owner.get() == &owner && e->name == name) return true;
+  return false;
+}
+
+void Engine::runInvokes() {
+  std::size_t n = invokes_.size();
+  std::vector<InvokeEntry*> due;
+  for (std::size_t i = 0; i < n; ++i) {
+    InvokeEntry* e = invokes_[i].get();
+    if (!e->dead && !e->owner) e->dead = true;
+    if (!e->dead && time_ + kTimeEpsilon >= e->due) due.push_back(e);
+  }
+  std::sort(due.begin(), due.end(), [](auto* a, auto* b) { return a->due != b->due ? a->due < b->due : a->seq < b->seq; });
+  for (InvokeEntry* e : due) {
+    if (e->dead || !e->owner) continue;
+    e->dead = true;
+    auto fn = std::move(e->fn);
+    fn();
+  }
+  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& e) { return e->dead; }), invokes_.end());
+}
+
+// ---- end of frame and scenes ---------------------------------------------------------------
+
+void Engine::endOfFrame() {
+  // Destructions that are due; their callbacks may ask for more.
+  for (bool again = true; again;) {
+    again = false;
+    std::vector<PendingDestroy> due;
+    auto it = std::stable_partition(destroyQueue_.begin(), destroyQueue_.end(),
+                                    [&](const PendingDestroy& d) { return d.due > time_ + kTimeEpsilon; });
+    due.assign(std::make_move_iterator(it), std::make_move_iterator(destroyQueue_.end()));
+    destroyQueue_.erase(it, destroyQueue_.end());
+    for (auto& d : due) {
+      if (SceneObject* o = d.object.get()) {
+        destroyNow(*o);
+        again = true;
+      } else if (Component* c = d.component.get()) {
+        destroyComponentNow(*c);
+        again = true;
+      }
+    }
+  }
+  if (pendingLoad_ >= 0) {
+    int idx = std::exchange(pendingLoad_, -1);
+    performLoad(idx);
+  }
+  for (std::size_t i = 0; i < pendingAsync_.size();) {
+    auto& a = pendingAsync_[i];
+    if (frame_ > a.requestedFrame) {
+      auto op = a.op;
+      int idx = a.index;
+      pendingAsync_.erase(pendingAsync_.begin() + static_cast<std::ptrdiff_t>(i));
+      op->ok_ = performLoad(idx);
+      op->done_ = true;
+    } else {
+      a.op->started_ = 1;
+      ++i;
+    }
+  }
+  // Compact the per-frame lists.
+  auto compact = [](std::vector<Component*>& list, std::int32_t Component::*slot) {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < list.size(); ++r)
+      if (Component* c = list[r]) {
+        c->*slot = static_cast<std::int32_t>(w);
+        list[w++] = c;
+      }
+    list.resize(w);
+  };
+  compact(frameList_, &Component::frameSlot_);
+  compact(physicsList_, &Component::physicsSlot_);
+}
+
+int Engine::sceneIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < sceneList_.size(); ++i)
+    if (sceneList_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+static std::string unknownScene(std::string_view what) {
+  return "Scene '" + std::string(what) + "' couldn't be loaded because it is not in the scene list";
+}
+
+bool Engine::loadScene(std::string_view name) {
+  int idx = sceneIndex(name);
+  if (idx < 0) {
+    log_.error(unknownScene(name));
+    return false;
+  }
+  pendingLoad_ = idx;
+  return true;
+}
+
+bool Engine::loadScene(int buildIndex) {
+  if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= sceneList_.size()) {
+    log_.error(unknownScene("#" + std::to_string(buildIndex)));
+    return false;
+  }
+  pendingLoad_ = buildIndex;
+  return true;
+}
+
+std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(std::string_view name) {
+  int idx = sceneIndex(name);
+  if (idx < 0) {
+    log_.error(unknownScene(name));
+    auto op = std::make_shared<AsyncLoad>();
+    op->done_ = true;
+    return op;
+  }
+  return loadSceneAsync(idx);
+}
+
+std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(int buildIndex) {
+  auto op = std::make_shared<AsyncLoad>();
+  if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= sceneList_.size()) {
+    log_.error(unknownScene("#" + std::to_string(buildIndex)));
+    op->done_ = true;
+    return op;
+  }
+  pendingAsync_.push_back({buildIndex, frame_, op});
+  return op;
+}
+
+bool Engine::loadSceneNow(std::string_view name) {
+  int idx = sceneIndex(name);
+  if (idx < 0) {
+    log_.error(unknownScene(name));
+    return false;
+  }
+  return performLoad(idx);
+}
+
+bool Engine::loadSceneNow(int buildIndex) {
+  if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= sceneList_.size()) {
+    log_.error(unknownScene("#" + std::to_string(buildIndex)));
+    return false;
+  }
+  return performLoad(buildIndex);
+}
+
+bool Engine::performLoad(int index) {
+  const SceneEntry entry = sceneList_[static_cast<std::size_t>(index)];
+  SceneLoader::Result staged;
+  if (!entry.build) {
+    // Build the new scene aside first: an error leaves the running scene as it is.
+    staged = SceneLoader::loadFile(*this, entry.file);
+    if (!staged.error.empty()) {
+      log_.error(staged.error);
+      return false;
+    }
+  }
+  for (auto& s : systems_) s->beforeSceneUnload();
+  std::vector<SceneObject*> old(roots_.begin(), roots_.end());
+  for (SceneObject* r : old)
+    if (objects_.count(r) && !r->kept_) destroyNow(*r);
+  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), [](auto& r) { return !r; }),
+                    startQueue_.end());
+  activeSceneName_ = entry.name;
+  activeSceneIndex_ = index;
+  activeSceneFile_ = entry.file;
+  sceneSettings_ = staged.settings;
+  levelLoadTime_ = time_;
+  ++loadCount_;
+  for (auto& [name, t] : staged.templates) templates_[name] = t;
+  if (entry.build) {
+    entry.build(*this);
+  } else {
+    // Every object of the scene exists before the first onCreate runs.
+    for (SceneObject* r : staged.roots) attachStaged(*r, nullptr);
+    for (SceneObject* r : staged.roots) activateTree(*r);
+  }
+  for (auto& s : systems_) s->afterSceneLoad();
+  return true;
+}
+
+void Engine::openLink(std::string url) {
+  openedLinks_.push_back(url);
+  if (linkOpener_) linkOpener_(url);
+}
+
+}  // namespace vantor

@@ -1,0 +1,329 @@
+#pragma once
+// The engine: owns every scene object and component, runs the frame, keeps
+// the clocks, routines, delayed calls, scene list and services.
+//
+// One frame, in order (Engine::step):
+//  1. what other threads posted to the main loop
+//  2. systems' frame begin (input snapshot)
+//  3. clocks
+//  4. physics steps of 0.02 s game time, each: onPhysicsStep, then systems
+//     (collision, trigger callbacks); none while the time scale is 0
+//  5. pending onStart calls
+//  6. onFrame of every enabled component on an active object, in a stable order
+//  7. routines whose wait is over, then delayed calls that are due
+//  8. systems' drawing (reads state only)
+//  9. end of frame: due destructions, a pending scene load, async load progress
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/kv_store.h"
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/random.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/routine.h"
+
+namespace vantor {
+
+class Engine;
+
+/// A platform module that hooks into the frame (physics, navigation, input, audio, drawing).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void beginFrame() {}                 // step 2
+  virtual void physicsStep(float /*dt*/) {}    // step 4, after the components' onPhysicsStep
+  virtual void afterFrame() {}                 // after step 7, before drawing
+  virtual void draw() {}                       // step 8
+  virtual void beforeSceneUnload() {}
+  virtual void afterSceneLoad() {}
+};
+
+/// One entry of the scene list: a build index (its position), a name, and a
+/// file or a function that builds the scene in code.
+struct SceneEntry {
+  std::string name;
+  std::filesystem::path file;
+  std::function<void(Engine&)> build;
+};
+
+/// An asynchronous scene load in flight.
+class AsyncLoad {
+ public:
+  bool isDone() const { return done_; }
+  /// False when the load failed (an error in the scene data); the old scene stays.
+  bool succeeded() const { return ok_; }
+  float progress() const { return done_ ? 1.0f : 0.9f * started_; }
+
+ private:
+  friend class Engine;
+  bool done_ = false;
+  bool ok_ = false;
+  float started_ = 0;
+};
+
+struct EngineConfig {
+  std::uint64_t seed = 1;
+  double fixedRealDt = 1.0 / 60.0;   // real time per headless frame
+  std::filesystem::path dataDirectory;  // empty: the per-user data folder
+  bool mirrorLog = false;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // ---- objects -------------------------------------------------------------
+  /// A new active object in the running scene (at the root, or under `parent`).
+  SceneObject& createObject(std::string name, Transform* parent = nullptr);
+  /// Destroys the object and its children at the end of the frame in which
+  /// `delay` seconds of game time have passed.
+  void destroy(SceneObject& object, float delay = 0);
+  void destroy(Component& component, float delay = 0);
+  /// Copies a template's object tree at a position and rotation (world).
+  SceneObject* instantiate(const TemplateRef& t, Vec3 position, Quat rotation, Transform* parent = nullptr);
+  void addTemplate(Template t);
+  /// Reads every template of a file (a scene file's "templates" section); logs and returns false on errors.
+  bool loadTemplates(const std::filesystem::path& file);
+  TemplateRef findTemplate(std::string_view name) const;
+
+  // ---- finding -------------------------------------------------------------
+  /// Root objects of all loaded scenes (including kept ones), in order.
+  const std::vector<SceneObject*>& roots() const { return roots_; }
+  /// First component of type T (or derived) on an active object, hierarchy order.
+  template <class T>
+  T* findFirst() const {
+    T* found = nullptr;
+    forEachActive([&](SceneObject& o) { return !(found = o.getComponent<T>()); });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> findAll() const {
+    std::vector<T*> out;
+    forEachActive([&](SceneObject& o) {
+      for (T* t : o.getComponents<T>()) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  /// Active object by name, or by path from a root ("Canvas/Menu").
+  SceneObject* find(std::string_view nameOrPath) const;
+  /// Object by path, active or not.
+  SceneObject* findByPath(std::string_view path) const;
+  SceneObject* findWithTag(std::string_view tag) const;
+  std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+  /// Calls f on every active object in hierarchy order while f returns true.
+  void forEachActive(const std::function<bool(SceneObject&)>& f) const;
+
+  // ---- running -------------------------------------------------------------
+  /// Runs one frame with the configured real frame time.
+  void step() { step(config_.fixedRealDt); }
+  /// Runs one frame of `realDt` real seconds.
+  void step(double realDt);
+  void runFrames(int n) {
+    for (int i = 0; i < n; ++i) step();
+  }
+  /// Runs frames until `realSeconds` of real time have passed.
+  void runFor(double realSeconds);
+
+  // ---- time ----------------------------------------------------------------
+  float time() const { return static_cast<float>(time_); }
+  double timeExact() const { return time_; }
+  float deltaTime() const { return deltaTime_; }
+  float unscaledTime() const { return static_cast<float>(realTime_); }
+  double unscaledTimeExact() const { return realTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  float smoothDeltaTime() const { return smoothDeltaTime_; }
+  float timeSinceLevelLoad() const { return static_cast<float>(time_ - levelLoadTime_); }
+  std::uint64_t frameCount() const { return frame_; }
+  float timeScale() const { return timeScale_; }
+  void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+  static constexpr float kFixedDeltaTime = 0.02f;
+  static constexpr float kMaxDeltaTime = 1.0f / 3.0f;
+
+  // ---- scenes --------------------------------------------------------------
+  void setSceneList(std::vector<SceneEntry> list) { sceneList_ = std::move(list); }
+  const std::vector<SceneEntry>& sceneList() const { return sceneList_; }
+  int sceneIndex(std::string_view name) const;
+  /// Replaces the scene at the end of the current frame. False (and a log
+  /// line) when no scene has that name or index.
+  bool loadScene(std::string_view name);
+  bool loadScene(int buildIndex);
+  /// Loads at the end of a later frame; the operation's done flag tells when.
+  std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+  std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
+  /// Loads at once (outside a frame: start-up and tests). False on errors.
+  bool loadSceneNow(std::string_view name);
+  bool loadSceneNow(int buildIndex);
+  const std::string& activeSceneName() const { return activeSceneName_; }
+  int activeSceneIndex() const { return activeSceneIndex_; }
+  /// The running scene's file, empty for scenes built in code.
+  const std::filesystem::path& activeSceneFile() const { return activeSceneFile_; }
+  /// A section of the running scene's "settings" object, or nullptr.
+  const Value* sceneSetting(std::string_view key) const { return sceneSettings_.find(key); }
+  /// Number of scene loads done so far.
+  int loadCount() const { return loadCount_; }
+
+  // ---- registry and scene data ---------------------------------------------
+  ClassRegistry& registry() { return registry_; }
+  const ClassRegistry& registry() const { return registry_; }
+
+  // ---- main-loop queue -----------------------------------------------------
+  /// Runs `fn` on the main thread at the start of the next frame. Thread-safe.
+  void post(std::function<void()> fn);
+
+  // ---- services ------------------------------------------------------------
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  KeyValueStore& store() { return store_; }
+  const std::filesystem::path& dataDirectory() const { return dataDirectory_; }
+  /// Records the link; a front-end may hand it to the system opener (never a shell).
+  void openLink(std::string url);
+  const std::vector<std::string>& openedLinks() const { return openedLinks_; }
+  void setLinkOpener(std::function<void(const std::string&)> opener) { linkOpener_ = std::move(opener); }
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  /// Screen-sleep time-out in seconds; negative values are the platform's
+  /// "never sleep" (-1) and "system setting" (-2).
+  void setSleepTimeout(int seconds) { sleepTimeout_ = seconds; }
+  int sleepTimeout() const { return sleepTimeout_; }
+
+  // ---- systems -------------------------------------------------------------
+  /// The system of type S, made on first use (S is constructed from Engine&).
+  template <class S>
+  S& system() {
+    auto it = systemIndex_.find(typeid(S));
+    if (it != systemIndex_.end()) return static_cast<S&>(*it->second);
+    auto s = std::make_unique<S>(*this);
+    S& ref = *s;
+    systemIndex_[typeid(S)] = s.get();
+    systems_.push_back(std::move(s));
+    return ref;
+  }
+  template <class S>
+  S* findSystem() const {
+    auto it = systemIndex_.find(typeid(S));
+    return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+  }
+
+  // ---- routines (through Component) ----------------------------------------
+  bool isRunning(const RoutineHandle& h) const;
+  std::size_t routineCount() const;
+
+  // Internal hooks for Component, SceneObject and the scene loader.
+  RoutineHandle startRoutine(Component& owner, std::string name, Routine routine);
+  void stopRoutines(Component& owner, std::string_view name, bool all);
+  void stopRoutine(const RoutineHandle& h);
+  void stopObjectRoutines(SceneObject& o);
+  void invoke(Component& owner, std::function<void()> fn, float seconds, std::string name);
+  void cancelInvoke(Component& owner, std::string_view name, bool all);
+  bool isInvoking(const Component& owner, std::string_view name) const;
+  void componentAttached(Component& c);
+  void componentEnabledChanged(Component& c);
+  void activeChanged(SceneObject& o);
+  void reparented(SceneObject& o, Transform* oldParent);
+  SceneObject& newObject(std::string name, bool live);
+  void discardStaged(SceneObject& root);
+  void adoptStaged(SceneObject& root, Transform* parent);
+  void attachStaged(SceneObject& root, Transform* parent);
+  void activateTree(SceneObject& root);
+  const ClassInfo* classOf(const Component& c) const;
+
+ private:
+  struct RoutineEntry;
+  struct InvokeEntry;
+  struct PendingDestroy {
+    Ref<SceneObject> object;
+    Ref<Component> component;
+    double due = 0;
+  };
+  struct PendingAsync {
+    int index;
+    std::uint64_t requestedFrame;
+    std::shared_ptr<AsyncLoad> op;
+  };
+
+  void runPosted();
+  void advanceClocks(double realDt);
+  void physicsSteps();
+  void runStarts();
+  void runFrameCallbacks();
+  void runRoutines();
+  void runInvokes();
+  void endOfFrame();
+
+  bool resumeEntry(RoutineEntry& e);
+  void activateComponent(Component& c);
+  void deactivateComponent(Component& c);
+  void registerLists(Component& c);
+  void unregisterLists(Component& c);
+  void destroyNow(SceneObject& o);
+  void destroyComponentNow(Component& c);
+  void releaseTree(SceneObject& o);
+  bool performLoad(int index);
+  void handle(Handled& h);
+
+  EngineConfig config_;
+  Log log_;
+  Random random_;
+  KeyValueStore store_;
+  ClassRegistry registry_;
+  HandleTable handles_;
+  std::filesystem::path dataDirectory_;
+
+  std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> objects_;
+  std::vector<SceneObject*> roots_;
+  std::vector<Component*> frameList_;
+  std::vector<Component*> physicsList_;
+  std::vector<Ref<Component>> startQueue_;
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<std::unique_ptr<InvokeEntry>> invokes_;
+  std::vector<PendingDestroy> destroyQueue_;
+  std::uint64_t nextRoutineId_ = 1;
+  std::uint64_t nextInvokeSeq_ = 1;
+  std::uint64_t nextOrder_ = 1;
+  bool inRoutinePass_ = false;
+
+  std::map<std::string, TemplateRef, std::less<>> templates_;
+
+  std::vector<SceneEntry> sceneList_;
+  int pendingLoad_ = -1;
+  std::vector<PendingAsync> pendingAsync_;
+  std::string activeSceneName_;
+  int activeSceneIndex_ = -1;
+  std::filesystem::path activeSceneFile_;
+  Value sceneSettings_;
+  int loadCount_ = 0;
+
+  double time_ = 0, realTime_ = 0, levelLoadTime_ = 0, physicsAccumulator_ = 0;
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0, smoothDeltaTime_ = 0;
+  float timeScale_ = 1;
+  std::uint64_t frame_ = 0;
+
+  std::mutex postMutex_;
+  std::vector<std::function<void()>> posted_;
+
+  std::vector<std::string> openedLinks_;
+  std::function<void(const std::string&)> linkOpener_;
+  bool quitRequested_ = false;
+  int sleepTimeout_ = -2;
+
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+
+  friend class SceneLoader;
+};
+
+}  // namespace vantor

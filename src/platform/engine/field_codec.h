@@ -1,0 +1,228 @@
+#pragma once
+// How scene data becomes field values. FieldCodec<T>::read(field, value, ctx)
+// sets one field from its scene value and throws SceneError with a short
+// reason when the value does not fit. Other modules add specialisations for
+// their own field types (audio clips, for example).
+
+#include <array>
+#include <cmath>
+#include <concepts>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/engine/value.h"
+
+namespace vantor {
+
+struct SceneError;
+struct OpInfo;
+class Engine;
+
+/// A template: an object tree kept as data, copied into the scene on demand.
+struct Template {
+  std::string name;
+  std::string file;   // where it was read from, for error messages
+  Value data;         // object tree, as in a scene file
+  std::function<SceneObject&(Engine&)> build;  // alternative for templates made in code
+};
+using TemplateRef = std::shared_ptr<const Template>;
+
+/// A button or slider wiring: an operation on a component, with its argument.
+struct OpCall {
+  Ref<Component> target;
+  std::string op;
+  std::function<void()> bound;  // set by the loader once links resolve
+  /// Calls the operation if the target still exists.
+  void operator()() const {
+    if (bound) bound();
+  }
+  explicit operator bool() const { return static_cast<bool>(bound); }
+};
+
+/// What a field reader may ask of the scene being loaded.
+class LoadContext {
+ public:
+  virtual ~LoadContext() = default;
+  virtual Engine& engine() = 0;
+  /// Resolves an object path once every object of the load exists; `set`
+  /// gets the object. An unknown path fails the load, naming this field.
+  virtual void link(std::string path, std::function<void(SceneObject&)> set) = 0;
+  /// The template of that name (this file's first, then the engine's).
+  virtual TemplateRef findTemplate(const std::string& name) = 0;
+  /// Wires an operation call; resolved with the links.
+  virtual void linkCall(OpCall& call, const Value& v) = 0;
+};
+
+[[noreturn]] void throwSceneError(const std::string& msg);
+std::string describeValue(const Value& v);
+
+template <class T, class = void>
+struct FieldCodec;  // no codec: a compile error names the field type
+
+template <>
+struct FieldCodec<bool> {
+  static void read(bool& f, const Value& v, LoadContext&) {
+    if (!v.isBool()) throwSceneError("expected a boolean, got " + describeValue(v));
+    f = v.asBool();
+  }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static void read(T& f, const Value& v, LoadContext&) {
+    if (!v.isNumber() || std::floor(v.asNumber()) != v.asNumber())
+      throwSceneError("expected an integer, got " + describeValue(v));
+    double d = v.asNumber();
+    if (d < static_cast<double>(std::numeric_limits<T>::min()) || d > static_cast<double>(std::numeric_limits<T>::max()))
+      throwSceneError("integer out of range: " + describeValue(v));
+    f = static_cast<T>(d);
+  }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static void read(T& f, const Value& v, LoadContext& ctx) {
+    std::underlying_type_t<T> u{};
+    FieldCodec<std::underlying_type_t<T>>::read(u, v, ctx);
+    f = static_cast<T>(u);
+  }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static void read(T& f, const Value& v, LoadContext&) {
+    if (!v.isNumber()) throwSceneError("expected a number, got " + describeValue(v));
+    f = static_cast<T>(v.asNumber());
+  }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static void read(std::string& f, const Value& v, LoadContext&) {
+    if (!v.isString()) throwSceneError("expected a string, got " + describeValue(v));
+    f = v.asString();
+  }
+};
+
+template <>
+struct FieldCodec<Vec3> {
+  static void read(Vec3& f, const Value& v, LoadContext&);
+};
+
+/// Rotations are written as Euler angles in degrees, [x, y, z].
+template <>
+struct FieldCodec<Quat> {
+  static void read(Quat& f, const Value& v, LoadContext&);
+};
+
+/// An object reference is its path in the scene ("Canvas/Menu"); null is empty.
+template <>
+struct FieldCodec<Ref<SceneObject>> {
+  static void read(Ref<SceneObject>& f, const Value& v, LoadContext& ctx);
+};
+
+std::string componentTypeName(const std::type_info& t);
+
+/// A component reference is the path of its object; the first component of
+/// the field's type there is taken.
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static void read(Ref<T>& f, const Value& v, LoadContext& ctx) {
+    if (v.isNull()) {
+      f.reset();
+      return;
+    }
+    if (!v.isString()) throwSceneError("expected an object path, got " + describeValue(v));
+    ctx.link(v.asString(), [&f, path = v.asString()](SceneObject& o) {
+      T* c = o.getComponent<T>();
+      if (!c) throwSceneError("object '" + path + "' has no " + componentTypeName(typeid(T)));
+      f = c;
+    });
+  }
+};
+
+template <class E>
+struct FieldCodec<std::vector<E>> {
+  static void read(std::vector<E>& f, const Value& v, LoadContext& ctx) {
+    if (!v.isArray()) throwSceneError("expected an array, got " + describeValue(v));
+    // Elements may be linked later, so the storage must not move after this.
+    f.clear();
+    f.resize(v.asArray().size());
+    for (std::size_t i = 0; i < f.size(); ++i) readElement(f[i], v.asArray()[i], i, ctx);
+  }
+  template <class X>
+  static void readElement(X& x, const Value& v, std::size_t i, LoadContext& ctx);
+};
+
+template <class E, std::size_t N>
+struct FieldCodec<std::array<E, N>> {
+  static void read(std::array<E, N>& f, const Value& v, LoadContext& ctx) {
+    if (!v.isArray() || v.asArray().size() > N)
+      throwSceneError("expected an array of at most " + std::to_string(N) + " elements, got " + describeValue(v));
+    for (std::size_t i = 0; i < v.asArray().size(); ++i)
+      FieldCodec<std::vector<E>>::readElement(f[i], v.asArray()[i], i, ctx);
+  }
+};
+
+template <>
+struct FieldCodec<TemplateRef> {
+  static void read(TemplateRef& f, const Value& v, LoadContext& ctx);
+};
+
+template <>
+struct FieldCodec<OpCall> {
+  static void read(OpCall& f, const Value& v, LoadContext& ctx) { ctx.linkCall(f, v); }
+};
+
+/// Plain structs with a describe(auto&) of their own are objects of fields.
+template <class S>
+class StructBuilder {
+ public:
+  template <class M, class C>
+  StructBuilder& field(std::string name, M C::*member) {
+    fields.push_back({std::move(name), [member](S& s, const Value& v, LoadContext& ctx) {
+                        FieldCodec<M>::read(s.*member, v, ctx);
+                      }});
+    return *this;
+  }
+  struct F {
+    std::string name;
+    std::function<void(S&, const Value&, LoadContext&)> read;
+  };
+  std::vector<F> fields;
+};
+
+template <class S>
+concept DescribedStruct = std::is_class_v<S> && !std::is_base_of_v<Component, S> && requires(StructBuilder<S>& b) {
+  S::describe(b);
+};
+
+void readStructFields(const Value& v, const std::vector<std::string>& names,
+                      const std::function<void(std::size_t, const Value&)>& setField);
+
+template <DescribedStruct S>
+struct FieldCodec<S> {
+  static void read(S& s, const Value& v, LoadContext& ctx) {
+    StructBuilder<S> b;
+    S::describe(b);
+    std::vector<std::string> names;
+    for (auto& f : b.fields) names.push_back(f.name);
+    readStructFields(v, names, [&](std::size_t i, const Value& fv) { b.fields[i].read(s, fv, ctx); });
+  }
+};
+
+/// Runs `read` with ".name" or "[i]" added to the field path of any error.
+void withFieldPath(const std::string& part, const std::function<void()>& read);
+
+template <class E>
+template <class X>
+void FieldCodec<std::vector<E>>::readElement(X& x, const Value& v, std::size_t i, LoadContext& ctx) {
+  withFieldPath("[" + std::to_string(i) + "]", [&] { FieldCodec<X>::read(x, v, ctx); });
+}
+
+}  // namespace vantor

@@ -1,0 +1,122 @@
+#include "platform/engine/kv_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/engine/log.h"
+
+namespace vantor {
+
+namespace fs = std::filesystem;
+
+void KeyValueStore::open(fs::path file, Log* log) {
+  file_ = std::move(file);
+  log_ = log;
+  entries_.clear();
+  std::ifstream in(file_, std::ios::binary);
+  if (!in) return;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    if (log_) log_->warning("engine store: cannot read " + file_.string() + ", starting empty");
+    return;
+  }
+  for (auto& [k, v] : j.items()) {
+    if (v.is_number_integer()) entries_[k] = v.get<int>();
+    else if (v.is_number()) entries_[k] = v.get<float>();
+    else if (v.is_string()) entries_[k] = v.get<std::string>();
+  }
+}
+
+int KeyValueStore::getInt(const std::string& key, int def) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return def;
+  if (auto* i = std::get_if<int>(&it->second)) return *i;
+  return def;
+}
+
+float KeyValueStore::getFloat(const std::string& key, float def) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return def;
+  if (auto* f = std::get_if<float>(&it->second)) return *f;
+  return def;
+}
+
+std::string KeyValueStore::getString(const std::string& key, std::string def) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return def;
+  if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+  return def;
+}
+
+bool KeyValueStore::save() {
+  if (file_.empty()) return false;
+  nlohmann::json j = nlohmann::json::object();
+  for (auto& [k, v] : entries_) std::visit([&, &key = k](auto& x) { j[key] = x; }, v);
+  std::string err = writeFileAtomically(file_, j.dump(2) + "\n");
+  if (!err.empty()) {
+    if (log_) log_->warning("engine store: " + err);
+    return false;
+  }
+  return true;
+}
+
+std::string writeFileAtomically(const fs::path& file, std::string_view bytes) {
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  fs::path tmp = file;
+  tmp += ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return "cannot write " + file.string() + ": " + std::strerror(errno);
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      std::string e = std::strerror(errno);
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return "cannot write " + file.string() + ": " + e;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    std::string e = std::strerror(errno);
+    ::unlink(tmp.c_str());
+    return "cannot write " + file.string() + ": " + e;
+  }
+  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+    std::string e = std::strerror(errno);
+    ::unlink(tmp.c_str());
+    return "cannot write " + file.string() + ": " + e;
+  }
+  // Make the rename itself durable.
+  fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return {};
+}
+
+fs::path defaultDataDirectory(const std::string& org, const std::string& app) {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  fs::path base;
+  if (xdg && *xdg) base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local" / "share";
+  else base = fs::temp_directory_path();
+  return base / org / app;
+}
+
+}  // namespace vantor

@@ -1,0 +1,62 @@
+#pragma once
+// Scene files. A scene file is JSON:
+//
+//   {
+//     "settings":  { "navigation": { "agentRadius": 0.4 } },   // optional; read by systems
+//     "templates": [ <object>, ... ],                          // optional; named by their "name"
+//     "objects":   [ <object>, ... ]
+//   }
+//
+// An object:
+//
+//   { "name": "GameMaster",            // required
+//     "tag": "GameMaster", "layer": 8, "active": true,
+//     "position": [0, 1, 0], "rotation": [0, 90, 0] (Euler degrees), "scale": [1, 1, 1],
+//     "template": "HealthKit",         // optional: start from a template's tree
+//     "components": [ { "type": "ClassName", "enabled": true, "<field>": <value>, ... } ],
+//     "children": [ <object>, ... ] }
+//
+// Field values follow their field's type (field_codec.h): numbers, booleans,
+// strings, [x, y, z] vectors, arrays, objects for plain structs, object
+// paths ("Canvas/Menu") for references, template names, and operation calls
+// { "object": "Canvas/Menu", "component": "ClassName", "op": "Open", "arg": ... }.
+// A path is looked up among the objects of the same load first, then among
+// the objects already running.
+//
+// Any error (bad JSON, an unknown key, class, field or path, a value of the
+// wrong type) gives one message "FILE: object 'PATH': field 'FIELD': REASON"
+// and nothing of the scene is created.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/engine.h"
+
+namespace vantor {
+
+class SceneLoader {
+ public:
+  struct Result {
+    std::vector<SceneObject*> roots;  // staged: built but not yet running
+    Value settings;
+    std::vector<std::pair<std::string, TemplateRef>> templates;
+    std::string error;  // empty on success
+  };
+
+  static Result loadFile(Engine& engine, const std::filesystem::path& file);
+  static Result loadText(Engine& engine, std::string_view json, const std::string& fileName);
+  /// Only the "templates" section of a file.
+  static Result loadTemplatesFile(Engine& engine, const std::filesystem::path& file);
+  /// Builds a template's tree aside (not yet running); nullptr and `error` on failure.
+  static SceneObject* stageTemplate(Engine& engine, const Template& t, std::string& error);
+
+  // For the loader's own use: set up a staged object without callbacks.
+  static void setActiveSelf(SceneObject& o, bool active) { o.activeSelf_ = active; }
+  static void setEnabledFlag(Component& c, bool enabled) { c.enabled_ = enabled; }
+  static void attach(SceneObject& o, std::unique_ptr<Component> c) { o.attach(std::move(c)); }
+};
+
+}  // namespace vantor
