@@ -1,0 +1,40 @@
+#pragma once
+// The follow camera: a component on the main camera that follows a target
+// object smoothly from behind and above, and looks at it.
+
+#include "platform/engine/object.h"
+#include "platform/engine/ref.h"
+
+namespace vantor {
+
+class ClassRegistry;
+
+class FollowCamera : public Component {
+ public:
+  Ref<SceneObject> target;      // the object whose transform it follows; empty: stays put
+  float distance = 10;          // behind the target, along its horizontal forward
+  float height = 5;             // above the target
+  float heightDamping = 2;      // how fast the height catches up (per second)
+  float rotationDamping = 3;    // how fast the yaw catches up (per second)
+
+  /// Moves toward the follow pose by `dt` seconds of smoothing.
+  void follow(float dt);
+  /// Jumps straight to the follow pose.
+  void snap();
+
+  void onFrame() override;
+
+  static void describe(auto& c) {
+    c.field("target", &FollowCamera::target)
+        .field("distance", &FollowCamera::distance)
+        .field("height", &FollowCamera::height)
+        .field("heightDamping", &FollowCamera::heightDamping)
+        .field("rotationDamping", &FollowCamera::rotationDamping);
+    c.op("snap", &FollowCamera::snap);
+  }
+};
+
+/// Registers "FollowCamera".
+void registerFollowcamClasses(ClassRegistry& registry);
+
+}  // namespace vantor

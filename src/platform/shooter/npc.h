@@ -1,0 +1,169 @@
+#pragma once
+// NPC side of the shooter framework: the agent base that the game's NPC
+// logic derives from, the registry of live agents, an NPC's character damage
+// and its hit zones.
+//
+// The registry lives on the scene object named "NPC Manager". Every agent
+// enters itself in the registry's list; the character damage takes it out
+// when the NPC dies, so the list holds the NPCs still fighting.
+
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ref.h"
+
+namespace vantor {
+
+class CharacterDamage;
+class NPCRegistry;
+class PlayerWalker;
+class PlayerWeapons;
+
+/// What a hit brings to a character: the damage and who caused it.
+struct DamageHit {
+  float damage = 0;
+  Vec3 direction{};            // travel direction of the shot (may be zero)
+  Vec3 attackerPosition{};     // where the attack came from
+  Ref<SceneObject> attacker;   // the player's or an NPC's object; empty for none
+  bool fromPlayer = false;     // the player caused the hit
+  bool explosion = false;      // splash damage (no head shots, no retaliation)
+};
+
+/// Base of the game's NPC agent: the fields that the framework reads and
+/// writes (registry search, move order, retaliation, death) and the orders
+/// it gives. The game's agent adds its own logic and fields.
+class NPCAgent : public Component {
+ public:
+  // ---- settings (scene-configured) ----
+  int factionNum = 1;              // 1 friendly to the player; 2 and 3 hostile
+  bool huntPlayer = false;         // hunts the player without detecting first
+  bool followOnUse = false;        // the use action toggles following
+  bool leadPlayer = false;         // takes move orders only from move triggers
+  bool ignoreFriendlyFire = false; // does not turn on the player when hurt by it
+  float eyeHeight = 0.4f;          // eye above the object's origin
+  float sneakRangeMod = 0.4f;      // player search limit factor while crouched
+
+  // ---- state the framework reads or writes ----
+  bool spawned = false;            // made by a spawner
+  bool followPlayer = false;
+  bool orderedMove = false;
+  bool heardPlayer = false;
+  bool playerAttacked = false;     // the player has hurt this NPC
+  bool damaged = false;            // retaliating against an attacker
+  bool playerIsBehind = false;     // last sight test found the player behind
+  float attackedTime = -16;        // game time of the last hit
+  float targetEyeHeight = 0;       // aim point height above the target's origin
+  Ref<SceneObject> target;         // what the NPC is after (its transform)
+  Ref<NPCAgent> TargetAIComponent; // the target's agent while it is an NPC
+  Vec3 lastVisibleTargetPosition{};
+
+  // ---- links ----
+  Ref<SceneObject> playerObj;                 // the player's object
+  Ref<PlayerWalker> FPSWalker;                // the player walker on playerObj
+  Ref<PlayerWeapons> PlayerWeaponsComponent;  // the player's weapon inventory
+  Ref<CharacterDamage> CharacterDamageComponent;
+  Ref<NPCRegistry> NPCRegistryComponent;
+
+  /// Move order to `position` (the registry's move order, move triggers).
+  virtual void GoToPosition(Vec3 position, bool runToPos);
+  /// The player's use action hit this NPC.
+  virtual void CommandNPC() {}
+  /// The framework's death handling, after the agent left the registry and
+  /// its routines stopped: stop moving, silence the voice.
+  virtual void OnDeath() {}
+
+  /// Aim height of the player (capsule height x 0.25), 0 without a walker.
+  float playerAimHeight() const;
+
+  static void describe(auto& c) {
+    c.field("factionNum", &NPCAgent::factionNum)
+        .field("huntPlayer", &NPCAgent::huntPlayer)
+        .field("followOnUse", &NPCAgent::followOnUse)
+        .field("leadPlayer", &NPCAgent::leadPlayer)
+        .field("ignoreFriendlyFire", &NPCAgent::ignoreFriendlyFire)
+        .field("eyeHeight", &NPCAgent::eyeHeight)
+        .field("sneakRangeMod", &NPCAgent::sneakRangeMod)
+        .field("spawned", &NPCAgent::spawned)
+        .field("followPlayer", &NPCAgent::followPlayer);
+  }
+};
+
+/// True when an NPC of faction `self` fights faction `other`.
+bool factionsHostile(int self, int other);
+
+/// The list of live NPC agents, on the object named "NPC Manager".
+class NPCRegistry : public Component {
+ public:
+  static constexpr const char* kObjectName = "NPC Manager";
+
+  /// Live agents, in the order they entered.
+  std::vector<Ref<NPCAgent>> Npcs;
+
+  /// Adds `agent` (once).
+  void Register(NPCAgent& agent);
+  /// Takes `agent` out; nothing when it is not listed.
+  void Unregister(NPCAgent& agent);
+  /// Number of listed agents that still exist.
+  std::size_t count() const;
+  bool contains(const NPCAgent& agent) const;
+
+  /// Closest-target search for `agent`: picks the nearest hostile agent
+  /// within `searchDistance` of `position`, or the player when the agent
+  /// hunts or the player is nearer and within the player limit; rewrites the
+  /// agent's target fields, or leaves them when nothing qualifies.
+  void FindClosestTarget(SceneObject& npc, NPCAgent& agent, Vec3 position, float searchDistance, int faction);
+
+  /// Move order at `point`: every following or ordered friendly agent that
+  /// does not lead goes there running and stops following.
+  void MoveOrder(Vec3 point);
+
+  /// The registry on the active object "NPC Manager", or nullptr.
+  static NPCRegistry* find(Engine& engine);
+};
+
+/// An NPC's hit points and what happens when it is hit and when it dies.
+class CharacterDamage : public Component {
+ public:
+  float hitPoints = 100;          // scene-configured start value
+  float initialHitPoints = 100;   // hit points when the component was created
+  bool dead = false;              // hit points reached 0 once
+  Ref<NPCAgent> AIComponent;      // the agent on the same object (looked up)
+
+  /// Applies one hit. Damage to a dead NPC, and zero or negative damage, do
+  /// nothing. The hit that takes the hit points to 0 or below calls the
+  /// game's kill hook, then Die().
+  void ApplyDamage(const DamageHit& hit);
+  /// The framework's death handling: leaves the registry, stops the agent's
+  /// routines, disables the agent and calls its OnDeath.
+  void Die();
+
+  void onCreate() override;
+
+  static void describe(auto& c) { c.field("hitPoints", &CharacterDamage::hitPoints); }
+};
+
+/// A collider part of an NPC (head, body, limbs) that scales the damage of
+/// a hit and passes it to the NPC's character damage.
+class HitZone : public Component {
+ public:
+  float damageMultiplier = 1;
+  /// The head-shot sound; a zone that carries one is a head zone.
+  ClipRef headShotFx;
+  Ref<CharacterDamage> characterDamage;  // looked up among the parents when empty
+  bool headShotDone = false;             // this zone has produced its head shot
+
+  /// Scales and passes on a hit; runs the head-shot case for a head zone.
+  void ApplyDamage(const DamageHit& hit);
+
+  bool isHead() const { return headShotFx != nullptr; }
+
+  void onCreate() override;
+
+  static void describe(auto& c) {
+    c.field("damageMultiplier", &HitZone::damageMultiplier).field("headShotFx", &HitZone::headShotFx);
+  }
+};
+
+}  // namespace vantor

@@ -1,0 +1,77 @@
+#pragma once
+// The player side of the shooter framework: the player body (hit points,
+// damage, death, the use action, the weapon object, the aiming flag) and the
+// player walker's state that other parts read.
+
+#include "platform/engine/object.h"
+#include "platform/engine/ref.h"
+
+namespace vantor {
+
+class HealthText;
+class PlayerWeapons;
+
+/// State of the player's movement that NPC senses and the camera read. The
+/// movement itself (capsule, walk, sprint, crouch, prone, jump, lean) comes
+/// with the camera and AI work; until then these are plain values.
+class PlayerWalker : public Component {
+ public:
+  float capsuleHeight = 2;      // height of the player capsule
+  bool crouched = false;
+  bool prone = false;
+  bool sprintActive = false;
+  float leanAmt = 0;            // signed lean amount
+  Ref<SceneObject> leanObj;     // the lean point
+  float dropTime = -16;         // game time the player last dropped a carried object
+
+  static void describe(auto& c) {
+    c.field("capsuleHeight", &PlayerWalker::capsuleHeight).field("leanObj", &PlayerWalker::leanObj);
+  }
+};
+
+/// The player body: hit points with a maximum, damage and death, the use
+/// action, the weapon object that holds the weapon inventory, the aiming flag.
+class FPSPlayer : public Component {
+ public:
+  float hitPoints = 100;
+  float maximumHitPoints = 100;
+  bool dead = false;
+  bool zoomed = false;                // aiming down the sights
+  bool templateRootRemoved = false;   // the player object was taken out of its template root
+  Ref<SceneObject> weaponObj;         // the object under which the weapon inventory lies
+  Ref<SceneObject> cameraObj;         // the view the use action looks along; own object when empty
+  float useRange = 2.5f;              // reach of the use action
+  std::uint32_t useMask = 0xFFFFFFFFu;  // layers the use action tests
+
+  /// Takes `damage` off the hit points (no clamping below 0, so the shown
+  /// health can go negative); dies at 0 or below. Nothing once dead.
+  void ApplyDamage(float damage);
+  /// Adds hit points, up to the maximum. Nothing once dead.
+  void HealPlayer(float amount);
+  /// Marks the player dead (once).
+  void Die();
+  /// The use action: looks along the view; an NPC collider gets CommandNPC
+  /// (friendly, follow-on-use and enabled agents only), any other surface
+  /// gives the NPC registry's move order at the hit point.
+  void UseAction();
+
+  /// The weapon inventory under `weaponObj`, or nullptr.
+  PlayerWeapons* weapons() const;
+
+  void onStart() override;
+
+  static void describe(auto& c) {
+    c.field("hitPoints", &FPSPlayer::hitPoints)
+        .field("maximumHitPoints", &FPSPlayer::maximumHitPoints)
+        .field("weaponObj", &FPSPlayer::weaponObj)
+        .field("cameraObj", &FPSPlayer::cameraObj)
+        .field("useRange", &FPSPlayer::useRange)
+        .field("useMask", &FPSPlayer::useMask);
+    c.op("UseAction", &FPSPlayer::UseAction).op("ApplyDamage", &FPSPlayer::ApplyDamage);
+  }
+
+ private:
+  void updateReadout();
+};
+
+}  // namespace vantor

@@ -1,0 +1,46 @@
+#pragma once
+// The health read-out and the ammo display of the HUD. They hold the values
+// the game's HUD labels show; drawing is the UI's business.
+
+#include "platform/engine/object.h"
+#include "platform/engine/ref.h"
+
+namespace vantor {
+
+class FPSPlayer;
+class PlayerWeapons;
+
+/// The shown health: follows the player body's hit points. The player body
+/// pushes each change at once, and the read-out also catches up once per
+/// frame (hit points written directly, a player found late).
+class HealthText : public Component {
+ public:
+  float shownHealth = 100;       // the shown health
+  Ref<FPSPlayer> playerBody;   // looked up in the scene when empty
+
+  /// Copies the player body's hit points; nothing without a player body.
+  void refresh();
+
+  void onStart() override;
+  void onFrame() override;
+
+  static void describe(auto& c) { c.field("playerBody", &HealthText::playerBody); }
+};
+
+/// The ammo display: the current weapon's bullets in the magazine and its
+/// bullets per magazine, refreshed once per frame.
+class AmmoText : public Component {
+ public:
+  int bulletsInMagazine = 0;
+  int bulletsPerMagazine = 0;
+  Ref<PlayerWeapons> weapons;  // looked up in the scene when empty
+
+  /// Copies the counts of the current weapon; zeros without one.
+  void refresh();
+
+  void onFrame() override;
+
+  static void describe(auto& c) { c.field("weapons", &AmmoText::weapons); }
+};
+
+}  // namespace vantor

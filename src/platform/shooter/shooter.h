@@ -1,0 +1,18 @@
+#pragma once
+// The shooter framework in one include, and its class registration.
+
+#include "platform/engine/registry.h"
+#include "platform/shooter/npc.h"
+#include "platform/shooter/player.h"
+#include "platform/shooter/readouts.h"
+#include "platform/shooter/shooter_hooks.h"
+#include "platform/shooter/weapons.h"
+
+namespace vantor {
+
+/// Registers every framework component class under its class name
+/// ("FPSPlayer", "PlayerWalker", "HealthText", "AmmoText", "NPCRegistry",
+/// "CharacterDamage", "HitZone", "PlayerWeapons", "WeaponBehavior").
+void registerShooterClasses(ClassRegistry& registry);
+
+}  // namespace vantor

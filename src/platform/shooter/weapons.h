@@ -1,0 +1,120 @@
+#pragma once
+// The player's weapons: the inventory (entries 0 to 5, the current and the
+// first weapon) and each weapon's behaviour (carried flag, magazine, reload,
+// hitscan fire, the shot start time, the silent and melee flags).
+//
+// Scene layout: the inventory's object holds one child object per weapon,
+// listed in `weaponOrder` by index (0 to 4 in shop order, 5 the empty-handed
+// entry). Only the current weapon's object is active.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/engine/object.h"
+#include "platform/engine/ref.h"
+
+namespace vantor {
+
+class WeaponBehavior;
+
+/// The weapon inventory.
+class PlayerWeapons : public Component {
+ public:
+  static constexpr int kEntries = 6;
+
+  std::array<Ref<SceneObject>, kEntries> weaponOrder{};  // weapon objects by index
+  int currentWeapon = 0;  // index being held
+  int firstWeapon = 0;    // index the mission starts with
+  bool audioPaused = false;  // its sounds were paused with the game
+
+  /// Makes weapon `index` current when it is in range and carried: its object
+  /// becomes active and every other weapon object inactive. Returns whether
+  /// it switched.
+  bool SelectWeapon(int index);
+  /// The weapon behaviour of the current entry, or nullptr.
+  WeaponBehavior* CurrentWeaponBehavior() const;
+  /// The weapon behaviour of entry `index`, or nullptr (also out of range).
+  WeaponBehavior* weaponAt(int index) const;
+
+  /// Reads the start weapon from the game's hook.
+  void onCreate() override;
+  /// Shows the current weapon's object.
+  void onStart() override;
+  /// Resumes its paused sounds once time runs again.
+  void onFrame() override;
+
+  static void describe(auto& c) {
+    c.field("weaponOrder", &PlayerWeapons::weaponOrder)
+        .field("currentWeapon", &PlayerWeapons::currentWeapon)
+        .field("firstWeapon", &PlayerWeapons::firstWeapon);
+    c.op("SelectWeapon", &PlayerWeapons::SelectWeaponOp);
+  }
+
+ private:
+  void SelectWeaponOp(int index) { (void)SelectWeapon(index); }
+  void showCurrent();
+};
+
+/// One weapon: magazine, reload, hitscan fire.
+class WeaponBehavior : public Component {
+ public:
+  // ---- settings ----
+  bool carried = false;          // the player has this weapon
+  int bulletsPerMagazine = 30;
+  int spareAmmo = 90;            // bullets outside the magazine
+  int maxSpareAmmo = 300;
+  float reloadTime = 1.5f;       // seconds of game time
+  float fireInterval = 0.1f;     // seconds between shots
+  float damage = 20;             // per hit, before the hit zone's multiplier
+  float range = 100;             // hitscan reach
+  int projectileCount = 1;       // rays per shot (shotguns fire several)
+  float spread = 0;              // degrees of random spread per ray
+  std::uint32_t hitMask = 0xFFFFFFFFu;  // layers a shot can hit
+  bool silentShots = false;      // NPCs do not hear its shots
+  bool melee = false;            // a melee weapon (knife): no magazine, short reach
+  Ref<SceneObject> muzzle;       // where shots start; own object when empty
+
+  // ---- state ----
+  int bulletsInMagazine = 30;    // bullets in the magazine
+  float shotStartTime = -16;     // game time of the last shot
+  bool reloading = false;
+  bool meleeActive = false;      // a melee attack is under way
+
+  /// Fires one shot when ready: the magazine has bullets (melee needs none),
+  /// no reload runs and `fireInterval` has passed. Each ray passes its hit to
+  /// the hit zone or character damage it meets first. An empty magazine
+  /// starts a reload instead. Returns whether a shot was fired.
+  bool Fire();
+  /// Starts a reload when the magazine is not full and spare ammo is left;
+  /// the magazine fills `reloadTime` later. Returns whether it started.
+  bool Reload();
+  /// Refills the magazine from the spare ammo (the end of a reload).
+  void FinishReload();
+
+  void onDisable() override;
+
+  static void describe(auto& c) {
+    c.field("carried", &WeaponBehavior::carried)
+        .field("bulletsPerMagazine", &WeaponBehavior::bulletsPerMagazine)
+        .field("bulletsInMagazine", &WeaponBehavior::bulletsInMagazine)
+        .field("spareAmmo", &WeaponBehavior::spareAmmo)
+        .field("maxSpareAmmo", &WeaponBehavior::maxSpareAmmo)
+        .field("reloadTime", &WeaponBehavior::reloadTime)
+        .field("fireInterval", &WeaponBehavior::fireInterval)
+        .field("damage", &WeaponBehavior::damage)
+        .field("range", &WeaponBehavior::range)
+        .field("projectileCount", &WeaponBehavior::projectileCount)
+        .field("spread", &WeaponBehavior::spread)
+        .field("hitMask", &WeaponBehavior::hitMask)
+        .field("silentShots", &WeaponBehavior::silentShots)
+        .field("melee", &WeaponBehavior::melee)
+        .field("muzzle", &WeaponBehavior::muzzle);
+    c.op("Fire", &WeaponBehavior::FireOp).op("Reload", &WeaponBehavior::ReloadOp);
+  }
+
+ private:
+  void FireOp() { (void)Fire(); }
+  void ReloadOp() { (void)Reload(); }
+};
+
+}  // namespace vantor
