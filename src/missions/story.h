@@ -1,0 +1,103 @@
+#pragma once
+// Story task sequences: a story controller runs a scripted routine when its
+// story level starts, waits for the player to complete a task, then
+// completes the level through the GameManager.
+
+#include <string>
+
+#include "platform/engine/object.h"
+#include "platform/engine/ref.h"
+#include "platform/engine/routine.h"
+
+namespace vantor {
+
+class Collider;
+class FollowCamera;
+
+/// Tag of the main camera's object, which carries the follow camera.
+inline constexpr const char* kMainCameraTag = "MainCamera";
+
+/// The follow camera on the main camera's object, or nullptr.
+FollowCamera* mainFollowCamera(Engine& engine);
+
+/// Owns one story's routine. `Next` remembers a completed task until a
+/// routine consumes it, so a task completed early still counts.
+class LevelStoryController : public Component {
+ public:
+  bool Next = false;
+
+  /// Starts TaskList() as a routine of this component (a second call runs a second one).
+  void StartStory();
+  virtual void NextTask() { Next = true; }
+  /// The story routine; the base one waits 0.1 s of game time and ends.
+  virtual Routine TaskList();
+
+  static void describe(auto& c) {
+    c.field("Next", &LevelStoryController::Next)
+        .op("StartStory", &LevelStoryController::StartStory)
+        .op("NextTask", &LevelStoryController::NextTask);
+  }
+
+ protected:
+  /// Waits until a task is completed, then consumes it.
+  Routine waitForTask();
+};
+
+/// Shows the jeep, points the follow camera at it, shows the HUD, and
+/// completes the level once the task is done.
+class Level1Story : public LevelStoryController {
+ public:
+  Ref<SceneObject> Jeep;
+  Ref<SceneObject> startingPoint;  // configured, not read
+  Ref<SceneObject> HUD;
+
+  void onEnable() override;
+  Routine TaskList() override;
+
+  static void describe(auto& c) {
+    LevelStoryController::describe(c);
+    c.field("Jeep", &Level1Story::Jeep)
+        .field("startingPoint", &Level1Story::startingPoint)
+        .field("HUD", &Level1Story::HUD);
+  }
+
+ private:
+  Ref<FollowCamera> s;
+};
+
+/// Hides the jeep, then points the follow camera at it, and completes the
+/// level once the task is done.
+class Level2Story : public LevelStoryController {
+ public:
+  Ref<SceneObject> Jeep;
+  Ref<SceneObject> TraillerTruck;  // configured, not read
+  Ref<SceneObject> StaticTrailer;  // configured, not read
+  Ref<SceneObject> Task1;          // configured, not read
+
+  void onEnable() override;
+  Routine TaskList() override;
+
+  static void describe(auto& c) {
+    LevelStoryController::describe(c);
+    c.field("Jeep", &Level2Story::Jeep)
+        .field("TraillerTruck", &Level2Story::TraillerTruck)
+        .field("StaticTrailer", &Level2Story::StaticTrailer)
+        .field("Task1", &Level2Story::Task1);
+  }
+
+ private:
+  Ref<FollowCamera> s;
+};
+
+/// A trigger volume that completes the task when an object tagged
+/// `PlayerTag` enters it (every entry counts).
+class TaskCompleteBroadCaster : public Component {
+ public:
+  std::string PlayerTag;
+
+  void onTriggerEnter(Collider& other) override;
+
+  static void describe(auto& c) { c.field("PlayerTag", &TaskCompleteBroadCaster::PlayerTag); }
+};
+
+}  // namespace vantor

@@ -1,0 +1,86 @@
+#pragma once
+// The mission outcome controller: on the scene object tagged "GameMaster"
+// of every mission scene. It decides once when the mission is won (no NPC
+// left while the shown health is above 0) or lost (NPCs left while the shown
+// health is below 2), writes and saves the unlocks of a win, and hands the
+// end to the HUD. It also carries the mission's counters, the health kit
+// that killed NPCs drop, and the amounts of the level's double reward.
+
+#include <cstdint>
+
+#include "missions/mission_hud.h"
+#include "platform/engine/field_codec.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ref.h"
+
+namespace vantor {
+
+class CharacterDamage;
+class HealthText;
+class HitZone;
+class NPCRegistry;
+struct DamageHit;
+
+/// Tag of the object that carries the outcome controller.
+inline constexpr const char* kGameMasterTag = "GameMaster";
+
+class VantorGameController : public Component {
+ public:
+  /// The registered controller (the running mission's), or nullptr.
+  static VantorGameController* Instance() { return instance_; }
+  /// Test hook: forget the registered controller.
+  static void ResetInstanceForTests() { instance_ = nullptr; }
+
+  Ref<NPCRegistry> npcRegistry;     // found at start
+  Ref<HealthText> healthText;       // found at start
+  HudLink hudMenu;                  // scene, then the scene's HUD at the end
+  Ref<SceneObject> completeController;  // configured, not read
+  Ref<SceneObject> failController;      // configured, not read
+  std::int32_t abComplete = 0;      // the win was handled
+  std::int32_t abFail = 0;          // the fail was handled
+  Ref<SceneObject> minimap;         // hidden at the end
+  std::int32_t enemiesKilled = 0;
+  std::int32_t headShoot = 0;       // kills by a head shot
+  std::int32_t totalEnemies = 0;    // NPC agents present at start
+  TemplateRef healthKit;            // copied above each killed NPC
+  std::int32_t RewardCash = 0;      // coins of the double reward
+  std::int32_t RewardScore = 0;     // score of the double reward
+
+  /// The double reward: Coins += RewardCash, SCORE += RewardScore, saved.
+  void LevelComplteDoubleReward();
+
+  void onStart() override;
+  void onFrame() override;
+  ~VantorGameController() override;
+
+  static void describe(auto& c) {
+    c.field("hudMenu", &VantorGameController::hudMenu)
+        .field("completeController", &VantorGameController::completeController)
+        .field("failController", &VantorGameController::failController)
+        .field("minimap", &VantorGameController::minimap)
+        .field("healthKit", &VantorGameController::healthKit)
+        .field("RewardCash", &VantorGameController::RewardCash)
+        .field("RewardScore", &VantorGameController::RewardScore);
+    c.op("LevelComplteDoubleReward", &VantorGameController::LevelComplteDoubleReward);
+  }
+
+ private:
+  void win();
+  void fail();
+  static inline VantorGameController* instance_ = nullptr;
+};
+
+/// The unlock a win earns, by base and level index (written into the
+/// progress store; nothing is ever locked again).
+void unlockByBase(int baseId, int currentLevel);
+
+/// Kill accounting, at the hit that first takes an NPC's hit points to 0:
+/// counts the kill, plays the death sound, adds score and saves, drops a
+/// health kit 3 units above the NPC and removes it 2 s later. Nothing without
+/// an outcome controller on the "GameMaster" object.
+void accountKill(CharacterDamage& npc, const DamageHit& hit);
+/// Head-shot accounting: counts the head shot on the registered controller
+/// and plays the head-shot sound.
+void accountHeadShot(HitZone& zone, const DamageHit& hit);
+
+}  // namespace vantor
