@@ -8,7 +8,8 @@
 namespace vantor {
 
 namespace {
-constexpr double kTimeEpsilon = 1e-9;
+// Waits are measured in float seconds; a microsecond of slack absorbs their rounding.
+constexpr double kTimeEpsilon = 1e-6;
 }
 
 struct Engine::RoutineEntry {
@@ -410,6 +411,7 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
 
 void Engine::step(double realDt) {
   ++frame_;
+  inFrame_ = true;
   runPosted();                                  // 1
   for (auto& s : systems_) s->beginFrame();     // 2
   advanceClocks(realDt);                        // 3
@@ -421,6 +423,7 @@ void Engine::step(double realDt) {
   for (auto& s : systems_) s->afterFrame();
   for (auto& s : systems_) s->draw();           // 8
   endOfFrame();                                 // 9
+  inFrame_ = false;
 }
 
 void Engine::runFor(double realSeconds) {
@@ -462,7 +465,10 @@ void Engine::physicsSteps() {
       Component* c = physicsList_[i];
       if (!c || !c->started_) continue;
       c->onPhysicsStep();
-      if (c->noPhysics_) unregisterLists(*c);
+      if (c->noPhysics_ && c->physicsSlot_ >= 0) {
+        physicsList_[static_cast<std::size_t>(c->physicsSlot_)] = nullptr;
+        c->physicsSlot_ = -1;
+      }
     }
     for (auto& s : systems_) s->physicsStep(kFixedDeltaTime);
   }
@@ -486,7 +492,10 @@ void Engine::runFrameCallbacks() {
     Component* c = frameList_[i];
     if (!c || !c->started_) continue;
     c->onFrame();
-    if (c->noFrame_) unregisterLists(*c);
+    if (c->noFrame_ && c->frameSlot_ >= 0) {
+      frameList_[static_cast<std::size_t>(c->frameSlot_)] = nullptr;
+      c->frameSlot_ = -1;
+    }
   }
 }
 
@@ -754,7 +763,8 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(int buildIndex) {
     op->done_ = true;
     return op;
   }
-  pendingAsync_.push_back({buildIndex, frame_, op});
+  // Asked for between frames, it belongs to the coming frame.
+  pendingAsync_.push_back({buildIndex, inFrame_ ? frame_ : frame_ + 1, op});
   return op;
 }
 

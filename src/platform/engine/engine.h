@@ -295,6 +295,7 @@ class Engine {
   std::uint64_t nextInvokeSeq_ = 1;
   std::uint64_t nextOrder_ = 1;
   bool inRoutinePass_ = false;
+  bool inFrame_ = false;
 
   std::map<std::string, TemplateRef, std::less<>> templates_;
 

@@ -127,6 +127,8 @@ struct FieldCodec<Ref<SceneObject>> {
 };
 
 std::string componentTypeName(const std::type_info& t);
+/// The registered class name of a type, else its C++ name.
+std::string componentClassName(LoadContext& ctx, const std::type_info& t);
 
 /// A component reference is the path of its object; the first component of
 /// the field's type there is taken.
@@ -138,9 +140,9 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
       return;
     }
     if (!v.isString()) throwSceneError("expected an object path, got " + describeValue(v));
-    ctx.link(v.asString(), [&f, path = v.asString()](SceneObject& o) {
+    ctx.link(v.asString(), [&f, &ctx, path = v.asString()](SceneObject& o) {
       T* c = o.getComponent<T>();
-      if (!c) throwSceneError("object '" + path + "' has no " + componentTypeName(typeid(T)));
+      if (!c) throwSceneError("object '" + path + "' has no " + componentClassName(ctx, typeid(T)));
       f = c;
     });
   }

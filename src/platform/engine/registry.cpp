@@ -85,6 +85,11 @@ std::string componentTypeName(const std::type_info& t) {
   return name;
 }
 
+std::string componentClassName(LoadContext& ctx, const std::type_info& t) {
+  if (const ClassInfo* info = ctx.engine().registry().find(std::type_index(t))) return info->name;
+  return componentTypeName(t);
+}
+
 // ---- codecs ---------------------------------------------------------------------
 
 static float number(const Value& v, const char* what) {

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "app/game.h"
+#include "app/options.h"
+#include "support/test_support.h"
+
+using namespace vantor;
+
+namespace {
+
+std::optional<Options> parse(std::vector<std::string> args, std::string& err) {
+  std::vector<char*> argv{const_cast<char*>("vantor")};
+  for (auto& a : args) argv.push_back(a.data());
+  return parseOptions(static_cast<int>(argv.size()), argv.data(), err);
+}
+
+TEST(Options, AcceptsTheDocumentedOptions) {
+  std::string err;
+  auto o = parse({"--headless", "--data-dir", "/tmp/x", "--seed", "7", "--frames", "12", "--fixed-dt", "0.02", "--log"}, err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->dataDir, "/tmp/x");
+  EXPECT_EQ(o->seed, 7u);
+  EXPECT_EQ(*o->frames, 12);
+  EXPECT_DOUBLE_EQ(o->fixedDt, 0.02);
+  EXPECT_TRUE(o->log);
+}
+
+TEST(Options, RefusesWrongOptionsWithAReason) {
+  for (auto args : std::vector<std::vector<std::string>>{
+           {"--bogus"}, {"--seed"}, {"--seed", "x"}, {"--frames", "-1"}, {"--fixed-dt", "0"}, {"--seconds", "nan"},
+           {"--data-dir", ""}}) {
+    std::string err;
+    EXPECT_FALSE(parse(args, err)) << args[0];
+    EXPECT_FALSE(err.empty());
+  }
+}
+
+TEST(Game, BootsTheStartupSceneAndRunsToItsLimit) {
+  test::TempDir dir;
+  std::string err;
+  auto o = parse({"--headless", "--data-dir", dir.path().string(), "--frames", "5"}, err);
+  auto engine = makeGameEngine(*o);
+  ASSERT_TRUE(engine->loadSceneNow(0));
+  EXPECT_EQ(engine->activeSceneIndex(), 0);
+  EXPECT_EQ(runGame(*o), 0);
+}
+
+}  // namespace

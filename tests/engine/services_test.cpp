@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/engine/engine.h"
+#include "support/test_support.h"
+
+using namespace vantor;
+
+namespace {
+
+TEST(Random, SameSeedSameSequenceAndInclusiveRange) {
+  Random a(42), b(42), c(43);
+  bool differs = false;
+  for (int i = 0; i < 100; ++i) {
+    float x = a.value();
+    EXPECT_EQ(x, b.value());
+    differs |= x != c.value();
+    EXPECT_GE(x, 0.0f);
+    EXPECT_LE(x, 1.0f);
+  }
+  EXPECT_TRUE(differs);
+  std::set<int> seen;
+  for (int i = 0; i < 1000; ++i) {
+    int v = a.range(-2, 3);
+    EXPECT_GE(v, -2);
+    EXPECT_LT(v, 3);
+    seen.insert(v);
+  }
+  EXPECT_EQ(seen.size(), 5u);
+  EXPECT_EQ(a.range(5, 5), 5);
+}
+
+TEST(KeyValueStore, RoundTripsThroughItsOwnFileAndSurvivesDamage) {
+  test::TempDir dir;
+  Log log;
+  {
+    KeyValueStore s;
+    s.open(dir.path() / "engine-store.json", &log);
+    s.setFloat("Music", 0.25f);
+    s.setInt("n", 3);
+    s.setString("name", "x");
+    ASSERT_TRUE(s.save());
+  }
+  KeyValueStore s;
+  s.open(dir.path() / "engine-store.json", &log);
+  EXPECT_FLOAT_EQ(s.getFloat("Music"), 0.25f);
+  EXPECT_EQ(s.getInt("n"), 3);
+  EXPECT_EQ(s.getString("name"), "x");
+  EXPECT_EQ(s.getInt("Music", 7), 7);  // another kind reads as the default
+  dir.write("engine-store.json", "{not json");
+  s.open(dir.path() / "engine-store.json", &log);
+  EXPECT_FALSE(s.hasKey("n"));
+  EXPECT_TRUE(log.contains("cannot read"));
+}
+
+TEST(Engine, DataDirectoryLinksQuitAndSleep) {
+  test::TempDir dir;
+  Engine e({.dataDirectory = dir.path()});
+  EXPECT_EQ(e.dataDirectory(), dir.path());
+  std::string handed;
+  e.setLinkOpener([&](const std::string& u) { handed = u; });
+  e.openLink("market://details?id=x; rm -rf /");
+  EXPECT_EQ(e.openedLinks().back(), "market://details?id=x; rm -rf /");
+  EXPECT_EQ(handed, e.openedLinks().back());
+  e.setSleepTimeout(-1);
+  EXPECT_EQ(e.sleepTimeout(), -1);
+  EXPECT_FALSE(e.quitRequested());
+  e.quit();
+  EXPECT_TRUE(e.quitRequested());
+}
+
+TEST(Engine, DefaultDataDirectoryFollowsXdg) {
+  setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
+  EXPECT_EQ(defaultDataDirectory("Vantor", "Vantor"), std::filesystem::path("/tmp/xdg-test/Vantor/Vantor"));
+  unsetenv("XDG_DATA_HOME");
+}
+
+TEST(WriteFileAtomically, ReplacesWholeOrReportsAndKeepsOld) {
+  test::TempDir dir;
+  auto f = dir.write("a.txt", "old");
+  EXPECT_EQ(writeFileAtomically(f, "new"), "");
+  EXPECT_EQ(test::readFile(f), "new");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "a.txt.tmp"));
+  if (geteuid() != 0) {  // root writes anywhere
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_NE(writeFileAtomically(f, "newer"), "");
+    EXPECT_EQ(test::readFile(f), "new");
+  }
+}
+
+}  // namespace
