@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "platform/audio/mixer.h"
+
+using namespace vantor;
+
+namespace {
+
+TEST(Mixer, DistanceGainFollowsTheRolloff) {
+  struct Case {
+    float distance;
+    AudioRolloff rolloff;
+    float gain;
+  };
+  const Case cases[] = {
+      {0.0f, AudioRolloff::Logarithmic, 1.0f},   {1.0f, AudioRolloff::Logarithmic, 1.0f},
+      {4.0f, AudioRolloff::Logarithmic, 0.25f},  {10.0f, AudioRolloff::Logarithmic, 0.1f},
+      {50.0f, AudioRolloff::Logarithmic, 0.1f},  // held at its value at maxDistance
+      {0.5f, AudioRolloff::Linear, 1.0f},        {5.5f, AudioRolloff::Linear, 0.5f},
+      {10.0f, AudioRolloff::Linear, 0.0f},       {50.0f, AudioRolloff::Linear, 0.0f},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(distanceGain(c.distance, 1, 10, c.rolloff), c.gain, 1e-6)
+        << c.distance << " " << static_cast<int>(c.rolloff);
+  EXPECT_NEAR(distanceGain(5, 0, 10, AudioRolloff::Logarithmic), 0.01f / 5, 1e-6);  // no division by zero
+  EXPECT_EQ(distanceGain(5, 8, 2, AudioRolloff::Linear), 1.0f);                      // max below min
+}
+
+TEST(Mixer, PlainSoundsIgnorePositionAndPositionalOnesPanAndFade) {
+  ListenerPose listener{.position = {0, 0, 0}, .rotation = Quat::euler(0, 90, 0)};  // facing +x: right is -z
+  Emitter e{.volume = 0.8f, .position = {0, 0, -4}};
+  VoiceGains plain = spatialize(e, listener);
+  EXPECT_FLOAT_EQ(plain.left, 0.8f);
+  EXPECT_FLOAT_EQ(plain.right, 0.8f);
+
+  e.spatialBlend = 1;
+  VoiceGains full = spatialize(e, listener);
+  EXPECT_NEAR(full.left, 0.0f, 1e-5);
+  EXPECT_NEAR(full.right, 0.8f * 0.25f, 1e-5);
+
+  e.spatialBlend = 0.5f;
+  VoiceGains half = spatialize(e, listener);
+  EXPECT_NEAR(half.right, 0.8f * (1 + (0.25f - 1) * 0.5f), 1e-5);
+  EXPECT_NEAR(half.left, half.right * 0.5f, 1e-5);
+
+  e.position = {4, 0, 0};  // straight ahead: both sides alike
+  e.spatialBlend = 1;
+  VoiceGains ahead = spatialize(e, listener);
+  EXPECT_NEAR(ahead.left, ahead.right, 1e-5);
+}
+
+TEST(Mixer, VolumesAreClampedAndScaledByTheListener) {
+  ListenerPose listener{.volume = 0.5f};
+  EXPECT_FLOAT_EQ(spatialize({.volume = 3}, listener).left, 0.5f);
+  EXPECT_FLOAT_EQ(spatialize({.volume = -1}, listener).left, 0.0f);
+  EXPECT_FLOAT_EQ(spatialize({.pitch = -2}, listener).rate, 0.0f);
+  EXPECT_FLOAT_EQ(spatialize({.pitch = 1.5f}, listener).rate, 1.5f);
+}
+
+TEST(Mixer, DopplerRaisesApproachingAndLowersRecedingSounds) {
+  Vec3 src{0, 0, 10}, lis{0, 0, 0};
+  EXPECT_GT(dopplerFactor(src, {0, 0, -20}, lis, {}, 1), 1.0f);
+  EXPECT_LT(dopplerFactor(src, {0, 0, 20}, lis, {}, 1), 1.0f);
+  EXPECT_GT(dopplerFactor(src, {}, lis, {0, 0, 20}, 1), 1.0f);  // the listener walks toward it
+  EXPECT_NEAR(dopplerFactor(src, {0, 0, -34.3f}, lis, {}, 1), 343.0f / (343.0f - 34.3f), 1e-5);
+  EXPECT_EQ(dopplerFactor(src, {0, 0, -20}, lis, {}, 0), 1.0f);
+  EXPECT_EQ(dopplerFactor(lis, {0, 0, -20}, lis, {}, 1), 1.0f);  // same place
+  EXPECT_TRUE(std::isfinite(dopplerFactor(src, {0, 0, -1e6f}, lis, {}, 5)));
+  // Only the positional part of a sound is shifted.
+  ListenerPose pose;
+  Emitter e{.spatialBlend = 0, .position = src, .velocity = {0, 0, -20}};
+  EXPECT_FLOAT_EQ(spatialize(e, pose).rate, 1.0f);
+}
+
+std::shared_ptr<AudioClip> ramp(int frames, int rate, int channels = 1) {
+  auto c = std::make_shared<AudioClip>(AudioClip{"ramp", rate, channels, {}});
+  for (int i = 0; i < frames; ++i)
+    for (int ch = 0; ch < channels; ++ch) c->samples.push_back(static_cast<float>(i) / 100.0f * (ch ? -1.0f : 1.0f));
+  return c;
+}
+
+TEST(Mixer, MixesWithGainsAndResamplesLinearly) {
+  std::vector<float> out(8, 0.0f);
+  std::vector<Voice> v{{.clip = ramp(10, 1000), .left = 1, .right = 0.5f, .rate = 0.5f}};
+  mixVoices(out, 1000, v);  // half speed: every second frame falls between two samples
+  const float expected[] = {0, 0.005f, 0.01f, 0.015f};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(out[2 * static_cast<std::size_t>(i)], expected[i], 1e-6);
+    EXPECT_NEAR(out[2 * static_cast<std::size_t>(i) + 1], expected[i] * 0.5f, 1e-6);
+  }
+  EXPECT_DOUBLE_EQ(v[0].cursor, 2.0);
+
+  std::vector<float> stereo(4, 0.0f);
+  std::vector<Voice> s{{.clip = ramp(4, 2000, 2)}};
+  mixVoices(stereo, 1000, s);  // clip at twice the output rate: every other frame
+  EXPECT_NEAR(stereo[2], 0.02f, 1e-6);
+  EXPECT_NEAR(stereo[3], -0.02f, 1e-6);
+}
+
+TEST(Mixer, VoicesEndOrWrapAtTheClipEndAndAddUp) {
+  std::vector<float> out(20, 0.0f);
+  std::vector<Voice> v{{.clip = ramp(3, 1000)}, {.clip = ramp(3, 1000), .loop = true}};
+  mixVoices(out, 1000, v);
+  EXPECT_TRUE(v[0].finished);
+  EXPECT_FALSE(v[1].finished);
+  EXPECT_NEAR(out[2 * 2], 0.04f, 1e-6);  // both at their last frame
+  EXPECT_NEAR(out[2 * 4], 0.01f, 1e-6);  // only the looping one, wrapped
+  limitSamples(out);
+  std::vector<float> loud{2.0f, -3.0f};
+  limitSamples(loud);
+  EXPECT_EQ(loud, (std::vector<float>{1.0f, -1.0f}));
+}
+
+}  // namespace
