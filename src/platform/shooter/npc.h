@@ -142,12 +142,17 @@ class CharacterDamage : public Component {
   void onCreate() override;
 
   static void describe(auto& c) { c.field("hitPoints", &CharacterDamage::hitPoints); }
+
+ private:
+  bool deathHandled_ = false;
 };
 
 /// A collider part of an NPC (head, body, limbs) that scales the damage of
 /// a hit and passes it to the NPC's character damage.
 class HitZone : public Component {
  public:
+  static constexpr float kHeadShotRange = 15;  // head shots count from nearer than this
+
   float damageMultiplier = 1;
   /// The head-shot sound; a zone that carries one is a head zone.
   ClipRef headShotFx;
@@ -164,6 +169,9 @@ class HitZone : public Component {
   static void describe(auto& c) {
     c.field("damageMultiplier", &HitZone::damageMultiplier).field("headShotFx", &HitZone::headShotFx);
   }
+
+ private:
+  void playHeadShotSound();
 };
 
 }  // namespace vantor

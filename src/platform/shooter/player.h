@@ -3,6 +3,8 @@
 // damage, death, the use action, the weapon object, the aiming flag) and the
 // player walker's state that other parts read.
 
+#include <cstdint>
+
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 
@@ -72,6 +74,7 @@ class FPSPlayer : public Component {
 
  private:
   void updateReadout();
+  Ref<HealthText> readout_;
 };
 
 }  // namespace vantor

@@ -53,6 +53,8 @@ class PlayerWeapons : public Component {
  private:
   void SelectWeaponOp(int index) { (void)SelectWeapon(index); }
   void showCurrent();
+  void resumeAudio();
+  int shownWeapon_ = -1;
 };
 
 /// One weapon: magazine, reload, hitscan fire.
@@ -114,6 +116,7 @@ class WeaponBehavior : public Component {
 
  private:
   void FireOp() { (void)Fire(); }
+  void playFireSound();
   void ReloadOp() { (void)Reload(); }
 };
 

@@ -1,0 +1,61 @@
+#include "platform/shooter/player.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/shooter/npc.h"
+#include "platform/shooter/readouts.h"
+#include "platform/shooter/shooter_hooks.h"
+#include "platform/shooter/weapons.h"
+
+namespace vantor {
+
+void FPSPlayer::onStart() { updateReadout(); }
+
+void FPSPlayer::ApplyDamage(float damage) {
+  if (dead || damage <= 0) return;
+  hitPoints -= damage;
+  updateReadout();
+  if (hitPoints <= 0) Die();
+}
+
+void FPSPlayer::HealPlayer(float amount) {
+  if (dead || amount <= 0) return;
+  hitPoints = std::min(maximumHitPoints, hitPoints + amount);
+  updateReadout();
+}
+
+void FPSPlayer::Die() {
+  if (dead) return;
+  dead = true;
+  updateReadout();
+}
+
+void FPSPlayer::UseAction() {
+  if (dead) return;
+  SceneObject* eye = cameraObj ? cameraObj.get() : &object();
+  Transform& view = eye->transform();
+  Transform& self = transform().root();
+  for (const ShotHit& hit : ShooterSystem::of(engine()).raycastAll(view.position(), view.forward(), useRange, useMask)) {
+    if (!hit.object || hit.object->transform().isChildOf(self)) continue;  // the player's own colliders
+    if (NPCAgent* agent = hit.object->getComponentInParent<NPCAgent>()) {
+      if (agent->factionNum == 1 && agent->followOnUse && agent->isActiveAndEnabled()) agent->CommandNPC();
+      return;
+    }
+    if (NPCRegistry* registry = NPCRegistry::find(engine())) registry->MoveOrder(hit.point);
+    return;
+  }
+}
+
+PlayerWeapons* FPSPlayer::weapons() const {
+  SceneObject* w = weaponObj.get();
+  return w ? w->getComponentInChildren<PlayerWeapons>(true) : nullptr;
+}
+
+void FPSPlayer::updateReadout() {
+  if (!readout_) readout_ = engine().findFirst<HealthText>();
+  HealthText* text = readout_.get();
+  if (text && (!text->playerBody || text->playerBody.get() == this)) text->shownHealth = hitPoints;
+}
+
+}  // namespace vantor

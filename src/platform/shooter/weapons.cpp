@@ -1,0 +1,149 @@
+#include "platform/shooter/weapons.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/shooter/npc.h"
+#include "platform/shooter/player.h"
+#include "platform/shooter/shooter_hooks.h"
+
+namespace vantor {
+
+// ---- PlayerWeapons -------------------------------------------------------------
+
+void PlayerWeapons::onCreate() {
+  if (auto& start = ShooterSystem::of(engine()).hooks.startWeapon) currentWeapon = firstWeapon = start();
+}
+
+void PlayerWeapons::onStart() { showCurrent(); }
+
+void PlayerWeapons::onFrame() {
+  // Others (the game's weapon set-up) may write currentWeapon directly.
+  if (currentWeapon != shownWeapon_) showCurrent();
+  Engine& e = engine();
+  if (e.timeScale() <= 0) {
+    audioPaused = true;
+  } else if (audioPaused) {
+    audioPaused = false;
+    resumeAudio();
+  }
+}
+
+bool PlayerWeapons::SelectWeapon(int index) {
+  if (index < 0 || index >= kEntries || !weaponOrder[static_cast<std::size_t>(index)]) return false;
+  WeaponBehavior* w = weaponAt(index);
+  if (w && !w->carried) return false;
+  currentWeapon = index;
+  showCurrent();
+  return true;
+}
+
+WeaponBehavior* PlayerWeapons::weaponAt(int index) const {
+  if (index < 0 || index >= kEntries) return nullptr;
+  SceneObject* o = weaponOrder[static_cast<std::size_t>(index)].get();
+  return o ? o->getComponent<WeaponBehavior>() : nullptr;
+}
+
+WeaponBehavior* PlayerWeapons::CurrentWeaponBehavior() const { return weaponAt(currentWeapon); }
+
+void PlayerWeapons::showCurrent() {
+  shownWeapon_ = currentWeapon;
+  for (int i = 0; i < kEntries; ++i)
+    if (SceneObject* o = weaponOrder[static_cast<std::size_t>(i)].get()) o->setActive(i == currentWeapon);
+}
+
+void PlayerWeapons::resumeAudio() {
+  // The inventory's sources come with the platform's audio sources.
+}
+
+// ---- WeaponBehavior ------------------------------------------------------------
+
+namespace {
+
+// A direction within `degrees` of `forward`, spread evenly over the cone's disc.
+Vec3 spreadDirection(const Transform& aim, float degrees, Random& random) {
+  Vec3 forward = aim.forward();
+  if (degrees <= 0) return forward;
+  float angle = random.range(0.0f, 360.0f) * kDeg2Rad;
+  float radius = std::tan(degrees * kDeg2Rad) * std::sqrt(random.value());
+  Vec3 offset = aim.right() * (std::cos(angle) * radius) + aim.up() * (std::sin(angle) * radius);
+  return (forward + offset).normalized();
+}
+
+}  // namespace
+
+bool WeaponBehavior::Fire() {
+  Engine& e = engine();
+  float now = e.time();
+  if (!carried || reloading || now < shotStartTime + fireInterval) return false;
+  if (!melee && bulletsInMagazine <= 0) {
+    (void)Reload();
+    return false;
+  }
+  shotStartTime = now;
+  if (melee) {
+    meleeActive = true;
+    invoke([this] { meleeActive = false; }, std::max(fireInterval, 0.0f), "EndMelee");
+  } else {
+    --bulletsInMagazine;
+  }
+  playFireSound();
+
+  // The shooter is the player body above the weapon, or else the weapon's root.
+  Transform& root = transform().root();
+  FPSPlayer* player = object().getComponentInParent<FPSPlayer>();
+  SceneObject& shooter = player ? player->object() : root.object();
+  DamageHit hit;
+  hit.damage = damage;
+  hit.attacker = &shooter;
+  hit.attackerPosition = shooter.transform().position();
+  hit.fromPlayer = player != nullptr;
+
+  const Transform& aim = muzzle ? muzzle->transform() : transform();
+  ShooterSystem& system = ShooterSystem::of(e);
+  for (int ray = 0; ray < std::max(1, projectileCount); ++ray) {
+    hit.direction = spreadDirection(aim, spread, e.random());
+    for (const ShotHit& h : system.raycastAll(aim.position(), hit.direction, range, hitMask)) {
+      if (!h.object || h.object->transform().isChildOf(root)) continue;  // the shooter's own colliders
+      if (HitZone* zone = h.object->getComponent<HitZone>())
+        zone->ApplyDamage(hit);
+      else if (CharacterDamage* character = h.object->getComponentInParent<CharacterDamage>())
+        character->ApplyDamage(hit);
+      break;  // the first surface stops the bullet
+    }
+  }
+  return true;
+}
+
+bool WeaponBehavior::Reload() {
+  if (melee || reloading || bulletsInMagazine >= bulletsPerMagazine || spareAmmo <= 0) return false;
+  reloading = true;
+  Engine& e = engine();
+  if (!meleeActive && e.timeSinceLevelLoad() > 2)
+    if (auto& effect = ShooterSystem::of(e).hooks.reloadStarted) effect(*this);
+  invoke([this] { FinishReload(); }, reloadTime, "FinishReload");
+  return true;
+}
+
+void WeaponBehavior::FinishReload() {
+  reloading = false;
+  int take = std::min(std::max(bulletsPerMagazine - bulletsInMagazine, 0), std::max(spareAmmo, 0));
+  bulletsInMagazine += take;
+  spareAmmo -= take;
+}
+
+void WeaponBehavior::onDisable() {
+  // Putting a weapon away abandons its reload.
+  if (reloading) {
+    reloading = false;
+    cancelInvoke("FinishReload");
+  }
+  meleeActive = false;
+  cancelInvoke("EndMelee");
+}
+
+void WeaponBehavior::playFireSound() {
+  // The fire source comes with the platform's audio sources.
+}
+
+}  // namespace vantor
