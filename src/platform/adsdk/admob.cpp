@@ -1,0 +1,220 @@
+#include "platform/adsdk/admob.h"
+
+#include <algorithm>
+
+#include "platform/adsdk/sim_core.h"
+
+namespace vantor::admob {
+
+const AdSize AdSize::Banner{320, 50, "Banner"};
+const AdSize AdSize::MediumRectangle{300, 250, "MediumRectangle"};
+const AdSize AdSize::IABBanner{468, 60, "IABBanner"};
+const AdSize AdSize::Leaderboard{728, 90, "Leaderboard"};
+const AdSize AdSize::SmartBanner{-1, 50, "SmartBanner"};
+
+struct SdkState {
+  std::weak_ptr<adsdk_detail::SimCore> core;
+  std::vector<RequestRecord> requests;
+  std::vector<std::weak_ptr<BannerView>> banners;
+
+  /// The simulator, and the request noted, or nullptr once the simulator is gone.
+  std::shared_ptr<adsdk_detail::SimCore> record(RequestRecord::Kind kind, const std::string& id, const AdRequest& r) {
+    auto c = core.lock();
+    if (c) requests.push_back({kind, id, r});
+    return c;
+  }
+};
+
+// ---- banner views -----------------------------------------------------------------
+
+BannerView::BannerView(std::weak_ptr<SdkState> sdk, std::string adUnitId, AdSize size, AdPosition position)
+    : sdk_(std::move(sdk)), adUnitId_(std::move(adUnitId)), size_(size), position_(position) {}
+
+void BannerView::loadAd(const AdRequest& request) {
+  if (destroyed_) return;
+  auto sdk = sdk_.lock();
+  auto core = sdk ? sdk->record(RequestRecord::Kind::Banner, adUnitId_, request) : nullptr;
+  if (!core) return;
+  ++loads_;
+  std::uint64_t gen = ++generation_;
+  std::weak_ptr<BannerView> self = weak_from_this();
+  core->schedule(core->settings().latency, AdKind::Banner, [self, gen](const adsdk_detail::Outcome& out) {
+    auto b = self.lock();
+    if (!b || b->destroyed_ || gen != b->generation_) return;
+    if (out.filled) {
+      b->loaded_ = true;
+      b->onAdLoaded.raise();
+    } else {
+      b->onAdFailedToLoad.raise({out.message});
+    }
+  });
+}
+
+void BannerView::destroy() {
+  destroyed_ = true;
+  visible_ = false;
+}
+
+void BannerView::click() {
+  auto sdk = sdk_.lock();
+  auto core = sdk ? sdk->core.lock() : nullptr;
+  if (!core || !isDisplayed()) return;
+  std::weak_ptr<BannerView> self = weak_from_this();
+  core->after(0, [self] {
+    auto b = self.lock();
+    if (!b || b->destroyed_) return;
+    b->onAdOpening.raise();
+    b->onAdLeavingApplication.raise();
+  });
+}
+
+void BannerView::returnFromAd() {
+  auto sdk = sdk_.lock();
+  auto core = sdk ? sdk->core.lock() : nullptr;
+  if (!core) return;
+  std::weak_ptr<BannerView> self = weak_from_this();
+  core->after(0, [self] {
+    if (auto b = self.lock(); b && !b->destroyed_) b->onAdClosed.raise();
+  });
+}
+
+// ---- interstitials ----------------------------------------------------------------
+
+InterstitialAd::InterstitialAd(std::weak_ptr<SdkState> sdk, std::string adUnitId)
+    : sdk_(std::move(sdk)), adUnitId_(std::move(adUnitId)) {}
+
+void InterstitialAd::loadAd(const AdRequest& request) {
+  if (state_ != State::Idle) return;
+  auto sdk = sdk_.lock();
+  auto core = sdk ? sdk->record(RequestRecord::Kind::Interstitial, adUnitId_, request) : nullptr;
+  if (!core) return;
+  state_ = State::Loading;
+  std::weak_ptr<InterstitialAd> self = weak_from_this();
+  core->schedule(core->settings().latency, AdKind::Interstitial, [self](const adsdk_detail::Outcome& out) {
+    auto ad = self.lock();
+    if (!ad || ad->state_ != State::Loading) return;
+    if (out.filled) {
+      ad->state_ = State::Loaded;
+      ad->onAdLoaded.raise();
+    } else {
+      ad->state_ = State::Failed;
+      ad->onAdFailedToLoad.raise({out.message});
+    }
+  });
+}
+
+void InterstitialAd::show() {
+  if (state_ != State::Loaded) return;
+  auto sdk = sdk_.lock();
+  auto core = sdk ? sdk->core.lock() : nullptr;
+  if (!core) return;
+  std::weak_ptr<InterstitialAd> self = weak_from_this();
+  FullScreenAd ad{AdKind::Interstitial, adUnitId_, 0, core->settings().showDuration, false};
+  bool up = core->showFullScreen(
+      std::move(ad),
+      [self] {
+        if (auto a = self.lock(); a && a->state_ == State::Showing) a->onAdOpening.raise();
+      },
+      [self](bool) {
+        auto a = self.lock();
+        if (!a || a->state_ != State::Showing) return;
+        a->state_ = State::Closed;
+        a->onAdClosed.raise();
+      });
+  if (up) state_ = State::Showing;
+}
+
+void InterstitialAd::destroy() { state_ = State::Destroyed; }
+
+// ---- the rewarded video -------------------------------------------------------------
+
+RewardBasedVideoAd::RewardBasedVideoAd(std::weak_ptr<SdkState> sdk) : sdk_(std::move(sdk)) {}
+
+void RewardBasedVideoAd::loadAd(const AdRequest& request, const std::string& adUnitId) {
+  if (loading_ || loaded_) return;
+  auto sdk = sdk_.lock();
+  auto core = sdk ? sdk->record(RequestRecord::Kind::RewardedVideo, adUnitId, request) : nullptr;
+  if (!core) return;
+  loading_ = true;
+  adUnitId_ = adUnitId;
+  std::weak_ptr<RewardBasedVideoAd> self = weak_from_this();
+  core->schedule(core->settings().latency, AdKind::RewardedVideo, [self](const adsdk_detail::Outcome& out) {
+    auto v = self.lock();
+    if (!v || !v->loading_) return;
+    v->loading_ = false;
+    v->loaded_ = out.filled;
+    if (out.filled)
+      v->onAdLoaded.raise();
+    else
+      v->onAdFailedToLoad.raise({out.message});
+  });
+}
+
+void RewardBasedVideoAd::show() {
+  if (!loaded_) return;
+  auto sdk = sdk_.lock();
+  auto core = sdk ? sdk->core.lock() : nullptr;
+  if (!core) return;
+  const AdSdkSettings& s = core->settings();
+  RewardedResult result = s.rewarded;
+  double duration = result == RewardedResult::Finished  ? s.showDuration
+                    : result == RewardedResult::Skipped ? s.showDuration / 2
+                                                        : 0.0;
+  std::weak_ptr<RewardBasedVideoAd> self = weak_from_this();
+  std::function<void()> opened;
+  if (result != RewardedResult::Failed)
+    opened = [self] {
+      if (auto v = self.lock()) {
+        v->onAdOpening.raise();
+        v->onAdStarted.raise();
+      }
+    };
+  bool up = core->showFullScreen(FullScreenAd{AdKind::RewardedVideo, adUnitId_, 0, duration, true}, std::move(opened),
+                                 [self, result](bool early) {
+                                   auto v = self.lock();
+                                   if (!v) return;
+                                   if (!early && result == RewardedResult::Finished) v->onAdRewarded.raise(Reward{});
+                                   v->onAdClosed.raise();
+                                 });
+  if (up) loaded_ = false;  // a video plays once
+}
+
+// ---- the entry point ----------------------------------------------------------------------
+
+MobileAds::MobileAds(std::weak_ptr<adsdk_detail::SimCore> core) : state_(std::make_shared<SdkState>()) {
+  state_->core = std::move(core);
+  rewarded_ = std::make_shared<RewardBasedVideoAd>(state_);
+}
+
+MobileAds::~MobileAds() = default;
+
+void MobileAds::initialize(std::function<void(const InitializationStatus&)> done) {
+  auto core = state_->core.lock();
+  if (!core) return;
+  initialized_ = true;
+  core->after(0, [d = std::move(done)] {
+    if (d) d(InitializationStatus{});
+  });
+}
+
+std::shared_ptr<BannerView> MobileAds::createBannerView(std::string adUnitId, AdSize size, AdPosition position) {
+  auto b = std::make_shared<BannerView>(state_, std::move(adUnitId), size, position);
+  std::erase_if(state_->banners, [](const auto& w) { return w.expired(); });
+  state_->banners.push_back(b);
+  return b;
+}
+
+std::shared_ptr<InterstitialAd> MobileAds::createInterstitial(std::string adUnitId) {
+  return std::make_shared<InterstitialAd>(state_, std::move(adUnitId));
+}
+
+const std::vector<RequestRecord>& MobileAds::requests() const { return state_->requests; }
+
+std::vector<std::shared_ptr<BannerView>> MobileAds::displayedBanners() const {
+  std::vector<std::shared_ptr<BannerView>> out;
+  for (auto& w : state_->banners)
+    if (auto b = w.lock(); b && b->isDisplayed()) out.push_back(b);
+  return out;
+}
+
+}  // namespace vantor::admob

@@ -1,0 +1,79 @@
+#pragma once
+// The simulated Kinema video-ad SDK: support and readiness queries,
+// initialisation with a game id, and showing a placement with a result
+// callback. After initialisation every placement of the game id loads by
+// itself (configured latency and fill rate), retries while it gets no fill,
+// and loads again after each show. Calls are made on the main thread, and
+// results arrive there (see sim_core.h).
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vantor {
+namespace adsdk_detail {
+class SimCore;
+}
+
+namespace kinema {
+
+enum class ShowResult { Finished, Skipped, Failed };
+
+struct ShowOptions {
+  /// Called on the main thread when the ad ends.
+  std::function<void(ShowResult)> resultCallback;
+};
+
+class KinemaAds {
+ public:
+  explicit KinemaAds(std::weak_ptr<adsdk_detail::SimCore> core);
+  ~KinemaAds();
+  KinemaAds(const KinemaAds&) = delete;
+  KinemaAds& operator=(const KinemaAds&) = delete;
+
+  bool isSupported() const;
+  bool isInitialized() const { return initialized_; }
+  /// Starts the network for a game id; placements begin to load. Ignored
+  /// when unsupported or already initialised.
+  void initialize(const std::string& gameId, bool testMode = false);
+  const std::string& gameId() const { return gameId_; }
+
+  /// An ad is ready for the default placement / for a named one (an empty name is the default).
+  bool isReady() const { return isReady(std::string()); }
+  bool isReady(const std::string& placement) const;
+
+  /// Shows a placement. When it cannot show (not initialised, not ready,
+  /// another full-screen ad up) the callback gets Failed, on the next frame.
+  void show() { show(std::string(), ShowOptions{}); }
+  void show(const std::string& placement) { show(placement, ShowOptions{}); }
+  void show(const ShowOptions& options) { show(std::string(), options); }
+  void show(const std::string& placement, const ShowOptions& options);
+
+  /// The default placement's name.
+  std::string defaultPlacement() const;
+  int showCount() const { return shows_; }
+
+ private:
+  struct Placement {
+    bool ready = false;
+    bool loading = false;
+  };
+  struct Shared {
+    std::map<std::string, Placement, std::less<>> placements;
+  };
+  std::string resolve(const std::string& placement) const;
+  static void load(const std::shared_ptr<adsdk_detail::SimCore>& core, const std::weak_ptr<Shared>& shared,
+                   const std::string& name);
+
+  std::weak_ptr<adsdk_detail::SimCore> core_;
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+  bool initialized_ = false;
+  bool testMode_ = false;
+  std::string gameId_;
+  int shows_ = 0;
+};
+
+}  // namespace kinema
+}  // namespace vantor
