@@ -1,0 +1,33 @@
+#pragma once
+// MyMusic: the background music, chosen by the active scene's name and played
+// at the music level DataCentre::MUSIC through the audio source on its own
+// scene object. It survives scene loads.
+//
+// It has no guard against a second player: it belongs in the start-up scene
+// only, which is loaded once per run, so exactly one exists.
+
+#include <string>
+
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+
+namespace vantor {
+
+class MyMusic : public Component {
+ public:
+  ClipRef mainMenuMusic;         // scene-configured: played in "MainMenu"
+  ClipRef gamePlayMusic;         // scene-configured: played in "Jungle_Scene"
+  std::string currentSceneName;  // refreshed every frame
+
+  void onStart() override;
+  /// Picks the clip by scene; stops the music while the game is paused or
+  /// MUSIC is 0; otherwise (re)starts it from the beginning at volume MUSIC
+  /// whenever it is not playing, so a finished clip starts over next frame.
+  void onFrame() override;
+
+  static void describe(auto& c) {
+    c.field("mainMenuMusic", &MyMusic::mainMenuMusic).field("gamePlayMusic", &MyMusic::gamePlayMusic);
+  }
+};
+
+}  // namespace vantor

@@ -1,0 +1,38 @@
+#include "audio/sound_manager.h"
+
+#include <algorithm>
+
+#include "progress/data_centre.h"
+
+namespace vantor {
+
+void SoundManager::onCreate() {
+  if (!instance)
+    instance = this;
+  else if (instance != this)
+    engine().destroy(object());
+  object().transform().root().object().keepAcrossLoads();
+}
+
+void SoundManager::onStart() {
+  for (Sound& s : sounds) {
+    auto& source = object().addComponent<AudioSource>();
+    source.clip = s.clip;
+    s.sourse = &source;
+  }
+}
+
+SoundManager::~SoundManager() {
+  if (instance == this) instance = nullptr;
+}
+
+void SoundManager::PlaySound(SoundType type) {
+  auto it = std::find_if(sounds.begin(), sounds.end(), [type](const Sound& s) { return s.soundType == type; });
+  if (it == sounds.end()) return;
+  AudioSource* source = it->sourse.get();
+  if (!source) return;
+  source->volume = DataCentre::SOUND;
+  source->play();
+}
+
+}  // namespace vantor

@@ -1,0 +1,51 @@
+#pragma once
+// SoundManager: the persistent player of the game's short effects. Each
+// configured entry gets an audio source of its own when the manager starts,
+// so different effects overlap while a repeated effect restarts its entry's
+// source. Effects play at the effects level DataCentre::SOUND.
+
+#include <vector>
+
+#include "audio/sound_type.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+
+namespace vantor {
+
+/// One configured effect.
+struct Sound {
+  ClipRef clip;                                // scene-configured
+  SoundType soundType = SoundType::ButtonClick;  // scene-configured
+  Ref<AudioSource> sourse;                     // made for this entry when the manager starts
+
+  static void describe(auto& c) { c.field("clip", &Sound::clip).field("soundType", &Sound::soundType); }
+};
+
+class SoundManager : public Component {
+ public:
+  /// The registered manager, or nullptr; callers use it directly. Cleared
+  /// when that manager is destroyed.
+  static inline SoundManager* instance = nullptr;
+
+  std::vector<Sound> sounds;  // scene-configured
+
+  /// Plays the first entry of that type at volume SOUND. Later entries of the
+  /// same type are never played; a type without an entry, or an entry
+  /// without a clip, plays nothing.
+  void PlaySound(SoundType type);
+  void ButtonClickedSound() { PlaySound(SoundType::ButtonClick); }
+
+  void onCreate() override;
+  void onStart() override;
+  ~SoundManager() override;
+
+  /// Test hook: forget the registered manager.
+  static void ResetInstanceForTests() { instance = nullptr; }
+
+  static void describe(auto& c) {
+    c.field("sounds", &SoundManager::sounds);
+    c.op("PlaySound", &SoundManager::PlaySound).op("ButtonClickedSound", &SoundManager::ButtonClickedSound);
+  }
+};
+
+}  // namespace vantor
