@@ -1,0 +1,55 @@
+#pragma once
+// Scripted input for tests and the program's --script: timed lines, read
+// once, played on real time at the start of each frame.
+//
+//   # seconds  action
+//   0.5  key tap escape        # down in one frame, up in the next
+//   1.0  key down w
+//   1.2  key up w
+//   1.0  axis Horizontal 1     # held until changed
+//   1.5  move Mouse\ X 4       # this frame's movement ("Mouse_X" works too)
+//   2.0  click Canvas/Menu/Play   # the "Click" operation of a component there
+//   2.5  call GameMaster SetLevel 3
+//   9.0  quit
+//
+// Keys are single characters, numbers, or the names escape (back), space,
+// return, tab, backspace, shift, control, mouse0, mouse1, mouse2.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/input/input.h"
+
+namespace vantor {
+
+class InputScript : public EngineSystem {
+ public:
+  struct Event {
+    double time = 0;
+    std::string action;
+    std::vector<std::string> args;
+    int line = 0;
+  };
+
+  explicit InputScript(Engine& engine);
+
+  /// Parses a script; false and `error` ("FILE:LINE: reason") on a bad line. Nothing is kept then.
+  bool load(const std::string& text, const std::string& fileName, std::string& error);
+  bool loadFile(const std::filesystem::path& file, std::string& error);
+  bool finished() const { return next_ >= events_.size() && pendingUps_.empty(); }
+
+
+ private:
+  void feed(Input& input);
+  void apply(const Event& e);
+  Engine& engine_;
+  std::vector<Event> events_;
+  std::size_t next_ = 0;
+  std::vector<int> pendingUps_;
+};
+
+/// A key name or code as scripts write it; -1 when unknown.
+int parseKeyName(const std::string& name);
+
+}  // namespace vantor
