@@ -4,6 +4,8 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "platform/input/input_script.h"
+
 namespace vantor {
 
 namespace fs = std::filesystem;
@@ -46,6 +48,13 @@ int runGame(const Options& o) {
   Engine& e = *engine;
   if (!o.headless && std::getenv("DISPLAY"))
     e.log().info("this build has no desktop front-end yet: running headless");
+  if (!o.script.empty()) {
+    std::string error;
+    if (!e.system<InputScript>().loadFile(o.script, error)) {
+      std::cerr << "vantor: " << error << "\n";
+      return 2;
+    }
+  }
   if (!e.loadSceneNow(0)) {
     std::cerr << "vantor: the start-up scene could not be loaded (see the log above)\n";
     if (!o.log)

@@ -28,6 +28,7 @@ std::string usage() {
          "  --fixed-dt S      real seconds per headless frame (default 1/60)\n"
          "  --log             print the game's log to standard error\n"
          "  --scenes DIR      read the scene files from DIR\n"
+         "  --script FILE     play timed input and clicks from FILE\n"
          "  --ads SETTINGS    simulated ad networks, e.g. fill=0.5,latency=2,rewarded=finished\n"
          "  --help            show this text\n";
 }
@@ -89,6 +90,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       }
       if (a == "--seconds") o.seconds = d;
       else o.fixedDt = d;
+    } else if (a == "--script") {
+      const char* v = value("a file");
+      if (!v) return std::nullopt;
+      o.script = v;
     } else if (a == "--ads") {
       const char* v = value("settings");
       if (!v) return std::nullopt;

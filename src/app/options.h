@@ -18,6 +18,7 @@ struct Options {
   double fixedDt = 1.0 / 60.0;     // real seconds per headless frame
   bool log = false;                // mirror the log to standard error
   std::string scenesDir;           // where the scene files are; empty: found next to the program
+  std::string script;              // --script: timed input and clicks
   std::vector<std::string> ads;    // --ads values, handed to the simulated ad networks
 };
 
