@@ -32,17 +32,27 @@ struct Template {
 };
 using TemplateRef = std::shared_ptr<const Template>;
 
-/// A button or slider wiring: an operation on a component, with its argument.
+struct OpArg;
+
+/// A button wiring: an operation on a component, with the argument the scene gave.
 struct OpCall {
   Ref<Component> target;
   std::string op;
-  std::function<void()> bound;  // set by the loader once links resolve
-  /// Calls the operation if the target still exists.
+  std::function<void(const OpArg*)> bound;  // set by the loader once links resolve
+  /// Calls the operation with the scene's argument, if the target still exists.
   void operator()() const {
-    if (bound) bound();
+    if (bound) bound(nullptr);
+  }
+  /// Calls it with another argument (a slider's new value).
+  void call(const OpArg& arg) const {
+    if (bound) bound(&arg);
   }
   explicit operator bool() const { return static_cast<bool>(bound); }
 };
+
+/// A wiring whose argument comes from the caller (a slider's value); the
+/// scene may leave the argument out.
+struct ValueCall : OpCall {};
 
 /// What a field reader may ask of the scene being loaded.
 class LoadContext {
@@ -55,7 +65,7 @@ class LoadContext {
   /// The template of that name (this file's first, then the engine's).
   virtual TemplateRef findTemplate(const std::string& name) = 0;
   /// Wires an operation call; resolved with the links.
-  virtual void linkCall(OpCall& call, const Value& v) = 0;
+  virtual void linkCall(OpCall& call, const Value& v, bool argFromCaller) = 0;
 };
 
 [[noreturn]] void throwSceneError(const std::string& msg);
@@ -178,7 +188,12 @@ struct FieldCodec<TemplateRef> {
 
 template <>
 struct FieldCodec<OpCall> {
-  static void read(OpCall& f, const Value& v, LoadContext& ctx) { ctx.linkCall(f, v); }
+  static void read(OpCall& f, const Value& v, LoadContext& ctx) { ctx.linkCall(f, v, false); }
+};
+
+template <>
+struct FieldCodec<ValueCall> {
+  static void read(ValueCall& f, const Value& v, LoadContext& ctx) { ctx.linkCall(f, v, true); }
 };
 
 /// Plain structs with a describe(auto&) of their own are objects of fields.

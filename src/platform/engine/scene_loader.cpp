@@ -40,7 +40,7 @@ class Builder final : public LoadContext {
     return engine_.findTemplate(name);
   }
 
-  void linkCall(OpCall& call, const Value& v) override {
+  void linkCall(OpCall& call, const Value& v, bool argFromCaller) override {
     if (!v.isObject()) throwSceneError("expected an operation call {\"object\", \"op\"}, got " + describeValue(v));
     const Value* obj = v.find("object");
     const Value* op = v.find("op");
@@ -60,7 +60,7 @@ class Builder final : public LoadContext {
     Value argValue = arg ? *arg : Value();
     OpCall* target = &call;
     std::string objPath = obj->asString();
-    link(objPath, [this, target, wanted, opName, argValue, objPath](SceneObject& o) {
+    link(objPath, [this, target, wanted, opName, argValue, objPath, argFromCaller](SceneObject& o) {
       Component* comp = nullptr;
       const OpInfo* info = nullptr;
       for (auto& c : o.components()) {
@@ -74,9 +74,10 @@ class Builder final : public LoadContext {
       if (!comp) throwSceneError("no component on '" + objPath + "' has an operation '" + opName + "'");
       OpArg a;
       a.kind = info->arg;
-      switch (info->arg) {
+      switch (argFromCaller && argValue.isNull() ? OpArg::Kind::None : info->arg) {
         case OpArg::Kind::None:
-          if (!argValue.isNull()) throwSceneError("operation '" + opName + "' takes no argument");
+          if (!argValue.isNull() && info->arg == OpArg::Kind::None)
+            throwSceneError("operation '" + opName + "' takes no argument");
           break;
         case OpArg::Kind::Int:
           if (!argValue.isNumber() || argValue.asNumber() != static_cast<double>(static_cast<int>(argValue.asNumber())))
@@ -100,8 +101,8 @@ class Builder final : public LoadContext {
       Ref<Component> ref(comp);
       target->target = ref;
       target->op = opName;
-      target->bound = [ref, opName, a] {
-        if (Component* c = ref.get()) callOperation(*c, opName, a);
+      target->bound = [ref, opName, a](const OpArg* given) {
+        if (Component* c = ref.get()) callOperation(*c, opName, given ? *given : a);
       };
     });
   }

@@ -1,0 +1,51 @@
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+
+namespace vantor {
+
+RectArea::Box RectArea::screenBox(float screenW, float screenH) const {
+  Box parent{0, 0, screenW, screenH};
+  if (Transform* p = transform().parent())
+    if (RectArea* pr = p->object().getComponentInParent<RectArea>()) parent = pr->screenBox(screenW, screenH);
+  float w = parent.x1 - parent.x0, h = parent.y1 - parent.y0;
+  return {parent.x0 + anchorMinX * w + offsetMinX, parent.y0 + anchorMinY * h + offsetMinY,
+          parent.x0 + anchorMaxX * w + offsetMaxX, parent.y0 + anchorMaxY * h + offsetMaxY};
+}
+
+void Button::Click() {
+  // A hidden or disabled button takes no clicks.
+  if (!interactable || !isActiveAndEnabled()) return;
+  ++clicks_;
+  // Copies: a click may switch screens and change these lists.
+  auto calls = onClick;
+  auto code = listeners;
+  for (auto& c : calls) c();
+  for (auto& l : code) l();
+}
+
+void Slider::setValueWithoutNotify(float v) { value = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue)); }
+
+void Slider::SetValue(float v) {
+  float old = value;
+  setValueWithoutNotify(v);
+  if (value == old || !interactable) return;
+  OpArg a;
+  a.kind = OpArg::Kind::Float;
+  a.f = value;
+  a.i = static_cast<int>(value);
+  auto calls = onValueChanged;
+  auto code = listeners;
+  for (auto& c : calls) c.call(a);
+  for (auto& l : code) l(value);
+}
+
+void registerUiClasses(ClassRegistry& r) {
+  r.add<RectArea>("RectArea");
+  r.add<TextLabel>("TextLabel");
+  r.add<Image>("Image");
+  r.add<Button>("Button");
+  r.add<Slider>("Slider");
+}
+
+}  // namespace vantor
