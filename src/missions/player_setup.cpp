@@ -1,0 +1,148 @@
+#include "missions/player_setup.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "missions/mission_hud.h"
+#include "platform/physics/collider.h"
+#include "platform/engine/engine.h"
+#include "platform/shooter/player.h"
+#include "platform/shooter/weapons.h"
+#include "progress/data_centre.h"
+
+namespace vantor {
+
+namespace {
+
+void hide(const Ref<SceneObject>& o) {
+  if (SceneObject* p = o.get()) p->setActive(false);
+}
+
+template <class T>
+SceneObject* at(const std::vector<Ref<SceneObject>>& list, T index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
+  return list[static_cast<std::size_t>(index)].get();
+}
+
+}  // namespace
+
+// ---- PlayerPositionController ---------------------------------------------
+
+SceneObject* PlayerPositionController::marker() const { return at(PlayerPos, DataCentre::CurrentLevel); }
+
+void PlayerPositionController::onCreate() {
+  SceneObject* m = marker();
+  SceneObject* turned = playerMain.get();
+  // The marker's rotation relative to its parent becomes the world rotation.
+  if (m && turned) turned->transform().setRotation(m->transform().localRotation());
+}
+
+void PlayerPositionController::onStart() {
+  SceneObject* m = marker();
+  SceneObject* moved = Player.get();
+  if (m && moved) moved->transform().setPosition(m->transform().position());
+}
+
+// ---- SetPlayerWeapon --------------------------------------------------------
+
+void SetPlayerWeapon::WeaponSettings() {
+  const int gun = DataCentre::equipedGun;
+  if (gun < 0 || gun > 4) return;
+  if (SceneObject* w = at(weapons, gun))
+    if (auto* behaviour = w->getComponent<WeaponBehavior>()) behaviour->carried = true;
+}
+
+void SetPlayerWeapon::apply() {
+  if (auto* inventory = object().getComponent<PlayerWeapons>()) inventory->currentWeapon = DataCentre::equipedGun;
+  WeaponSettings();
+}
+
+void SetPlayerWeapon::onEnable() { apply(); }
+
+void SetPlayerWeapon::onStart() {
+  DataCentre::Load();
+  apply();
+}
+
+// ---- HEalthManager ----------------------------------------------------------
+
+FPSPlayer* HEalthManager::player() {
+  if (!fpsPlayer) fpsPlayer = engine().findFirst<FPSPlayer>();
+  return fpsPlayer.get();
+}
+
+void HEalthManager::onEnable() { bindWidgets(); }
+
+void HEalthManager::onStart() { (void)player(); }
+
+void HEalthManager::onFrame() {
+  FPSPlayer* body = player();
+  if (!body) return;
+  // Toward zero, kept inside the int range so a wild value cannot overflow.
+  constexpr float kLimit = 2.0e9f;
+  healthTotal = static_cast<std::int32_t>(std::clamp(body->hitPoints, -kLimit, kLimit));
+  healthValueForBar = static_cast<float>(healthTotal) / 100.0f;
+  barFill = std::clamp(healthValueForBar, 0.0f, 1.0f);
+  if (healthTotal < 0) healthTotal = 0;
+  labelText = std::to_string(healthTotal) + "%";
+  showWidgets();
+}
+
+void HEalthManager::IncrementHealth() {
+  FPSPlayer* body = player();
+  if (!body) return;
+  body->hitPoints = std::min(body->hitPoints + 10.0f, 100.0f);
+}
+
+// ---- HealthPickerForPlayer --------------------------------------------------
+
+void HealthPickerForPlayer::onTriggerEnter(Collider& other) {
+  SceneObject& kit = other.object();
+  if (kit.tag() != kHealthKitTag) return;
+  if (auto* health = engine().findFirst<HEalthManager>()) health->IncrementHealth();
+  if (MissionHud* hud = HudLink::findIn(engine()))
+    if (SceneObject* popup = hud->healthIncrementPopup()) popup->setActive(true);
+  engine().destroy(kit);
+}
+
+// ---- HealthPopupScript ------------------------------------------------------
+
+void HealthPopupScript::DisableThis() { object().setActive(false); }
+
+void HealthPopupScript::onEnable() { invoke([this] { DisableThis(); }, 2.0f, "DisableThis"); }
+
+// ---- OnLevelCompleteBuyGuns -------------------------------------------------
+
+void buyWeapon(int index) {
+  const auto i = static_cast<std::size_t>(index);
+  DataCentre::UnlockWeapon[i] = true;
+  DataCentre::Coins -= DataCentre::WeaponPrice[i];
+  DataCentre::equipedGun = index;
+  DataCentre::Save();
+}
+
+void OnLevelCompleteBuyGuns::ShotGunYes() {
+  buyWeapon(1);
+  hide(ShotGunPopUp);
+}
+void OnLevelCompleteBuyGuns::ShotGunNo() { hide(ShotGunPopUp); }
+void OnLevelCompleteBuyGuns::AK47Yes() {
+  buyWeapon(2);
+  hide(Ak47PopUp);
+}
+void OnLevelCompleteBuyGuns::AK47No() { hide(Ak47PopUp); }
+void OnLevelCompleteBuyGuns::M4Yes() {
+  buyWeapon(3);
+  hide(M4PopUp);
+}
+void OnLevelCompleteBuyGuns::M4No() { hide(M4PopUp); }
+
+}  // namespace vantor
+
+namespace vantor {
+
+// No label or image widgets exist yet: the shown values stay in barFill and labelText.
+void HEalthManager::bindWidgets() {}
+void HEalthManager::showWidgets() {}
+
+}  // namespace vantor

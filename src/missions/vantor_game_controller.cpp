@@ -1,0 +1,117 @@
+#include "missions/vantor_game_controller.h"
+
+#include <algorithm>
+
+#include "missions/effects.h"
+#include "platform/engine/engine.h"
+#include "platform/shooter/npc.h"
+#include "platform/shooter/readouts.h"
+#include "progress/data_centre.h"
+
+namespace vantor {
+
+namespace {
+
+void hide(const Ref<SceneObject>& o) {
+  if (SceneObject* p = o.get()) p->setActive(false);
+}
+
+}  // namespace
+
+VantorGameController::~VantorGameController() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+void VantorGameController::onStart() {
+  if (!instance_) instance_ = this;
+  enemiesKilled = 0;
+  npcRegistry = engine().findFirst<NPCRegistry>();
+  healthText = engine().findFirst<HealthText>();
+  abComplete = 0;
+  abFail = 0;
+  totalEnemies = static_cast<std::int32_t>(engine().findAll<NPCAgent>().size());
+  if (MissionHud* hud = hudMenu.get())
+    if (SceneObject* panel = hud->loadingPanel()) panel->setActive(false);
+  playEffect(SoundType::OnStart);
+}
+
+void VantorGameController::onFrame() {
+  NPCRegistry* registry = npcRegistry.get();
+  HealthText* health = healthText.get();
+  if (!registry || !health) return;
+  const std::size_t left = registry->count();
+  const float shown = health->shownHealth;
+  if (left == 0 && shown > 0 && abComplete == 0) win();
+  // Below 2, not at 0: a player on a sliver of health has lost already.
+  if (left > 0 && shown < 2 && abFail == 0) fail();
+}
+
+void VantorGameController::win() {
+  hudMenu = HudLink::findIn(engine());
+  abComplete = 1;
+  unlockByBase(DataCentre::BaseID, DataCentre::CurrentLevel);
+  DataCentre::Save();
+  if (MissionHud* hud = hudMenu.get()) hud->OnLevelComplete();
+  DataCentre::Save();
+  hide(minimap);
+}
+
+void VantorGameController::fail() {
+  abFail = 1;
+  hudMenu = HudLink::findIn(engine());
+  if (MissionHud* hud = hudMenu.get()) hud->OnLevelFailed();
+  hide(minimap);
+}
+
+void VantorGameController::LevelComplteDoubleReward() {
+  DataCentre::Coins += RewardCash;
+  DataCentre::SCORE += RewardScore;
+  DataCentre::Save();
+}
+
+void unlockByBase(int baseId, int currentLevel) {
+  constexpr int kLastLevel = 9;
+  // Past the last level there is nothing to unlock (and no slot to write).
+  if (currentLevel > kLastLevel) return;
+  const auto next = static_cast<std::size_t>(std::max(currentLevel + 1, 0));
+  const bool last = currentLevel == kLastLevel;
+  switch (baseId) {
+    case 1:
+      if (last) DataCentre::UnlockBase[1] = true;
+      else DataCentre::UnlockLevel1[next] = true;
+      break;
+    case 2:
+      if (last) DataCentre::UnlockBase[2] = true;
+      else DataCentre::UnlockLevel2[next] = true;
+      break;
+    case 3:
+      if (!last) DataCentre::UnlockLevel3[next] = true;  // there is no fourth base
+      break;
+    default:
+      break;
+  }
+}
+
+void accountKill(CharacterDamage& npc, const DamageHit& /*hit*/) {
+  Engine& engine = npc.engine();
+  SceneObject* master = engine.findWithTag(kGameMasterTag);
+  VantorGameController* controller = master ? master->getComponent<VantorGameController>() : nullptr;
+  if (!controller) return;
+  controller->enemiesKilled += 1;
+  playEffect(SoundType::EnemyDied);
+  DataCentre::SCORE += 1;
+  DataCentre::Save();
+  SceneObject& body = npc.object();
+  if (controller->healthKit)
+    engine.instantiate(controller->healthKit, body.transform().position() + Vec3{0, 3, 0}, body.transform().rotation());
+  engine.destroy(body, 2.0f);
+}
+
+void accountHeadShot(HitZone& /*zone*/, const DamageHit& /*hit*/) {
+  VantorGameController* controller = VantorGameController::Instance();
+  if (!controller) return;
+  controller->headShoot += 1;
+  playEffect(SoundType::HeadShoot);
+}
+
+}  // namespace vantor

@@ -1,0 +1,49 @@
+#pragma once
+// Shared set-up of the missions suites: a fresh engine with the missions,
+// framework and animation classes registered and the game's hooks
+// installed, the progress store reset and bound to a temporary folder, and
+// a recording HUD screen.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "missions/missions.h"
+#include "platform/engine/engine.h"
+#include "support/test_support.h"
+
+namespace vantor::test {
+
+/// Resets every static of the game that the missions touch: the progress
+/// store and its file, the GameManager and the outcome controller.
+void resetGameStatics();
+
+/// A HUD screen stand-in: records the outcome calls it receives.
+class RecordingHud : public GameController, public MissionHud {
+ public:
+  int completes = 0;
+  int fails = 0;
+  Ref<SceneObject> panel;
+  Ref<SceneObject> popup;
+
+  void OnLevelComplete() override { ++completes; }
+  void OnLevelFailed() override { ++fails; }
+  SceneObject* loadingPanel() const override { return panel.get(); }
+  SceneObject* healthIncrementPopup() const override { return popup.get(); }
+};
+
+class MissionsTest : public ::testing::Test {
+ protected:
+  MissionsTest();
+  ~MissionsTest() override;
+
+  /// The preferences file the progress store writes.
+  std::filesystem::path prefsFile() const { return dir.path() / "a.bin"; }
+  std::string prefsText() const { return readFile(prefsFile()); }
+
+  TempDir dir;
+  Engine engine;
+};
+
+}  // namespace vantor::test

@@ -1,0 +1,309 @@
+// Mission outcome: the unlock table, the win and fail tests, the kill and
+// head-shot accounting, and the double reward.
+
+#include <string>
+
+#include "missions_fixture.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/engine/value.h"
+#include "platform/shooter/shooter.h"
+#include "progress/data_centre.h"
+
+namespace vantor::test {
+namespace {
+
+struct UnlockCase {
+  int base;
+  int level;
+  int level1, level2, level3;  // index unlocked in that base's levels, -1 for none
+  int newBase;                 // index of UnlockBase set, -1 for none
+};
+
+class UnlockTable : public ::testing::TestWithParam<UnlockCase> {
+ protected:
+  void SetUp() override { resetGameStatics(); }
+  void TearDown() override { resetGameStatics(); }
+};
+
+template <std::size_t N>
+int onlyNewlySet(const std::array<bool, N>& now, const std::array<bool, N>& before) {
+  int found = -1;
+  for (std::size_t i = 0; i < N; ++i)
+    if (now[i] != before[i]) found = found == -1 ? static_cast<int>(i) : -2;
+  return found;
+}
+
+TEST_P(UnlockTable, WinUnlocksTheNextLevelOrBase) {
+  const UnlockCase& c = GetParam();
+  // Start from nothing unlocked so index 0 shows up too.
+  DataCentre::UnlockLevel1 = {};
+  DataCentre::UnlockLevel2 = {};
+  DataCentre::UnlockLevel3 = {};
+  DataCentre::UnlockBase = {};
+  unlockByBase(c.base, c.level);
+  EXPECT_EQ(onlyNewlySet(DataCentre::UnlockLevel1, {}), c.level1);
+  EXPECT_EQ(onlyNewlySet(DataCentre::UnlockLevel2, {}), c.level2);
+  EXPECT_EQ(onlyNewlySet(DataCentre::UnlockLevel3, {}), c.level3);
+  EXPECT_EQ(onlyNewlySet(DataCentre::UnlockBase, {}), c.newBase);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, UnlockTable,
+                         ::testing::Values(UnlockCase{1, 0, 1, -1, -1, -1}, UnlockCase{1, 8, 9, -1, -1, -1},
+                                           UnlockCase{1, 9, -1, -1, -1, 1}, UnlockCase{1, -3, 0, -1, -1, -1},
+                                           UnlockCase{2, 0, -1, 1, -1, -1}, UnlockCase{2, 8, -1, 9, -1, -1},
+                                           UnlockCase{2, 9, -1, -1, -1, 2}, UnlockCase{2, -1, -1, 0, -1, -1},
+                                           UnlockCase{3, 0, -1, -1, 1, -1}, UnlockCase{3, 8, -1, -1, 9, -1},
+                                           UnlockCase{3, 9, -1, -1, -1, -1}, UnlockCase{3, -2, -1, -1, 0, -1},
+                                           UnlockCase{0, 0, -1, -1, -1, -1}, UnlockCase{4, 9, -1, -1, -1, -1},
+                                           UnlockCase{1, 10, -1, -1, -1, -1}, UnlockCase{2, 57, -1, -1, -1, -1}));
+
+/// An NPC of the tests: enters the registry when it starts, as the game's agents do.
+class TestNpc : public NPCAgent {
+ public:
+  void onStart() override {
+    if (NPCRegistry* r = NPCRegistry::find(engine())) r->Register(*this);
+  }
+};
+
+class OutcomeTest : public MissionsTest {
+ protected:
+  OutcomeTest() {
+    Template kit;
+    kit.name = "HealthKit";
+    kit.data = parseJson(R"({"name": "HealthKit", "tag": "HeathKit"})");
+    engine.addTemplate(std::move(kit));
+    SceneObject& master = engine.createObject("GameMaster");
+    master.setTag(kGameMasterTag);
+    controller = &master.addComponent<VantorGameController>();
+    controller->healthKit = engine.findTemplate("HealthKit");
+    minimap = &engine.createObject("Minimap");
+    controller->minimap = minimap;
+    registry = &engine.createObject(NPCRegistry::kObjectName).addComponent<NPCRegistry>();
+    SceneObject& player = engine.createObject("Player");
+    body = &player.addComponent<FPSPlayer>();
+    engine.createObject("HealthReadout").addComponent<HealthText>();
+  }
+
+  CharacterDamage& addNpc(Vec3 at = {}) {
+    SceneObject& o = engine.createObject("NPC" + std::to_string(npcCount++));
+    o.transform().setPosition(at);
+    o.addComponent<TestNpc>();
+    return o.addComponent<CharacterDamage>();
+  }
+  RecordingHud& addHud() {
+    auto& hud = engine.createObject("HUD").addComponent<RecordingHud>();
+    panel = &engine.createObject("BGLoadingPanel");
+    hud.panel = panel;
+    return hud;
+  }
+  static void kill(CharacterDamage& npc) {
+    DamageHit hit;
+    hit.damage = 1000;
+    hit.fromPlayer = true;
+    npc.ApplyDamage(hit);
+  }
+
+  VantorGameController* controller = nullptr;
+  NPCRegistry* registry = nullptr;
+  FPSPlayer* body = nullptr;
+  SceneObject* minimap = nullptr;
+  SceneObject* panel = nullptr;
+  int npcCount = 0;
+};
+
+TEST_F(OutcomeTest, StartCountsNpcsHidesTheLoadingPanelAndRegisters) {
+  RecordingHud& hud = addHud();
+  controller->hudMenu = &hud;
+  addNpc();
+  addNpc();
+  engine.createObject("Hidden NPC").addComponent<TestNpc>().object().setActive(false);
+  engine.step();
+  EXPECT_EQ(VantorGameController::Instance(), controller);
+  EXPECT_EQ(controller->totalEnemies, 2);
+  EXPECT_EQ(controller->enemiesKilled, 0);
+  EXPECT_EQ(controller->npcRegistry.get(), registry);
+  EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST_F(OutcomeTest, WinFiresOnceUnlocksAndSavesEvenWithoutAHud) {
+  DataCentre::BaseID = 1;
+  DataCentre::CurrentLevel = 4;
+  CharacterDamage& npc = addNpc();
+  engine.step();
+  EXPECT_EQ(controller->abComplete, 0);
+  kill(npc);
+  engine.step();
+  EXPECT_EQ(controller->abComplete, 1);
+  EXPECT_TRUE(DataCentre::UnlockLevel1[5]);
+  EXPECT_FALSE(minimap->activeSelf());
+  EXPECT_NE(prefsText().find("UnlockLevel15 : True"), std::string::npos);
+
+  // With a HUD screen arriving later, the handled win is not repeated.
+  RecordingHud& hud = addHud();
+  engine.runFrames(5);
+  EXPECT_EQ(hud.completes, 0);
+}
+
+TEST_F(OutcomeTest, WinAndFailReachTheSceneHudOnce) {
+  RecordingHud& hud = addHud();
+  CharacterDamage& npc = addNpc();
+  engine.step();
+  body->ApplyDamage(99);  // 1 hit point left: below 2 is a fail
+  engine.runFrames(3);
+  EXPECT_EQ(hud.fails, 1);
+  EXPECT_EQ(controller->abFail, 1);
+  EXPECT_FALSE(minimap->activeSelf());
+  EXPECT_EQ(controller->hudMenu.get(), &hud);
+  kill(npc);  // then the last NPC dies while the player still lives: a win too
+  engine.runFrames(3);
+  EXPECT_EQ(hud.completes, 1);
+  EXPECT_EQ(hud.fails, 1);
+}
+
+TEST_F(OutcomeTest, EmptyRegistryOnTheFirstFrameIsAWin) {
+  RecordingHud& hud = addHud();
+  engine.step();
+  EXPECT_EQ(hud.completes, 1);
+}
+
+TEST_F(OutcomeTest, ShownHealthDecidesAtTheEdges) {
+  struct Case {
+    float health;
+    bool npcsLeft;
+    int completes, fails;
+  };
+  for (Case c : {Case{1.5f, true, 0, 1}, Case{1.5f, false, 1, 0}, Case{2.0f, true, 0, 0}, Case{0.0f, false, 0, 0},
+                 Case{-4.0f, false, 0, 0}, Case{0.1f, false, 1, 0}}) {
+    SCOPED_TRACE(testing::Message() << "health " << c.health << " npcs left " << c.npcsLeft);
+    Engine e(EngineConfig{.dataDirectory = dir.path()});
+    resetMissionsStaticsForTests();
+    auto& hud = e.createObject("HUD").addComponent<RecordingHud>();
+    e.createObject("GM").addComponent<VantorGameController>();
+    auto& reg = e.createObject(NPCRegistry::kObjectName).addComponent<NPCRegistry>();
+    e.createObject("Player").addComponent<FPSPlayer>().hitPoints = c.health;
+    e.createObject("Readout").addComponent<HealthText>();
+    if (c.npcsLeft) reg.Register(e.createObject("NPC").addComponent<TestNpc>());
+    e.runFrames(3);
+    EXPECT_EQ(hud.completes, c.completes);
+    EXPECT_EQ(hud.fails, c.fails);
+    resetMissionsStaticsForTests();
+  }
+}
+
+TEST_F(OutcomeTest, LastNpcDyingAsTheHealthReachesZeroGivesNoOutcome) {
+  RecordingHud& hud = addHud();
+  CharacterDamage& npc = addNpc();
+  engine.step();
+  body->ApplyDamage(100);
+  kill(npc);
+  engine.runFrames(10);
+  EXPECT_EQ(hud.completes, 0);
+  EXPECT_EQ(hud.fails, 0);
+}
+
+TEST_F(OutcomeTest, WithoutRegistryOrReadoutNeitherTestRuns) {
+  registry->object().setActive(false);  // not found at start
+  RecordingHud& hud = addHud();
+  engine.runFrames(3);
+  EXPECT_EQ(hud.completes, 0);
+  EXPECT_EQ(hud.fails, 0);
+}
+
+TEST_F(OutcomeTest, EachKillCountsScoresSavesDropsAKitAndRemovesTheNpc) {
+  CharacterDamage& a = addNpc({4, 0, 2});
+  CharacterDamage& b = addNpc({-3, 1, 7});
+  b.object().transform().setEulerAngles({0, 90, 0});
+  engine.step();
+  DataCentre::SCORE = 10;
+  kill(a);
+  EXPECT_EQ(controller->enemiesKilled, 1);
+  EXPECT_EQ(DataCentre::SCORE, 11);
+  EXPECT_NE(prefsText().find("SCORE : 11 : System.Int32"), std::string::npos);
+  kill(a);  // a corpse is not killed twice
+  kill(b);
+  EXPECT_EQ(controller->enemiesKilled, 2);
+  EXPECT_NE(prefsText().find("SCORE : 12 : System.Int32"), std::string::npos);
+  engine.step();
+
+  auto kits = engine.findAllWithTag(kHealthKitTag);
+  ASSERT_EQ(kits.size(), 2u);
+  auto near = [](Vec3 p, Vec3 q) { return distance(p, q) < 1e-4f; };
+  EXPECT_TRUE(near(kits[0]->transform().position(), {4, 3, 2}));
+  EXPECT_TRUE(near(kits[1]->transform().position(), {-3, 4, 7}));
+  EXPECT_NEAR(kits[1]->transform().eulerAngles().y, 90, 1e-3);
+  EXPECT_EQ(registry->count(), 0u);
+
+  engine.runFor(1.5);
+  EXPECT_NE(engine.find("NPC0"), nullptr);
+  engine.runFor(0.6);
+  EXPECT_EQ(engine.find("NPC0"), nullptr);
+  EXPECT_EQ(engine.find("NPC1"), nullptr);
+}
+
+TEST_F(OutcomeTest, KillWithoutAGameMasterOrKitChangesOnlyWhatExists) {
+  controller->healthKit = nullptr;
+  CharacterDamage& a = addNpc();
+  engine.step();
+  kill(a);
+  EXPECT_EQ(controller->enemiesKilled, 1);
+  EXPECT_TRUE(engine.findAllWithTag(kHealthKitTag).empty());
+
+  controller->object().setTag("Untagged");
+  CharacterDamage& b = addNpc();
+  engine.step();
+  kill(b);
+  EXPECT_EQ(controller->enemiesKilled, 1);
+  EXPECT_EQ(DataCentre::SCORE, 1);
+  engine.runFor(3);
+  EXPECT_NE(engine.find("NPC1"), nullptr);  // nobody schedules its removal
+}
+
+TEST_F(OutcomeTest, HeadShotsCountOnlyTheKillingPlayerHitFromClose) {
+  engine.step();
+  auto headOf = [&](CharacterDamage& npc) -> HitZone& {
+    SceneObject& head = engine.createObject("Head", &npc.object().transform());
+    auto& zone = head.addComponent<HitZone>();
+    zone.headShotFx = std::make_shared<AudioClip>();
+    zone.damageMultiplier = 2;
+    return zone;
+  };
+  DamageHit close;
+  close.damage = 60;
+  close.attackerPosition = {0, 0, 5};
+  close.fromPlayer = true;
+  DamageHit far = close;
+  far.attackerPosition = {0, 0, 20};
+  DamageHit blast = close;
+  blast.explosion = true;
+
+  headOf(addNpc()).ApplyDamage(close);
+  EXPECT_EQ(controller->headShoot, 1);
+  headOf(addNpc()).ApplyDamage(far);
+  headOf(addNpc()).ApplyDamage(blast);
+  HitZone& weak = headOf(addNpc());
+  weak.damageMultiplier = 0.5f;
+  weak.ApplyDamage(close);  // not a kill
+  EXPECT_EQ(controller->headShoot, 1);
+  EXPECT_EQ(controller->enemiesKilled, 3);
+}
+
+TEST_F(OutcomeTest, DoubleRewardAddsCoinsAndScoreAndSaves) {
+  engine.step();
+  controller->RewardCash = 2400;
+  controller->RewardScore = 600;
+  VantorGameController::Instance()->LevelComplteDoubleReward();
+  EXPECT_EQ(DataCentre::Coins, 2500);
+  EXPECT_EQ(DataCentre::SCORE, 600);
+  EXPECT_NE(prefsText().find("Coins : 2500 : System.Int32"), std::string::npos);
+}
+
+TEST_F(OutcomeTest, InstanceReadsAsAbsentOnceItsSceneIsGone) {
+  engine.step();
+  ASSERT_EQ(VantorGameController::Instance(), controller);
+  engine.destroy(controller->object());
+  engine.step();
+  EXPECT_EQ(VantorGameController::Instance(), nullptr);
+}
+
+}  // namespace
+}  // namespace vantor::test
