@@ -90,11 +90,22 @@ void NPCRegistry::MoveOrder(Vec3 point) {
   // Orders change agents' flags only, never the list, but take a copy anyway:
   // an override of GoToPosition may do anything.
   std::vector<Ref<NPCAgent>> agents = Npcs;
+  bool spoken = false;
   for (const Ref<NPCAgent>& r : agents) {
     NPCAgent* a = r.get();
     if (!a || a->leadPlayer || a->factionNum != 1 || !(a->followPlayer || a->orderedMove)) continue;
     a->GoToPosition(point, true);
     a->followPlayer = false;
+    if (!spoken && (a->moveToFx1 || a->moveToFx2)) {
+      spoken = true;
+      Random& random = engine().random();
+      const ClipRef& clip = random.value() > 0.5f ? a->moveToFx1 : a->moveToFx2;
+      if (AudioSource* voice = a->vocalFx.get(); voice && clip) {
+        voice->pitch = random.range(0.94f, 1.0f);
+        voice->spatialBlend = 0;
+        voice->playOneShot(clip);
+      }
+    }
   }
 }
 
@@ -161,6 +172,7 @@ void CharacterDamage::Die() {
   NPCRegistry* registry = agent->NPCRegistryComponent.get();
   if (!registry) registry = NPCRegistry::find(engine());
   if (registry) registry->Unregister(*agent);
+  if (AudioSource* voice = agent->vocalFx.get()) voice->stop();
   agent->stopAllRoutines();
   agent->OnDeath();
   agent->setEnabled(false);
@@ -191,7 +203,9 @@ void HitZone::ApplyDamage(const DamageHit& hit) {
 }
 
 void HitZone::playHeadShotSound() {
-  // Played through the NPC's audio once audio sources exist in the platform.
+  AudioSource* source = object().getComponent<AudioSource>();
+  if (!source) source = &object().addComponent<AudioSource>();
+  source->playOneShot(headShotFx, ShooterSystem::of(engine()).hooks.volume());
 }
 
 }  // namespace vantor

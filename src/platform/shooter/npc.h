@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 
@@ -66,6 +67,10 @@ class NPCAgent : public Component {
   Ref<CharacterDamage> CharacterDamageComponent;
   Ref<NPCRegistry> NPCRegistryComponent;
 
+  // ---- voice ----
+  ClipRef moveToFx1, moveToFx2;  // spoken for the registry's move order
+  Ref<AudioSource> vocalFx;      // the voice source (the agent adds it)
+
   /// Move order to `position` (the registry's move order, move triggers).
   virtual void GoToPosition(Vec3 position, bool runToPos);
   /// The player's use action hit this NPC.
@@ -86,7 +91,9 @@ class NPCAgent : public Component {
         .field("eyeHeight", &NPCAgent::eyeHeight)
         .field("sneakRangeMod", &NPCAgent::sneakRangeMod)
         .field("spawned", &NPCAgent::spawned)
-        .field("followPlayer", &NPCAgent::followPlayer);
+        .field("followPlayer", &NPCAgent::followPlayer)
+        .field("moveToFx1", &NPCAgent::moveToFx1)
+        .field("moveToFx2", &NPCAgent::moveToFx2);
   }
 };
 
@@ -116,7 +123,8 @@ class NPCRegistry : public Component {
   void FindClosestTarget(SceneObject& npc, NPCAgent& agent, Vec3 position, float searchDistance, int faction);
 
   /// Move order at `point`: every following or ordered friendly agent that
-  /// does not lead goes there running and stops following.
+  /// does not lead goes there running and stops following. The first of them
+  /// with a move voice clip says it (not positional); the others stay silent.
   void MoveOrder(Vec3 point);
 
   /// The registry on the active object "NPC Manager", or nullptr.

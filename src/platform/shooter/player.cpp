@@ -10,13 +10,22 @@
 
 namespace vantor {
 
+void FPSPlayer::onCreate() {
+  if (!generalSource) generalSource = &object().addComponent<AudioSource>();
+  if (!hitMarkerSource) hitMarkerSource = &object().addComponent<AudioSource>();
+}
+
 void FPSPlayer::onStart() { updateReadout(); }
 
 void FPSPlayer::ApplyDamage(float damage) {
   if (dead || damage <= 0) return;
   hitPoints -= damage;
   updateReadout();
-  if (hitPoints <= 0) Die();
+  if (hitPoints <= 0) {
+    Die();
+    return;
+  }
+  playOn(generalSource.get(), hitPoints > 0.25f * maximumHitPoints ? painLittleFx : painBigFx);
 }
 
 void FPSPlayer::HealPlayer(float amount) {
@@ -29,6 +38,15 @@ void FPSPlayer::Die() {
   if (dead) return;
   dead = true;
   updateReadout();
+  playOn(generalSource.get(), dieFx);
+}
+
+void FPSPlayer::PlayHitMarker() { playOn(hitMarkerSource.get(), hitMarkerFx); }
+
+void FPSPlayer::playOn(AudioSource* source, const ClipRef& clip) {
+  if (!source || !clip) return;
+  source->volume = ShooterSystem::of(engine()).hooks.volume();
+  source->playOneShot(clip);
 }
 
 void FPSPlayer::UseAction() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/audio/audio_source.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 
@@ -45,6 +46,14 @@ class FPSPlayer : public Component {
   float useRange = 2.5f;              // reach of the use action
   std::uint32_t useMask = 0xFFFFFFFFu;  // layers the use action tests
 
+  // ---- sounds (volume from the game's sound level) ----
+  ClipRef painLittleFx;               // a hit that leaves more than a quarter of the maximum
+  ClipRef painBigFx;                  // a hit that leaves a quarter or less
+  ClipRef dieFx;
+  ClipRef hitMarkerFx;                // the player's shot hit a character
+  Ref<AudioSource> generalSource;     // pain and death; added when empty
+  Ref<AudioSource> hitMarkerSource;   // added when empty
+
   /// Takes `damage` off the hit points (no clamping below 0, so the shown
   /// health can go negative); dies at 0 or below. Nothing once dead.
   void ApplyDamage(float damage);
@@ -57,9 +66,13 @@ class FPSPlayer : public Component {
   /// gives the NPC registry's move order at the hit point.
   void UseAction();
 
+  /// The hit-marker sound.
+  void PlayHitMarker();
+
   /// The weapon inventory under `weaponObj`, or nullptr.
   PlayerWeapons* weapons() const;
 
+  void onCreate() override;
   void onStart() override;
 
   static void describe(auto& c) {
@@ -68,12 +81,17 @@ class FPSPlayer : public Component {
         .field("weaponObj", &FPSPlayer::weaponObj)
         .field("cameraObj", &FPSPlayer::cameraObj)
         .field("useRange", &FPSPlayer::useRange)
-        .field("useMask", &FPSPlayer::useMask);
+        .field("useMask", &FPSPlayer::useMask)
+        .field("painLittleFx", &FPSPlayer::painLittleFx)
+        .field("painBigFx", &FPSPlayer::painBigFx)
+        .field("dieFx", &FPSPlayer::dieFx)
+        .field("hitMarkerFx", &FPSPlayer::hitMarkerFx);
     c.op("UseAction", &FPSPlayer::UseAction).op("ApplyDamage", &FPSPlayer::ApplyDamage);
   }
 
  private:
   void updateReadout();
+  void playOn(AudioSource* source, const ClipRef& clip);
   Ref<HealthText> readout_;
 };
 

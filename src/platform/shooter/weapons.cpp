@@ -53,7 +53,10 @@ void PlayerWeapons::showCurrent() {
 }
 
 void PlayerWeapons::resumeAudio() {
-  // The inventory's sources come with the platform's audio sources.
+  std::vector<AudioSource*> sources = object().getComponents<AudioSource>();
+  if (sources.empty()) return;
+  sources[0]->volume = ShooterSystem::of(engine()).hooks.volume();
+  if (sources.size() > 1) sources[1]->play();
 }
 
 // ---- WeaponBehavior ------------------------------------------------------------
@@ -77,6 +80,7 @@ bool WeaponBehavior::Fire() {
   float now = e.time();
   if (!carried || reloading || now < shotStartTime + fireInterval) return false;
   if (!melee && bulletsInMagazine <= 0) {
+    playSound(emptyFx);
     (void)Reload();
     return false;
   }
@@ -87,7 +91,7 @@ bool WeaponBehavior::Fire() {
   } else {
     --bulletsInMagazine;
   }
-  playFireSound();
+  playSound(fireFx);
 
   // The shooter is the player body above the weapon, or else the weapon's root.
   Transform& root = transform().root();
@@ -105,10 +109,14 @@ bool WeaponBehavior::Fire() {
     hit.direction = spreadDirection(aim, spread, e.random());
     for (const ShotHit& h : system.raycastAll(aim.position(), hit.direction, range, hitMask)) {
       if (!h.object || h.object->transform().isChildOf(root)) continue;  // the shooter's own colliders
+      bool struck = true;
       if (HitZone* zone = h.object->getComponent<HitZone>())
         zone->ApplyDamage(hit);
       else if (CharacterDamage* character = h.object->getComponentInParent<CharacterDamage>())
         character->ApplyDamage(hit);
+      else
+        struck = false;
+      if (struck && player) player->PlayHitMarker();
       break;  // the first surface stops the bullet
     }
   }
@@ -142,8 +150,22 @@ void WeaponBehavior::onDisable() {
   cancelInvoke("EndMelee");
 }
 
-void WeaponBehavior::playFireSound() {
-  // The fire source comes with the platform's audio sources.
+void WeaponBehavior::onStart() {
+  if (ShooterSystem::of(engine()).hooks.volume() > 0) return;
+  for (AudioSource* s : object().getComponentsInChildren<AudioSource>(true)) s->setEnabled(false);
+}
+
+AudioSource* WeaponBehavior::source() {
+  if (!fireSource) fireSource = object().getComponent<AudioSource>();
+  if (!fireSource) fireSource = &object().addComponent<AudioSource>();
+  return fireSource.get();
+}
+
+void WeaponBehavior::playSound(const ClipRef& clip) {
+  if (!clip) return;
+  AudioSource* s = source();
+  s->volume = ShooterSystem::of(engine()).hooks.volume();
+  s->playOneShot(clip);
 }
 
 }  // namespace vantor

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/audio/audio_source.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 
@@ -26,6 +27,8 @@ class PlayerWeapons : public Component {
   int currentWeapon = 0;  // index being held
   int firstWeapon = 0;    // index the mission starts with
   bool audioPaused = false;  // its sounds were paused with the game
+  // Its own audio sources (the first: weapon handling; the second: a loop that
+  // resumes after a pause), found on its object.
 
   /// Makes weapon `index` current when it is in range and carried: its object
   /// becomes active and every other weapon object inactive. Returns whether
@@ -75,6 +78,9 @@ class WeaponBehavior : public Component {
   bool silentShots = false;      // NPCs do not hear its shots
   bool melee = false;            // a melee weapon (knife): no magazine, short reach
   Ref<SceneObject> muzzle;       // where shots start; own object when empty
+  ClipRef fireFx;                // each shot
+  ClipRef emptyFx;               // trigger pulled on an empty magazine
+  Ref<AudioSource> fireSource;   // the first source on its object; added when empty
 
   // ---- state ----
   int bulletsInMagazine = 30;    // bullets in the magazine
@@ -93,6 +99,8 @@ class WeaponBehavior : public Component {
   /// Refills the magazine from the spare ammo (the end of a reload).
   void FinishReload();
 
+  /// Silences the weapon when the game's sound level is 0.
+  void onStart() override;
   void onDisable() override;
 
   static void describe(auto& c) {
@@ -110,13 +118,16 @@ class WeaponBehavior : public Component {
         .field("hitMask", &WeaponBehavior::hitMask)
         .field("silentShots", &WeaponBehavior::silentShots)
         .field("melee", &WeaponBehavior::melee)
-        .field("muzzle", &WeaponBehavior::muzzle);
+        .field("muzzle", &WeaponBehavior::muzzle)
+        .field("fireFx", &WeaponBehavior::fireFx)
+        .field("emptyFx", &WeaponBehavior::emptyFx);
     c.op("Fire", &WeaponBehavior::FireOp).op("Reload", &WeaponBehavior::ReloadOp);
   }
 
  private:
   void FireOp() { (void)Fire(); }
-  void playFireSound();
+  void playSound(const ClipRef& clip);
+  AudioSource* source();
   void ReloadOp() { (void)Reload(); }
 };
 
