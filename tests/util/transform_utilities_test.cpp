@@ -10,17 +10,18 @@ using namespace vantor;
 
 namespace {
 
-#define expectNear(...)        \
-  do {                          \
-    SCOPED_TRACE("here");       \
-    expectNearAt(__VA_ARGS__);  \
-  } while (0)
-
 void expectNearAt(Vec3 a, Vec3 b, float tol = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tol);
   EXPECT_NEAR(a.y, b.y, tol);
   EXPECT_NEAR(a.z, b.z, tol);
 }
+
+// Names the caller's line when a component is off.
+#define EXPECT_VEC3_NEAR(...)   \
+  do {                          \
+    SCOPED_TRACE("vector");     \
+    expectNearAt(__VA_ARGS__);  \
+  } while (0)
 
 // A child under a parent that is moved, turned and scaled.
 struct Util : ::testing::Test {
@@ -45,17 +46,17 @@ struct Util : ::testing::Test {
 
 TEST_F(Util, PositionReseterSetsTheLocalOrWorldPositionOnEveryActivation) {
   auto& r = attach<PositionReseter>([](auto& c) { c.startingPosition = {1, 2, 3}; });
-  expectNear(child.transform().localPosition(), {1, 2, 3});
+  EXPECT_VEC3_NEAR(child.transform().localPosition(), {1, 2, 3});
 
   r.LocalTransform = false;
   child.setActive(false);
   child.setActive(true);
-  expectNear(child.transform().position(), {1, 2, 3});
+  EXPECT_VEC3_NEAR(child.transform().position(), {1, 2, 3});
 
   child.transform().setPosition({-7, -7, -7});
   child.setActive(false);
   child.setActive(true);
-  expectNear(child.transform().position(), {1, 2, 3});
+  EXPECT_VEC3_NEAR(child.transform().position(), {1, 2, 3});
 }
 
 TEST_F(Util, RotationResterSetsTheLocalOrWorldRotation) {
@@ -69,11 +70,11 @@ TEST_F(Util, RotationResterSetsTheLocalOrWorldRotation) {
 
 TEST_F(Util, ScaleReseterSetsTheLocalScale) {
   attach<ScaleReseter>([](auto& c) { c.startingScale = {3, 1, 0.5f}; });
-  expectNear(child.transform().localScale(), {3, 1, 0.5f});
+  EXPECT_VEC3_NEAR(child.transform().localScale(), {3, 1, 0.5f});
   child.transform().setLocalScale({9, 9, 9});
   child.setActive(false);
   child.setActive(true);
-  expectNear(child.transform().localScale(), {3, 1, 0.5f});
+  EXPECT_VEC3_NEAR(child.transform().localScale(), {3, 1, 0.5f});
 }
 
 TEST_F(Util, SelfDestroyWithLifeZeroRemovesTheObjectAtTheEndOfItsActivationFrame) {
@@ -137,7 +138,7 @@ TEST_F(Util, SimpleMoveToCoversItsRateTimesTheFrameTimeOfTheRemainingWay) {
     m.duration = c.duration;
     o.setActive(true);
     for (int i = 0; i < c.frames; ++i) en.step(c.frameTime);
-    expectNear(o.transform().localPosition(), Vec3{10, 0, -20} * (1 - c.remaining), 1e-3f);
+    EXPECT_VEC3_NEAR(o.transform().localPosition(), Vec3{10, 0, -20} * (1 - c.remaining), 1e-3f);
   }
 }
 
@@ -151,10 +152,10 @@ TEST_F(Util, SimpleMoveToStartsOverOnEveryActivationAndFreezesWithTheGame) {
   EXPECT_GT(child.transform().localPosition().z, 1.5f);
   child.setActive(false);
   child.setActive(true);
-  expectNear(child.transform().localPosition(), m.StartingPoint);
+  EXPECT_VEC3_NEAR(child.transform().localPosition(), m.StartingPoint);
   e.setTimeScale(0);
   e.runFrames(10);
-  expectNear(child.transform().localPosition(), m.StartingPoint);
+  EXPECT_VEC3_NEAR(child.transform().localPosition(), m.StartingPoint);
 }
 
 TEST_F(Util, SimpleRotateByTurnsAboutItsOwnAxesByTheSameStepEveryFrame) {
@@ -162,10 +163,10 @@ TEST_F(Util, SimpleRotateByTurnsAboutItsOwnAxesByTheSameStepEveryFrame) {
   Vec3 up = child.transform().up(), right = child.transform().right(), forward = child.transform().forward();
   child.addComponent<SimpleRotateBy>().rotation = {0, 90, 0};
   e.step(1.0 / 60);
-  expectNear(child.transform().up(), up);  // a quarter turn about its own up
-  expectNear(child.transform().forward(), right);
+  EXPECT_VEC3_NEAR(child.transform().up(), up);  // a quarter turn about its own up
+  EXPECT_VEC3_NEAR(child.transform().forward(), right);
   e.step(0.3);  // a long frame turns by the same step
-  expectNear(child.transform().forward(), -forward);
+  EXPECT_VEC3_NEAR(child.transform().forward(), -forward);
   e.runFrames(2);
   EXPECT_NEAR(angleBetween(child.transform().localRotation(), Quat::euler(90, 0, 0)), 0, 1e-2);
 }
