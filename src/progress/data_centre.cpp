@@ -86,7 +86,7 @@ void DataCentre::ResetForTests() {
   AdsIncrement5000 = 0;
   AdsIncrement15000 = 0;
   AdsIncrement50000 = 0;
-  PrefsStore::resetForTests();
+  PrefsStore::reset();
 }
 
 }  // namespace vantor

@@ -16,7 +16,8 @@
 // - A UTF-8 byte-order mark at the start is dropped; the first line ends at the
 //   first line feed or carriage return, so a CRLF file reads like an LF file.
 //   Everything after the first line is ignored.
-// - An empty first line gives an empty table and a warning.
+// - An empty first line gives an empty table and a warning (and counts as
+//   damaged when anything but blanks follows it).
 // - An entry with fewer than three fields is skipped with a warning naming its key.
 // - An entry with more than three fields is read from its first three, with a
 //   warning naming the number of fields.

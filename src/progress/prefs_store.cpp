@@ -9,7 +9,6 @@
 #include <type_traits>
 #include <unordered_map>
 
-#include "platform/engine/kv_store.h"
 #include "platform/engine/log.h"
 
 namespace vantor {
@@ -68,39 +67,70 @@ bool readHead(const fs::path& path, std::string& out, std::string& error) {
   return true;
 }
 
-// Copies `from` to `to` so that `to` is either the old copy or the whole new one.
-std::string copyAtomically(const fs::path& from, const fs::path& to) {
-  fs::path tmp = to;
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Replaces `target` so that a crash at any moment leaves either the old file
+// or the whole new one: `fill` writes "<target>.tmp", which is flushed to disk
+// and renamed over the target. Returns an error text naming the file, or "".
+template <class Fill>
+std::string replaceFile(const fs::path& target, Fill fill) {
+  std::error_code ec;
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  fs::path tmp = target;
   tmp += ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return "cannot write " + target.string() + ": " + errnoText();
+  std::string failure = fill(fd);
+  if (failure.empty() && ::fsync(fd) != 0) failure = "cannot write " + target.string() + ": " + errnoText();
+  if (::close(fd) != 0 && failure.empty()) failure = "cannot write " + target.string() + ": " + errnoText();
+  if (failure.empty() && ::rename(tmp.c_str(), target.c_str()) != 0)
+    failure = "cannot write " + target.string() + ": " + errnoText();
+  if (!failure.empty()) {
+    ::unlink(tmp.c_str());
+    return failure;
+  }
+  // The rename itself must reach the disk too.
+  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return {};
+}
+
+std::string writeFile(const fs::path& target, std::string_view bytes) {
+  return replaceFile(target, [&](int fd) -> std::string {
+    if (!writeAll(fd, bytes.data(), bytes.size())) return "cannot write " + target.string() + ": " + errnoText();
+    return {};
+  });
+}
+
+std::string copyFile(const fs::path& from, const fs::path& to) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return "cannot read " + from.string() + ": " + errnoText();
-  int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) {
-    std::string e = errnoText();
-    ::close(in);
-    return "cannot write " + tmp.string() + ": " + e;
-  }
-  std::string failure;
-  std::array<char, 1 << 16> buf{};
-  while (failure.empty()) {
-    ssize_t n = ::read(in, buf.data(), buf.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failure = "cannot read " + from.string() + ": " + errnoText();
-    if (n <= 0) break;
-    for (ssize_t done = 0; done < n && failure.empty();) {
-      ssize_t w = ::write(out, buf.data() + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) failure = "cannot write " + tmp.string() + ": " + errnoText();
-      else done += w;
+  std::string err = replaceFile(to, [&](int out) -> std::string {
+    std::array<char, 1 << 16> buf{};
+    while (true) {
+      ssize_t n = ::read(in, buf.data(), buf.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return "cannot read " + from.string() + ": " + errnoText();
+      if (n == 0) return {};
+      if (!writeAll(out, buf.data(), static_cast<std::size_t>(n)))
+        return "cannot write " + to.string() + ": " + errnoText();
     }
-  }
+  });
   ::close(in);
-  if (failure.empty() && ::fsync(out) != 0) failure = "cannot write " + tmp.string() + ": " + errnoText();
-  if (::close(out) != 0 && failure.empty()) failure = "cannot write " + tmp.string() + ": " + errnoText();
-  if (failure.empty() && ::rename(tmp.c_str(), to.c_str()) != 0)
-    failure = "cannot write " + to.string() + ": " + errnoText();
-  if (!failure.empty()) ::unlink(tmp.c_str());
-  return failure;
+  return err;
 }
 
 void readFile(StoreState& s) {
@@ -174,14 +204,14 @@ T get(const std::string& key, T defaultValue) {
 }  // namespace
 
 void PrefsStore::configure(const fs::path& dataDirectory, Log* log, NumberFormat format) {
-  resetForTests();
+  reset();
   StoreState& s = state();
   s.path = dataDirectory / "a.bin";
   s.log = log;
   s.format = std::move(format);
 }
 
-void PrefsStore::resetForTests() { state() = StoreState{}; }
+void PrefsStore::reset() { state() = StoreState{}; }
 
 fs::path PrefsStore::path() { return state().path; }
 const NumberFormat& PrefsStore::numberFormat() { return state().format; }
@@ -207,7 +237,7 @@ bool PrefsStore::Flush() {
     if (s.fileFound && s.damaged) {
       fs::path aside = s.path;
       aside += ".damaged";
-      std::string err = copyAtomically(s.path, aside);
+      std::string err = copyFile(s.path, aside);
       if (!err.empty()) {
         s.lastError = err;
         log(LogLevel::Warning, "Preferences file " + s.path.string() +
@@ -224,7 +254,7 @@ bool PrefsStore::Flush() {
     for (const std::string& key : skipped)
       log(LogLevel::Warning, "Preferences key \"" + printablePrefText(key) +
                                  "\" holds a line break and cannot be written to the file");
-    std::string err = writeFileAtomically(s.path, bytes);
+    std::string err = writeFile(s.path, bytes);
     if (!err.empty()) {
       s.lastError = err;
       log(LogLevel::Warning, "Could not save preferences: " + err);

@@ -11,8 +11,9 @@
 // never touches the disk, so unit tests of other subsystems stay hermetic.
 //
 // Where we depart from the plain "empty the file, then write it":
-// - Flush writes a temporary file in the same folder, flushes it to disk and
+// - Flush writes "a.bin.tmp" in the same folder, flushes it to disk and
 //   renames it over "a.bin"; a crash, kill or full disk leaves the old file.
+//   A missing data folder is created.
 //   A failed write logs a warning naming the path, keeps the table and the
 //   old file, and the caller goes on.
 // - Reading takes a point or a comma as the decimal separator, whatever the
@@ -45,8 +46,9 @@ class PrefsStore {
   /// and forgets the table: the next operation reads the file again.
   static void configure(const std::filesystem::path& dataDirectory, Log* log,
                         NumberFormat format = NumberFormat::point());
-  /// Back to the unconfigured, unread state (memory only, no log).
-  static void resetForTests();
+  /// Back to the unconfigured, unread state (memory only, no log): for tests,
+  /// and for tools that are done with the store before their log goes away.
+  static void reset();
 
   /// "<dataDirectory>/a.bin", or empty while unconfigured.
   static std::filesystem::path path();
