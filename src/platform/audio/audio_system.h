@@ -28,6 +28,7 @@ class AudioSystem : public EngineSystem {
   /// Every clip sounding now (main clips and one-shots), with gains and speed
   /// for the current listener and the position reached. Each play has its own
   /// `id`, so an output can keep its cursor continuous between snapshots.
+  /// Main thread only: an output thread mixes a copy (mixVoices).
   std::vector<Voice> voices() const;
   /// Sources that are sounding (for tests and tools).
   std::size_t soundingCount() const { return sounding_.size(); }
