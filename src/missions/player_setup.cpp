@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/shooter/player.h"
 #include "platform/shooter/weapons.h"
+#include "platform/ui/ui.h"
 #include "progress/data_centre.h"
 
 namespace vantor {
@@ -71,7 +72,10 @@ FPSPlayer* HEalthManager::player() {
   return fpsPlayer.get();
 }
 
-void HEalthManager::onEnable() { bindWidgets(); }
+void HEalthManager::onEnable() {
+  HealthImageObj = healthbar ? healthbar->getComponent<Image>() : nullptr;
+  healthTextObj = healthText ? healthText->getComponent<TextLabel>() : nullptr;
+}
 
 void HEalthManager::onStart() { (void)player(); }
 
@@ -82,10 +86,9 @@ void HEalthManager::onFrame() {
   constexpr float kLimit = 2.0e9f;
   healthTotal = static_cast<std::int32_t>(std::clamp(body->hitPoints, -kLimit, kLimit));
   healthValueForBar = static_cast<float>(healthTotal) / 100.0f;
-  barFill = std::clamp(healthValueForBar, 0.0f, 1.0f);
+  if (Image* bar = HealthImageObj.get()) bar->fillAmount = std::clamp(healthValueForBar, 0.0f, 1.0f);
   if (healthTotal < 0) healthTotal = 0;
-  labelText = std::to_string(healthTotal) + "%";
-  showWidgets();
+  if (TextLabel* label = healthTextObj.get()) label->text = std::to_string(healthTotal) + "%";
 }
 
 void HEalthManager::IncrementHealth() {
@@ -136,13 +139,5 @@ void OnLevelCompleteBuyGuns::M4Yes() {
   hide(M4PopUp);
 }
 void OnLevelCompleteBuyGuns::M4No() { hide(M4PopUp); }
-
-}  // namespace vantor
-
-namespace vantor {
-
-// No label or image widgets exist yet: the shown values stay in barFill and labelText.
-void HEalthManager::bindWidgets() {}
-void HEalthManager::showWidgets() {}
 
 }  // namespace vantor

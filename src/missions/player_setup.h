@@ -4,7 +4,6 @@
 // offers of the level-complete screen.
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/engine/object.h"
@@ -14,6 +13,8 @@ namespace vantor {
 
 class Collider;
 class FPSPlayer;
+class Image;
+class TextLabel;
 
 /// Turns and moves the player to the start marker of CurrentLevel.
 class PlayerPositionController : public Component {
@@ -61,11 +62,9 @@ class HEalthManager : public Component {
   Ref<SceneObject> healthbar;     // carries the bar image
   Ref<SceneObject> healthText;    // carries the label
   float healthValueForBar = 0;    // last fill amount before clamping
+  Ref<TextLabel> healthTextObj;   // the label on healthText (looked up)
+  Ref<Image> HealthImageObj;      // the image on healthbar (looked up)
   Ref<FPSPlayer> fpsPlayer;       // looked up when empty
-
-  // What is shown, also pushed to the label and the image when they exist.
-  float barFill = 0;              // fill amount, 0 to 1
-  std::string labelText;          // "75%"
 
   /// Hit points += 10, capped at 100 (not at the body's maximum).
   void IncrementHealth();
@@ -83,8 +82,6 @@ class HEalthManager : public Component {
 
  private:
   FPSPlayer* player();
-  void bindWidgets();
-  void showWidgets();
 };
 
 /// Tag of the health kits that killed NPCs drop (spelled as the scenes have it).

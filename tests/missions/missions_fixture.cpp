@@ -1,7 +1,12 @@
 #include "missions_fixture.h"
 
 #include "platform/anim/anim.h"
+#include "audio/audio_classes.h"
+#include "audio/sound_manager.h"
+#include "platform/audio/audio_system.h"
 #include "platform/followcam/followcam.h"
+#include "platform/physics/collider.h"
+#include "platform/ui/ui.h"
 #include "platform/shooter/shooter.h"
 #include "progress/data_centre.h"
 #include "progress/prefs_store.h"
@@ -10,6 +15,7 @@ namespace vantor::test {
 
 void resetGameStatics() {
   DataCentre::ResetForTests();
+  SoundManager::ResetInstanceForTests();
   resetMissionsStaticsForTests();
 }
 
@@ -20,7 +26,12 @@ MissionsTest::MissionsTest() : engine(EngineConfig{.dataDirectory = dir.path()})
   registerShooterClasses(engine.registry());
   registerAnimClasses(engine.registry());
   registerFollowcamClasses(engine.registry());
+  registerPhysicsClasses(engine.registry());
+  registerUiClasses(engine.registry());
+  registerAudioPlatformClasses(engine.registry());
+  registerAudioClasses(engine.registry());
   engine.registry().add<RecordingHud>("RecordingHud");
+  engine.registry().add<TestNpc>("TestNpc");
   installMissionsHooks(engine);
 }
 

@@ -11,6 +11,7 @@
 
 #include "missions/missions.h"
 #include "platform/engine/engine.h"
+#include "platform/shooter/npc.h"
 #include "support/test_support.h"
 
 namespace vantor::test {
@@ -31,6 +32,17 @@ class RecordingHud : public GameController, public MissionHud {
   void OnLevelFailed() override { ++fails; }
   SceneObject* loadingPanel() const override { return panel.get(); }
   SceneObject* healthIncrementPopup() const override { return popup.get(); }
+
+  static void describe(auto& c) { c.field("panel", &RecordingHud::panel).field("popup", &RecordingHud::popup); }
+};
+
+/// An NPC of the tests: enters the registry when it starts, as the game's agents do.
+class TestNpc : public NPCAgent {
+ public:
+  void onStart() override {
+    if (NPCRegistry* r = NPCRegistry::find(engine())) r->Register(*this);
+  }
+  static void describe(auto& c) { NPCAgent::describe(c); }
 };
 
 class MissionsTest : public ::testing::Test {

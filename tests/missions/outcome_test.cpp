@@ -4,7 +4,9 @@
 #include <string>
 
 #include "missions_fixture.h"
+#include "audio/sound_manager.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/procedural_clips.h"
 #include "platform/engine/value.h"
 #include "platform/shooter/shooter.h"
 #include "progress/data_centre.h"
@@ -56,14 +58,6 @@ INSTANTIATE_TEST_SUITE_P(Bases, UnlockTable,
                                            UnlockCase{3, 9, -1, -1, -1, -1}, UnlockCase{3, -2, -1, -1, 0, -1},
                                            UnlockCase{0, 0, -1, -1, -1, -1}, UnlockCase{4, 9, -1, -1, -1, -1},
                                            UnlockCase{1, 10, -1, -1, -1, -1}, UnlockCase{2, 57, -1, -1, -1, -1}));
-
-/// An NPC of the tests: enters the registry when it starts, as the game's agents do.
-class TestNpc : public NPCAgent {
- public:
-  void onStart() override {
-    if (NPCRegistry* r = NPCRegistry::find(engine())) r->Register(*this);
-  }
-};
 
 class OutcomeTest : public MissionsTest {
  protected:
@@ -285,6 +279,37 @@ TEST_F(OutcomeTest, HeadShotsCountOnlyTheKillingPlayerHitFromClose) {
   weak.ApplyDamage(close);  // not a kill
   EXPECT_EQ(controller->headShoot, 1);
   EXPECT_EQ(controller->enemiesKilled, 3);
+}
+
+TEST_F(OutcomeTest, MissionSoundsGoThroughTheSoundManager) {
+  auto& sounds = engine.createObject("Sounds").addComponent<SoundManager>();
+  for (SoundType t : {SoundType::OnStart, SoundType::EnemyDied, SoundType::HeadShoot, SoundType::Reloading})
+    sounds.sounds.push_back(Sound{.clip = makeProceduralClip("click"), .soundType = t, .sourse = {}});
+  engine.step();
+  auto playing = [&](std::size_t i) { return sounds.sounds[i].sourse->isPlaying(); };
+  engine.runFor(0.1);  // a click is over by then
+  EXPECT_FALSE(playing(0));
+
+  SceneObject& second = engine.createObject("Second GameMaster");
+  second.addComponent<VantorGameController>();
+  engine.step();
+  EXPECT_TRUE(playing(0));  // OnStart
+
+  CharacterDamage& npc = addNpc();
+  SceneObject& head = engine.createObject("Head", &npc.object().transform());
+  head.addComponent<HitZone>().headShotFx = makeProceduralClip("hit");
+  DamageHit shot;
+  shot.damage = 500;
+  shot.fromPlayer = true;
+  head.getComponent<HitZone>()->ApplyDamage(shot);
+  EXPECT_TRUE(playing(1));  // EnemyDied
+  EXPECT_TRUE(playing(2));  // HeadShoot
+
+  auto& gun = engine.createObject("Gun").addComponent<WeaponBehavior>();
+  gun.bulletsInMagazine = 0;
+  engine.runFor(2.1);  // reloads right after a load make no sound
+  ASSERT_TRUE(gun.Reload());
+  EXPECT_TRUE(playing(3));  // Reloading
 }
 
 TEST_F(OutcomeTest, DoubleRewardAddsCoinsAndScoreAndSaves) {
