@@ -1,0 +1,724 @@
+#include "platform/physics/physics_world.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "platform/physics/capsule_mover.h"
+
+namespace vantor {
+
+namespace {
+
+btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+
+Vec3 absv(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+float maxc(Vec3 v) { return std::max({v.x, v.y, v.z}); }
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+constexpr float kMinDimension = 1e-4f;
+
+// What the Bullet shape was made from; a change rebuilds it.
+struct ShapeKey {
+  ColliderShape kind = ColliderShape::Box;
+  float a = 0, b = 0, c = 0;
+  int axis = 0;
+  std::uint64_t meshVersion = 0;
+  std::size_t meshVerts = 0, meshTris = 0;
+  bool operator==(const ShapeKey&) const = default;
+};
+
+}  // namespace
+
+namespace physics_detail {
+
+struct Body {
+  Collider* collider = nullptr;
+  std::uint64_t serial = 0;  // registration order, for deterministic pair order
+  std::size_t index = 0;     // position in PhysicsWorld::colliders_
+  std::unique_ptr<btCollisionObject> object;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  std::vector<btScalar> meshVerts;
+  std::vector<int> meshIndices;
+  ShapeKey key;
+  bool keyValid = false;
+  bool inBullet = false;  // has a usable shape and sits in the Bullet world
+  Vec3 scaleSeen{};
+  Vec3 pos{};
+  Quat rot{};
+  bool posed = false;
+  std::uint64_t syncedFrame = ~std::uint64_t{0};
+};
+
+}  // namespace physics_detail
+
+using physics_detail::Body;
+
+namespace {
+
+// Bullet objects point back at their body.
+Body* bodyOf(const btCollisionObject* o) { return static_cast<Body*>(o->getUserPointer()); }
+Collider* colliderOf(const btCollisionObject* o) { return bodyOf(o)->collider; }
+
+// Which colliders a query sees.
+struct QueryFilter {
+  LayerMask mask = kAllLayers;
+  QueryTriggers triggers = QueryTriggers::Ignore;
+  bool accepts(const Collider& c) const {
+    if (c.isTrigger && triggers == QueryTriggers::Ignore) return false;
+    return ((mask >> c.layer()) & 1u) != 0;
+  }
+};
+
+struct Found {
+  const Body* body;
+  float distance;
+  Vec3 point, normal;
+};
+
+void keepNearest(std::vector<Found>& out, const Body* b, float d, Vec3 p, Vec3 n) {
+  for (auto& f : out)
+    if (f.body == b) {
+      if (d < f.distance) f = {b, d, p, n};
+      return;
+    }
+  out.push_back({b, d, p, n});
+}
+
+struct RayHits : btCollisionWorld::RayResultCallback {
+  QueryFilter filter;
+  bool closestOnly = false;
+  Vec3 from, to;
+  float length = 0;
+  std::vector<Found> found;
+  RayHits() { m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }  // exact on round shapes
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.accepts(*colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    Vec3 n = normalInWorldSpace ? vec(r.m_hitNormalLocal)
+                                : vec(r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+    float f = r.m_hitFraction;
+    if (closestOnly) {
+      found.clear();
+      m_closestHitFraction = f;
+    }
+    keepNearest(found, bodyOf(r.m_collisionObject), f * length, lerp(from, to, f), n.normalized());
+    return m_closestHitFraction;
+  }
+};
+
+struct SweepHits : btCollisionWorld::ConvexResultCallback {
+  QueryFilter filter;
+  bool closestOnly = false;
+  float length = 0;
+  const std::vector<Found>* skip = nullptr;  // colliders already reported at distance 0
+  std::vector<Found> found;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const Body* b = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!filter.accepts(*b->collider)) return false;
+    if (skip)
+      for (auto& s : *skip)
+        if (s.body == b) return false;
+    return true;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    Vec3 n = normalInWorldSpace ? vec(r.m_hitNormalLocal)
+                                : vec(r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+    float f = r.m_hitFraction;
+    if (closestOnly) {
+      found.clear();
+      m_closestHitFraction = f;
+    }
+    keepNearest(found, bodyOf(r.m_hitCollisionObject), f * length, vec(r.m_hitPointLocal), n.normalized());
+    return m_closestHitFraction;
+  }
+};
+
+// Contacts of one probe object (not necessarily in the world) with the world.
+template <class Accept, class OnContact>
+struct ProbeContacts : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* probe;
+  Accept accept;
+  OnContact onContact;
+  ProbeContacts(const btCollisionObject* p, Accept a, OnContact o) : probe(p), accept(a), onContact(o) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o != probe && accept(*colliderOf(o));
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    // The normal points from B toward A; turn it to point away from the other side, toward the probe.
+    bool probeIsA = w0->getCollisionObject() == probe;
+    const btCollisionObject* other = probeIsA ? w1->getCollisionObject() : w0->getCollisionObject();
+    Vec3 n = vec(cp.m_normalWorldOnB);
+    if (!probeIsA) n = -n;
+    Vec3 pointOnOther = probeIsA ? vec(cp.getPositionWorldOnB()) : vec(cp.getPositionWorldOnA());
+    onContact(*bodyOf(other), cp.getDistance(), n, pointOnOther);
+    return 0;
+  }
+};
+
+template <class Accept, class OnContact>
+ProbeContacts<Accept, OnContact> probeContacts(const btCollisionObject* p, Accept a, OnContact o) {
+  return {p, a, o};
+}
+
+std::vector<RaycastHit> toHits(std::vector<Found>& found) {
+  // Ties (several colliders a sphere cast starts in) go in registration order.
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.body->serial < b.body->serial;
+  });
+  std::vector<RaycastHit> out;
+  out.reserve(found.size());
+  for (auto& f : found) out.push_back({f.point, f.normal, f.distance, Ref<Collider>(f.body->collider)});
+  return out;
+}
+
+// A cast's direction and clamped length; false when it can find nothing.
+bool castSetup(Vec3 origin, Vec3& direction, float& maxDistance) {
+  if (!finite(origin) || !finite(direction) || std::isnan(maxDistance) || maxDistance < 0) return false;
+  direction = direction.normalized();
+  if (direction.lengthSquared() < 0.5f) return false;
+  maxDistance = std::min(maxDistance, PhysicsWorld::kMaxCastDistance);
+  return true;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btNullPairCache pairCache;  // queries only: no persistent broadphase pairs to maintain
+  btDbvtBroadphase broadphase{&pairCache};
+  btCollisionWorld world{&dispatcher, &broadphase, &config};
+  std::vector<std::unique_ptr<Body>> bodies;  // indexed like colliders_
+  std::vector<Body*> moving;                  // non-static bodies, rebuilt once per frame
+  std::uint64_t fullSyncFrame = ~std::uint64_t{0};
+  std::uint64_t nextSerial = 1;
+
+  // Touching trigger pairs after the last step, sorted by serials.
+  struct Pair {
+    std::uint64_t sa, sb;
+    Ref<Collider> a, b;
+  };
+  std::vector<Pair> pairs;
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (Collider* c : colliders_) {
+    c->body_ = nullptr;
+    c->world_ = nullptr;
+  }
+  for (auto& b : impl_->bodies)
+    if (b->inBullet) impl_->world.removeCollisionObject(b->object.get());
+}
+
+// ---- registration -----------------------------------------------------------------
+
+void PhysicsWorld::add(Collider& c) {
+  if (c.body_) return;
+  auto body = std::make_unique<Body>();
+  body->collider = &c;
+  body->serial = impl_->nextSerial++;
+  body->index = colliders_.size();
+  body->object = std::make_unique<btCollisionObject>();
+  body->object->setUserPointer(body.get());
+  c.body_ = body.get();
+  c.world_ = this;
+  colliders_.push_back(&c);
+  impl_->moving.push_back(body.get());  // read at the next query whatever its flags
+  impl_->bodies.push_back(std::move(body));
+}
+
+void PhysicsWorld::remove(Collider& c, bool quiet) {
+  Body* b = c.body_;
+  if (!b) return;
+  if (!quiet && !unloading_) deliverExits(c);
+  if (!c.body_) return;  // a callback removed it already
+  auto& pairs = impl_->pairs;
+  pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [&](auto& p) { return p.a == &c || p.b == &c; }),
+              pairs.end());
+  auto& mv = impl_->moving;
+  mv.erase(std::remove(mv.begin(), mv.end(), b), mv.end());
+  if (b->inBullet) impl_->world.removeCollisionObject(b->object.get());
+  std::size_t i = b->index, last = colliders_.size() - 1;
+  if (i != last) {
+    colliders_[i] = colliders_[last];
+    impl_->bodies[i] = std::move(impl_->bodies[last]);
+    impl_->bodies[i]->index = i;
+  }
+  colliders_.pop_back();
+  impl_->bodies.pop_back();
+  c.body_ = nullptr;
+  c.world_ = nullptr;
+}
+
+// ---- keeping up with the scene ------------------------------------------------------
+
+namespace {
+
+ShapeKey shapeKeyOf(const Collider& c, Vec3 s) {
+  ShapeKey k;
+  k.kind = c.shape();
+  switch (k.kind) {
+    case ColliderShape::Box: {
+      Vec3 h = scale(absv(static_cast<const BoxCollider&>(c).size), s) * 0.5f;
+      k.a = std::max(h.x, kMinDimension);
+      k.b = std::max(h.y, kMinDimension);
+      k.c = std::max(h.z, kMinDimension);
+      break;
+    }
+    case ColliderShape::Sphere:
+      k.a = std::max(std::fabs(static_cast<const SphereCollider&>(c).radius) * maxc(s), kMinDimension);
+      break;
+    case ColliderShape::Capsule: {
+      auto& cap = static_cast<const CapsuleCollider&>(c);
+      k.axis = cap.axis();
+      float sv[3] = {s.x, s.y, s.z};
+      float across = std::max(sv[(k.axis + 1) % 3], sv[(k.axis + 2) % 3]);
+      k.a = std::max(std::fabs(cap.radius) * across, kMinDimension);
+      k.b = std::max(std::fabs(cap.height) * sv[k.axis] - 2 * k.a, 0.0f);  // cylinder part
+      break;
+    }
+    case ColliderShape::Mesh: {
+      auto& m = static_cast<const MeshCollider&>(c);
+      k.a = s.x;
+      k.b = s.y;
+      k.c = s.z;
+      k.meshVersion = m.meshVersion();
+      k.meshVerts = m.vertices.size();
+      k.meshTris = m.triangles.size();
+      break;
+    }
+  }
+  return k;
+}
+
+// Builds the Bullet shape; false when the collider has no usable shape.
+bool buildShape(Body& b, const ShapeKey& k, Log& log) {
+  b.shape.reset();
+  b.meshArray.reset();
+  switch (k.kind) {
+    case ColliderShape::Box: {
+      auto box = std::make_unique<btBoxShape>(btVector3(k.a, k.b, k.c));
+      box->setMargin(std::min(0.04f, std::min({k.a, k.b, k.c}) * 0.5f));
+      b.shape = std::move(box);
+      return true;
+    }
+    case ColliderShape::Sphere:
+      b.shape = std::make_unique<btSphereShape>(k.a);
+      return true;
+    case ColliderShape::Capsule:
+      if (k.axis == 0)
+        b.shape = std::make_unique<btCapsuleShapeX>(k.a, k.b);
+      else if (k.axis == 2)
+        b.shape = std::make_unique<btCapsuleShapeZ>(k.a, k.b);
+      else
+        b.shape = std::make_unique<btCapsuleShape>(k.a, k.b);
+      return true;
+    case ColliderShape::Mesh: {
+      auto& m = static_cast<const MeshCollider&>(*b.collider);
+      if (m.triangles.empty()) return false;
+      if (!m.meshValid()) {
+        log.error("MeshCollider on '" + m.object().path() + "': triangle indices out of range or incomplete");
+        return false;
+      }
+      b.meshVerts.clear();
+      for (Vec3 v : m.vertices) {
+        Vec3 p = scale(v, {k.a, k.b, k.c});
+        b.meshVerts.insert(b.meshVerts.end(), {p.x, p.y, p.z});
+      }
+      b.meshIndices = m.triangles;
+      btIndexedMesh im;
+      im.m_numTriangles = static_cast<int>(b.meshIndices.size() / 3);
+      im.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(b.meshIndices.data());
+      im.m_triangleIndexStride = 3 * sizeof(int);
+      im.m_numVertices = static_cast<int>(m.vertices.size());
+      im.m_vertexBase = reinterpret_cast<const unsigned char*>(b.meshVerts.data());
+      im.m_vertexStride = 3 * sizeof(btScalar);
+      im.m_indexType = PHY_INTEGER;
+      im.m_vertexType = PHY_FLOAT;
+      b.meshArray = std::make_unique<btTriangleIndexVertexArray>();
+      b.meshArray->addIndexedMesh(im, PHY_INTEGER);
+      b.shape = std::make_unique<btBvhTriangleMeshShape>(b.meshArray.get(), true);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void PhysicsWorld::sync(bool all) {
+  std::uint64_t frame = engine_.frameCount();
+  if (frame != impl_->fullSyncFrame) {
+    all = true;
+    impl_->fullSyncFrame = frame;
+    impl_->moving.clear();
+    for (auto& b : impl_->bodies)
+      if (!b->collider->countsAsStatic()) impl_->moving.push_back(b.get());
+  }
+  auto syncOne = [&](Body& b) {
+    Collider& c = *b.collider;
+    const Transform& t = c.transform();
+    Vec3 s = absv(t.lossyScale());
+    ShapeKey key = shapeKeyOf(c, s);
+    bool rebuilt = false;
+    if (!b.keyValid || !(key == b.key)) {
+      if (b.inBullet) impl_->world.removeCollisionObject(b.object.get());
+      b.inBullet = false;
+      b.key = key;
+      b.keyValid = true;
+      if (buildShape(b, key, engine_.log())) {
+        b.object->setCollisionShape(b.shape.get());
+        rebuilt = true;
+      }
+    }
+    Quat r = t.rotation();
+    Vec3 p = t.position() + r * scale(t.lossyScale(), c.center);
+    bool moved = !b.posed || !(p == b.pos) || !(r == b.rot);
+    if (moved || rebuilt) {
+      b.pos = p;
+      b.rot = r;
+      b.posed = true;
+      b.object->setWorldTransform(btTransform(bt(r), bt(p)));
+      if (rebuilt) {
+        impl_->world.addCollisionObject(b.object.get());
+        b.inBullet = true;
+      } else if (b.inBullet) {
+        impl_->world.updateSingleAabb(b.object.get());
+      }
+    }
+    b.syncedFrame = frame;
+  };
+  if (all) {
+    for (auto& b : impl_->bodies) syncOne(*b);
+  } else {
+    for (Body* b : impl_->moving) syncOne(*b);
+  }
+}
+
+void PhysicsWorld::syncTransforms() { sync(true); }
+
+// ---- queries ----------------------------------------------------------------------
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask,
+                                                 QueryTriggers triggers) {
+  if (!castSetup(origin, direction, maxDistance)) return {};
+  sync(false);
+  RayHits cb;
+  cb.filter = {layerMask, triggers};
+  cb.from = origin;
+  cb.to = origin + direction * maxDistance;
+  cb.length = maxDistance;
+  impl_->world.rayTest(bt(cb.from), bt(cb.to), cb);
+  return toHits(cb.found);
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask,
+                                                QueryTriggers triggers) {
+  if (!castSetup(origin, direction, maxDistance)) return std::nullopt;
+  sync(false);
+  RayHits cb;
+  cb.filter = {layerMask, triggers};
+  cb.closestOnly = true;
+  cb.from = origin;
+  cb.to = origin + direction * maxDistance;
+  cb.length = maxDistance;
+  impl_->world.rayTest(bt(cb.from), bt(cb.to), cb);
+  if (cb.found.empty()) return std::nullopt;
+  return toHits(cb.found).front();
+}
+
+namespace {
+
+// Colliders that a sphere at `centre` overlaps, with the nearest surface point of each.
+std::vector<Found> sphereOverlaps(btCollisionWorld& world, Vec3 centre, float radius, const QueryFilter& filter,
+                                  Vec3 castDirection) {
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(centre)));
+  std::vector<Found> found;
+  auto cb = probeContacts(
+      &probe, [&](const Collider& c) { return filter.accepts(c); },
+      [&](const Body& b, float dist, Vec3, Vec3 pointOnOther) {
+        if (dist <= 0) keepNearest(found, &b, 0, pointOnOther, -castDirection);
+      });
+  world.contactTest(&probe, cb);
+  return found;
+}
+
+}  // namespace
+
+std::vector<RaycastHit> PhysicsWorld::sphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                                    LayerMask layerMask, QueryTriggers triggers) {
+  if (!(radius > 0)) return raycastAll(origin, direction, maxDistance, layerMask, triggers);
+  if (!castSetup(origin, direction, maxDistance) || !std::isfinite(radius)) return {};
+  sync(false);
+  QueryFilter filter{layerMask, triggers};
+  std::vector<Found> found = sphereOverlaps(impl_->world, origin, radius, filter, direction);
+  if (maxDistance > 0) {
+    btSphereShape sphere(radius);
+    SweepHits cb;
+    cb.filter = filter;
+    cb.length = maxDistance;
+    cb.skip = &found;
+    btTransform from(btQuaternion::getIdentity(), bt(origin));
+    btTransform to(btQuaternion::getIdentity(), bt(origin + direction * maxDistance));
+    impl_->world.convexSweepTest(&sphere, from, to, cb);
+    found.insert(found.end(), cb.found.begin(), cb.found.end());
+  }
+  return toHits(found);
+}
+
+std::optional<RaycastHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                                   LayerMask layerMask, QueryTriggers triggers) {
+  auto all = sphereCastAll(origin, radius, direction, maxDistance, layerMask, triggers);
+  if (all.empty()) return std::nullopt;
+  return all.front();
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, LayerMask layerMask,
+                                                   QueryTriggers triggers) {
+  if (!finite(center) || !(radius >= 0) || !std::isfinite(radius)) return {};
+  sync(false);
+  auto found = sphereOverlaps(impl_->world, center, std::max(radius, kMinDimension), {layerMask, triggers}, {});
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.body->serial < b.body->serial; });
+  std::vector<Collider*> out;
+  for (auto& f : found) out.push_back(f.body->collider);
+  return out;
+}
+
+// ---- contact filter ---------------------------------------------------------------
+
+void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
+  if (&a == &b) return;
+  auto& la = a.ignored_;
+  auto& lb = b.ignored_;
+  bool has = std::find(la.begin(), la.end(), &b) != la.end();
+  if (ignore && !has) {
+    la.push_back(&b);
+    lb.push_back(&a);
+  } else if (!ignore && has) {
+    la.erase(std::remove(la.begin(), la.end(), &b), la.end());
+    lb.erase(std::remove(lb.begin(), lb.end(), &a), lb.end());
+  }
+}
+
+bool PhysicsWorld::isIgnored(const Collider& a, const Collider& b) const {
+  auto& la = a.ignored_;
+  return std::find(la.begin(), la.end(), &b) != la.end();
+}
+
+// ---- triggers ---------------------------------------------------------------------
+
+std::size_t PhysicsWorld::triggerPairCount() const { return impl_->pairs.size(); }
+
+namespace {
+
+// Calls every component of `o` over a snapshot; stops when `current` turns
+// false (a callback ended the pair, and its exit went out instead).
+template <class Current>
+void callAll(SceneObject& o, const Ref<Collider>& other, bool enter, const Current& current) {
+  std::vector<Ref<Component>> comps;
+  comps.reserve(o.components().size());
+  for (auto& c : o.components()) comps.emplace_back(c.get());
+  for (auto& r : comps) {
+    Collider* oc = other.get();
+    if (!oc || !current()) return;
+    if (Component* c = r.get()) {
+      if (enter)
+        c->onTriggerEnter(*oc);
+      else
+        c->onTriggerExit(*oc);
+    }
+  }
+}
+
+// Both sides get the call; either may be gone by the time its turn comes.
+template <class Current>
+void deliver(const Ref<Collider>& a, const Ref<Collider>& b, bool enter, const Current& current) {
+  if (Collider* ca = a.get()) callAll(ca->object(), b, enter, current);
+  if (Collider* cb = b.get()) callAll(cb->object(), a, enter, current);
+}
+
+constexpr auto kAlways = [] { return true; };
+
+}  // namespace
+
+void PhysicsWorld::physicsStep(float) {
+  sync(true);
+  auto& impl = *impl_;
+  std::vector<Impl::Pair> now;
+  for (auto& bp : impl.bodies) {
+    Body& b = *bp;
+    Collider& t = *b.collider;
+    if (!t.isTrigger || !b.inBullet) continue;
+    auto accept = [&](const Collider& o) {
+      if (&o.object() == &t.object() || (o.countsAsStatic() && t.countsAsStatic())) return false;
+      if (o.isTrigger && o.body_->serial < b.serial) return false;  // trigger pairs are found once
+      return !isIgnored(t, o);
+    };
+    auto cb = probeContacts(b.object.get(), accept, [&](const Body& ob, float dist, Vec3, Vec3) {
+      if (dist > 0) return;
+      Collider& o = *ob.collider;
+      std::uint64_t so = ob.serial;
+      for (auto& p : now)
+        if (p.sa == b.serial && p.sb == so) return;
+      now.push_back({b.serial, so, Ref<Collider>(&t), Ref<Collider>(&o)});
+    });
+    impl.world.contactTest(b.object.get(), cb);
+  }
+  auto key = [](const Impl::Pair& p) { return std::tie(p.sa, p.sb); };
+  auto less = [&](const Impl::Pair& x, const Impl::Pair& y) { return key(x) < key(y); };
+  std::sort(now.begin(), now.end(), less);
+  std::vector<Impl::Pair> exits, enters;
+  std::set_difference(impl.pairs.begin(), impl.pairs.end(), now.begin(), now.end(), std::back_inserter(exits), less);
+  std::set_difference(now.begin(), now.end(), impl.pairs.begin(), impl.pairs.end(), std::back_inserter(enters), less);
+  impl.pairs = now;
+  for (auto& e : exits) deliver(e.a, e.b, false, kAlways);
+  for (auto& e : enters) {
+    // A callback may end the pair (and send its exit) before or during this.
+    auto current = [&] {
+      return std::any_of(impl.pairs.begin(), impl.pairs.end(), [&](auto& p) { return key(p) == key(e); });
+    };
+    deliver(e.a, e.b, true, current);
+  }
+}
+
+void PhysicsWorld::deliverExits(Collider& c) {
+  auto& pairs = impl_->pairs;
+  std::vector<Impl::Pair> ended;
+  for (auto& p : pairs)
+    if (p.a == &c || p.b == &c) ended.push_back(p);
+  if (ended.empty()) return;
+  pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [&](auto& p) { return p.a == &c || p.b == &c; }),
+              pairs.end());
+  for (auto& e : ended) deliver(e.a, e.b, false, kAlways);
+}
+
+void PhysicsWorld::beforeSceneUnload() { unloading_ = true; }
+
+void PhysicsWorld::afterSceneLoad() {
+  unloading_ = false;
+  // Pairs whose other side went with the old scene end without events.
+  auto& pairs = impl_->pairs;
+  pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](auto& p) { return !p.a || !p.b; }), pairs.end());
+}
+
+// ---- capsule mover support ----------------------------------------------------------
+
+bool PhysicsWorld::blocksMover(const CapsuleMover& mover, const Collider& other) const {
+  if (&other == &mover || other.isTrigger) return false;
+  if (((mover.collisionMask >> other.layer()) & 1u) == 0) return false;
+  if (other.transform().isChildOf(mover.transform())) return false;
+  return !isIgnored(mover, other);
+}
+
+PhysicsWorld::SweepResult PhysicsWorld::sweepCapsule(const CapsuleMover& mover, float radius, float height, Vec3 from,
+                                                     Vec3 to) {
+  SweepResult out;
+  Vec3 d = to - from;
+  if (d.lengthSquared() < 1e-12f) return out;
+  sync(false);
+  struct Cb : btCollisionWorld::ConvexResultCallback {
+    const PhysicsWorld* w;
+    const CapsuleMover* m;
+    Vec3 dir, from, to;
+    float halfSegment = 0;
+    SweepResult* res;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return w->blocksMover(*m, *colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+      Vec3 n = normalInWorldSpace ? vec(r.m_hitNormalLocal)
+                                  : vec(r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+      n = n.normalized();
+      // The normal from the capsule's own geometry at the contact point: the
+      // sweep's own normal can come out slanted at box edges.
+      Vec3 p = vec(r.m_hitPointLocal);
+      Vec3 centre = lerp(from, to, r.m_hitFraction);
+      float y = std::clamp(p.y, centre.y - halfSegment, centre.y + halfSegment);
+      Vec3 geo = Vec3{centre.x, y, centre.z} - p;
+      if (geo.lengthSquared() > 1e-8f) n = geo.normalized();
+      // Surfaces it moves along or away from do not block.
+      if (dot(n, dir) > -1e-3f) return m_closestHitFraction;
+      m_closestHitFraction = r.m_hitFraction;
+      res->hit = true;
+      res->fraction = r.m_hitFraction;
+      res->normal = n;
+      res->point = vec(r.m_hitPointLocal);
+      return r.m_hitFraction;
+    }
+  } cb;
+  cb.w = this;
+  cb.m = &mover;
+  cb.dir = d.normalized();
+  cb.from = from;
+  cb.to = to;
+  cb.halfSegment = std::max(height * 0.5f - radius, 0.0f);
+  cb.res = &out;
+  btCapsuleShape shape(radius, std::max(height - 2 * radius, 0.0f));
+  impl_->world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), bt(from)),
+                               btTransform(btQuaternion::getIdentity(), bt(to)), cb);
+  return out;
+}
+
+PhysicsWorld::Surface PhysicsWorld::surfaceBelow(const CapsuleMover& mover, Vec3 from, float reach) {
+  struct Cb : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    const PhysicsWorld* w;
+    const CapsuleMover* m;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return w->blocksMover(*m, *colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+    }
+  } cb(bt(from), bt(from - Vec3{0, reach, 0}));
+  cb.w = this;
+  cb.m = &mover;
+  cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  impl_->world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+  if (!cb.hasHit()) return {};
+  return {true, vec(cb.m_hitNormalWorld).normalized().y, cb.m_hitPointWorld.y()};
+}
+
+Vec3 PhysicsWorld::depenetration(const CapsuleMover& mover, float radius, float height, Vec3 centre) {
+  sync(false);
+  btCapsuleShape shape(radius, std::max(height - 2 * radius, 0.0f));
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(centre)));
+  // The deepest contact per collider, summed over colliders.
+  std::vector<std::pair<const Collider*, Vec3>> deepest;
+  auto cb = probeContacts(
+      &probe, [&](const Collider& c) { return blocksMover(mover, c); },
+      [&](const Body& b, float dist, Vec3 n, Vec3) {
+        if (dist >= 0) return;
+        const Collider* c = b.collider;
+        Vec3 push = n * -dist;
+        for (auto& [col, p] : deepest)
+          if (col == c) {
+            if (push.lengthSquared() > p.lengthSquared()) p = push;
+            return;
+          }
+        deepest.emplace_back(c, push);
+      });
+  impl_->world.contactTest(&probe, cb);
+  Vec3 total{};
+  for (auto& [c, p] : deepest) total += p;
+  return total;
+}
+
+}  // namespace vantor

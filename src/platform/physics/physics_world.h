@@ -1,0 +1,151 @@
+#pragma once
+// The physics world: every enabled collider of the running scenes, the cast
+// and overlap queries over them, switched-off contact pairs, and the trigger
+// enter/exit events. One per engine:
+//
+//   PhysicsWorld& physics = engine.system<PhysicsWorld>();
+//   for (const RaycastHit& h : physics.raycastAll(eye, dir, 50, mask)) ...
+//
+// Queries first bring the colliders up to date with their objects' poses.
+// Casts report one hit per collider (its nearest), nearest first; a ray that
+// starts inside a collider does not hit it, a sphere cast that starts inside
+// one reports it at distance 0 (point on that collider, normal against the
+// cast). Trigger colliders are skipped unless QueryTriggers::Collide.
+// Contacts switched off with ignoreCollision() still show in casts.
+//
+// Trigger events: after each physics step (engine frame step 4, none while
+// the time scale is 0) the world finds the pairs that touch, where at least
+// one side is a trigger, the two sides sit on different objects, not both are
+// static and the pair is not switched off. A new pair calls onTriggerEnter,
+// a pair that no longer touches onTriggerExit, on every component of both
+// objects with the other side's collider. A side that is disabled,
+// deactivated or destroyed ends its pairs at once with onTriggerExit (except
+// during a scene load, which ends them silently).
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/physics/collider.h"
+
+namespace vantor {
+
+class CapsuleMover;
+
+enum class QueryTriggers : std::uint8_t { Ignore, Collide };
+
+/// One hit of a cast.
+struct RaycastHit {
+  Vec3 point{};
+  Vec3 normal{};        // unit surface normal at the point, facing the cast
+  float distance = 0;   // along the cast direction from its origin
+  Ref<Collider> colliderRef;
+
+  /// The collider hit, or nullptr once it was destroyed.
+  Collider* collider() const { return colliderRef.get(); }
+  SceneObject* object() const {
+    Collider* c = collider();
+    return c ? &c->object() : nullptr;
+  }
+  Transform* transform() const {
+    Collider* c = collider();
+    return c ? &c->transform() : nullptr;
+  }
+};
+
+class PhysicsWorld : public EngineSystem {
+ public:
+  /// Casts longer than this are cut to it (an infinite cast is allowed).
+  static constexpr float kMaxCastDistance = 10000.0f;
+  static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+  explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  Engine& engine() const { return engine_; }
+
+  // ---- queries -------------------------------------------------------------
+  /// Every collider along the ray, nearest first. `direction` need not be
+  /// unit length; a zero direction or a negative distance finds nothing.
+  [[nodiscard]] std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
+                                                   LayerMask layerMask = kAllLayers,
+                                                   QueryTriggers triggers = QueryTriggers::Ignore);
+  /// The nearest hit of the ray, if any.
+  [[nodiscard]] std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
+                                                  LayerMask layerMask = kAllLayers,
+                                                  QueryTriggers triggers = QueryTriggers::Ignore);
+  /// Every collider that a sphere of `radius` touches when swept along the
+  /// ray, nearest first; those it starts inside come first at distance 0.
+  /// A radius of 0 or less is a ray cast.
+  [[nodiscard]] std::vector<RaycastHit> sphereCastAll(Vec3 origin, float radius, Vec3 direction,
+                                                      float maxDistance = kInfinity, LayerMask layerMask = kAllLayers,
+                                                      QueryTriggers triggers = QueryTriggers::Ignore);
+  /// The nearest hit of the sphere cast, if any.
+  [[nodiscard]] std::optional<RaycastHit> sphereCast(Vec3 origin, float radius, Vec3 direction,
+                                                     float maxDistance = kInfinity, LayerMask layerMask = kAllLayers,
+                                                     QueryTriggers triggers = QueryTriggers::Ignore);
+  /// Colliders that touch or lie inside the sphere, in registration order.
+  [[nodiscard]] std::vector<Collider*> overlapSphere(Vec3 center, float radius, LayerMask layerMask = kAllLayers,
+                                                     QueryTriggers triggers = QueryTriggers::Ignore);
+
+  // ---- contact filter ------------------------------------------------------
+  /// Switches contacts between `a` and `b` off (or on again). It affects
+  /// capsule movers and trigger events, not casts, and lasts while both exist.
+  void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
+  bool isIgnored(const Collider& a, const Collider& b) const;
+
+  // ---- state ---------------------------------------------------------------
+  /// Reads every collider's pose and shape again now.
+  void syncTransforms();
+  /// The colliders in the world (enabled on active objects), in registration order.
+  const std::vector<Collider*>& colliders() const { return colliders_; }
+  /// Number of trigger pairs touching after the last step.
+  std::size_t triggerPairCount() const;
+
+  // ---- engine hooks ----------------------------------------------------------
+  void physicsStep(float dt) override;
+  void beforeSceneUnload() override;
+  void afterSceneLoad() override;
+
+ private:
+  friend class Collider;
+  friend class CapsuleMover;
+  struct Impl;
+
+  void add(Collider& c);
+  void remove(Collider& c, bool quiet);  // quiet: no exit events
+  void sync(bool all);
+  void deliverExits(Collider& c);
+
+  // Capsule mover support, world space: the first blocking hit of an upright
+  // capsule swept from `from` to `to` (centre positions).
+  struct SweepResult {
+    bool hit = false;
+    float fraction = 1;  // of the way from `from` to `to`
+    Vec3 normal{};
+    Vec3 point{};
+  };
+  SweepResult sweepCapsule(const CapsuleMover& mover, float radius, float height, Vec3 from, Vec3 to);
+  // The push that takes the capsule out of what it overlaps (zero when free).
+  Vec3 depenetration(const CapsuleMover& mover, float radius, float height, Vec3 centre);
+  bool blocksMover(const CapsuleMover& mover, const Collider& other) const;
+  // The nearest surface that blocks the mover straight below `from`, within `reach`.
+  struct Surface {
+    bool hit = false;
+    float normalY = -1;  // up-component of its normal
+    float y = 0;         // height of the hit
+  };
+  Surface surfaceBelow(const CapsuleMover& mover, Vec3 from, float reach);
+
+  Engine& engine_;
+  std::unique_ptr<Impl> impl_;
+  std::vector<Collider*> colliders_;
+  bool unloading_ = false;
+};
+
+}  // namespace vantor
