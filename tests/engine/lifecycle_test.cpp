@@ -164,6 +164,15 @@ TEST_F(Lifecycle, PhysicsStepsFollowGameTimeAndStopAtTimeScaleZero) {
   EXPECT_NEAR(p.steps - before, 50, 1);
 }
 
+TEST_F(Lifecycle, ProfileCountsFramesAndSteps) {
+  e.createObject("S").addComponent<Recorder>("S", &calls, true);
+  e.runFrames(3);
+  EXPECT_EQ(e.profile().frames, 3u);
+  std::uint64_t total = 0;
+  for (auto n : e.profile().nanos) total += n;
+  EXPECT_GT(total, 0u);
+}
+
 TEST_F(Lifecycle, ClocksAndTimeScale) {
   e.runFrames(60);
   EXPECT_NEAR(e.time(), 1.0f, 1e-4f);

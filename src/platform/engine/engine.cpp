@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "platform/engine/scene_loader.h"
 
@@ -412,17 +413,33 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
 void Engine::step(double realDt) {
   ++frame_;
   inFrame_ = true;
+  auto last = std::chrono::steady_clock::now();
+  auto mark = [&](FrameProfile::Step s) {
+    auto now = std::chrono::steady_clock::now();
+    profile_.nanos[s] += static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
+    last = now;
+  };
   runPosted();                                  // 1
+  mark(FrameProfile::Posted);
   for (auto& s : systems_) s->beginFrame();     // 2
+  mark(FrameProfile::Input);
   advanceClocks(realDt);                        // 3
+  mark(FrameProfile::Clocks);
   physicsSteps();                               // 4
+  mark(FrameProfile::Physics);
   runStarts();                                  // 5
+  mark(FrameProfile::Starts);
   runFrameCallbacks();                          // 6
+  mark(FrameProfile::Frame);
   runRoutines();                                // 7
   runInvokes();
   for (auto& s : systems_) s->afterFrame();
+  mark(FrameProfile::Routines);
   for (auto& s : systems_) s->draw();           // 8
+  mark(FrameProfile::Draw);
   endOfFrame();                                 // 9
+  mark(FrameProfile::EndOfFrame);
+  ++profile_.frames;
   inFrame_ = false;
 }
 

@@ -71,6 +71,13 @@ class AsyncLoad {
   float started_ = 0;
 };
 
+/// Where the frames' time went, by step (steady-clock nanoseconds, summed since start).
+struct FrameProfile {
+  enum Step { Posted, Input, Clocks, Physics, Starts, Frame, Routines, Draw, EndOfFrame, Count };
+  std::uint64_t nanos[Count] = {};
+  std::uint64_t frames = 0;
+};
+
 struct EngineConfig {
   std::uint64_t seed = 1;
   double fixedRealDt = 1.0 / 60.0;   // real time per headless frame
@@ -218,6 +225,8 @@ class Engine {
     return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
   }
 
+  const FrameProfile& profile() const { return profile_; }
+
   // ---- routines (through Component) ----------------------------------------
   bool isRunning(const RoutineHandle& h) const;
   std::size_t routineCount() const;
@@ -313,6 +322,7 @@ class Engine {
   float timeScale_ = 1;
   std::uint64_t frame_ = 0;
 
+  FrameProfile profile_;
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
 
