@@ -27,7 +27,7 @@ struct DamageHit {
   float damage = 0;
   Vec3 direction{};            // travel direction of the shot (may be zero)
   Vec3 attackerPosition{};     // where the attack came from
-  Ref<SceneObject> attacker;   // the player's or an NPC's object; empty for none
+  Ref<SceneObject> attacker{}; // the player's or an NPC's object; empty for none
   bool fromPlayer = false;     // the player caused the hit
   bool explosion = false;      // splash damage (no head shots, no retaliation)
 };
