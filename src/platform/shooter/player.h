@@ -85,7 +85,9 @@ class FPSPlayer : public Component {
         .field("painLittleFx", &FPSPlayer::painLittleFx)
         .field("painBigFx", &FPSPlayer::painBigFx)
         .field("dieFx", &FPSPlayer::dieFx)
-        .field("hitMarkerFx", &FPSPlayer::hitMarkerFx);
+        .field("hitMarkerFx", &FPSPlayer::hitMarkerFx)
+        .field("generalSource", &FPSPlayer::generalSource)
+        .field("hitMarkerSource", &FPSPlayer::hitMarkerSource);
     c.op("UseAction", &FPSPlayer::UseAction).op("ApplyDamage", &FPSPlayer::ApplyDamage);
   }
 

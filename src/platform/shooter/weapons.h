@@ -120,7 +120,8 @@ class WeaponBehavior : public Component {
         .field("melee", &WeaponBehavior::melee)
         .field("muzzle", &WeaponBehavior::muzzle)
         .field("fireFx", &WeaponBehavior::fireFx)
-        .field("emptyFx", &WeaponBehavior::emptyFx);
+        .field("emptyFx", &WeaponBehavior::emptyFx)
+        .field("fireSource", &WeaponBehavior::fireSource);
     c.op("Fire", &WeaponBehavior::FireOp).op("Reload", &WeaponBehavior::ReloadOp);
   }
 
