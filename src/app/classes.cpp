@@ -1,11 +1,30 @@
+#include "ads/ads.h"
 #include "app/boot.h"
 #include "app/game.h"
+#include "audio/audio_classes.h"
+#include "missions/missions.h"
+#include "platform/anim/anim.h"
+#include "platform/audio/audio_system.h"
+#include "platform/followcam/followcam.h"
+#include "platform/physics/collider.h"
+#include "platform/shooter/shooter.h"
 #include "platform/ui/ui.h"
+#include "util/util_classes.h"
 
 namespace vantor {
 
 void registerAllClasses(ClassRegistry& registry) {
+  // Platform first, then the game.
   registerUiClasses(registry);
+  registerPhysicsClasses(registry);
+  registerAudioPlatformClasses(registry);
+  registerAnimClasses(registry);
+  registerShooterClasses(registry);
+  registerFollowcamClasses(registry);
+  registerAudioClasses(registry);
+  registerUtilClasses(registry);
+  registerMissionsClasses(registry);
+  registerAdsClasses(registry);
   registry.add<BootInfo>("BootInfo");
 }
 

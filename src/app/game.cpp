@@ -4,7 +4,9 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "missions/missions.h"
 #include "platform/input/input_script.h"
+#include "progress/prefs_store.h"
 
 namespace vantor {
 
@@ -40,12 +42,19 @@ std::unique_ptr<Engine> makeGameEngine(const Options& o) {
   auto engine = std::make_unique<Engine>(cfg);
   registerAllClasses(engine->registry());
   engine->setSceneList(gameSceneList(findScenesDir(o)));
+  installMissionsHooks(*engine);
+  // The preferences file lives beside the engine's own store; its first use reads it.
+  PrefsStore::configure(engine->dataDirectory(), &engine->log());
   return engine;
 }
 
 int runGame(const Options& o) {
   auto engine = makeGameEngine(o);
   Engine& e = *engine;
+  // The store logs through this engine: let go of it before the engine goes.
+  struct StoreRelease {
+    ~StoreRelease() { PrefsStore::reset(); }
+  } storeRelease;
   if (!o.headless && std::getenv("DISPLAY"))
     e.log().info("this build has no desktop front-end yet: running headless");
   if (!o.script.empty()) {
