@@ -3,6 +3,7 @@
 
 #include "missions_fixture.h"
 #include "platform/followcam/followcam.h"
+#include "platform/physics/collider.h"
 
 namespace vantor::test {
 namespace {
@@ -102,6 +103,33 @@ TEST_F(StoryTest, MissingCameraAndManagerAreSkipped) {
   engine.runFrames(3);
   EXPECT_FALSE(story.Next);  // the routine ran to its end
   EXPECT_EQ(hud->completes, 0);
+}
+
+TEST_F(StoryTest, TaskTriggerCompletesTheTaskOnEveryEntryOfThePlayerTag) {
+  auto& story = makeStory<Level1Story>();
+  auto& trigger = engine.createObject("Task").addComponent<TaskCompleteBroadCaster>();
+  trigger.PlayerTag = "Player";
+  SceneObject& other = engine.createObject("Crate");
+  other.setTag("Crate");
+  SceneObject& player = engine.createObject("Player");
+  player.setTag("Player");
+  Collider& crate = other.addComponent<BoxCollider>();
+  Collider& body = player.addComponent<BoxCollider>();
+
+  trigger.onTriggerEnter(crate);
+  trigger.onTriggerExit(body);
+  EXPECT_FALSE(story.Next);
+  trigger.onTriggerEnter(body);
+  EXPECT_TRUE(story.Next);
+  story.Next = false;
+  trigger.onTriggerEnter(body);
+  EXPECT_TRUE(story.Next);
+
+  story.Next = false;
+  engine.destroy(gm->object());
+  engine.step();
+  trigger.onTriggerEnter(body);  // no GameManager: nothing
+  EXPECT_FALSE(story.Next);
 }
 
 TEST_F(StoryTest, BaseStoryWaitsAndEndsWithoutEffect) {
