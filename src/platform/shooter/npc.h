@@ -34,7 +34,10 @@ struct DamageHit {
 
 /// Base of the game's NPC agent: the fields that the framework reads and
 /// writes (registry search, move order, retaliation, death) and the orders
-/// it gives. The game's agent adds its own logic and fields.
+/// it gives. The game's agent inherits these fields (it must not declare
+/// them again, or the framework would read the hidden copies), enters itself
+/// with NPCRegistry::Register, and adds its own logic and fields. Its
+/// describe() calls NPCAgent::describe(c) first.
 class NPCAgent : public Component {
  public:
   // ---- settings (scene-configured) ----
@@ -72,11 +75,13 @@ class NPCAgent : public Component {
   Ref<AudioSource> vocalFx;      // the voice source (the agent adds it)
 
   /// Move order to `position` (the registry's move order, move triggers).
+  /// The base only records `orderedMove`; the game's agent moves.
   virtual void GoToPosition(Vec3 position, bool runToPos);
   /// The player's use action hit this NPC.
   virtual void CommandNPC() {}
-  /// The framework's death handling, after the agent left the registry and
-  /// its routines stopped: stop moving, silence the voice.
+  /// Part of the framework's death handling, after the agent left the
+  /// registry, its voice stopped and its routines stopped; the agent is
+  /// disabled right after. The game's agent stops its navigation here.
   virtual void OnDeath() {}
 
   /// Aim height of the player (capsule height x 0.25), 0 without a walker.
@@ -140,8 +145,13 @@ class CharacterDamage : public Component {
   Ref<NPCAgent> AIComponent;      // the agent on the same object (looked up)
 
   /// Applies one hit. Damage to a dead NPC, and zero or negative damage, do
-  /// nothing. The hit that takes the hit points to 0 or below calls the
-  /// game's kill hook, then Die().
+  /// nothing. Before the damage, an agent below 0.65 of its initial hit
+  /// points that is not retaliating or hunting turns on its attacker (the
+  /// player unless it ignores friendly fire, or an NPC of another faction;
+  /// never for explosions), and a player's melee hit from behind that would
+  /// not kill takes 32 times its damage. The agent's attackedTime becomes
+  /// now. The hit that takes the hit points to 0 or below calls the game's
+  /// kill hook, then Die().
   void ApplyDamage(const DamageHit& hit);
   /// The framework's death handling: leaves the registry, stops the agent's
   /// routines, disables the agent and calls its OnDeath.
