@@ -1,0 +1,20 @@
+#pragma once
+// The ads and rewards subsystem in one include: its class registration and
+// the test hook for its statics.
+
+#include "ads/ad_manager.h"
+#include "ads/ad_types.h"
+#include "ads/admob_adapter.h"
+#include "ads/prompts.h"
+#include "ads/reward_manager.h"
+#include "platform/engine/registry.h"
+
+namespace vantor {
+
+/// Registers AdManager, RewardManager, LikeAndRateGameScript and MarketingIconScript.
+void registerAdsClasses(ClassRegistry& registry);
+
+/// Test hook: forgets the registered ad and reward managers.
+void resetAdsStaticsForTests();
+
+}  // namespace vantor

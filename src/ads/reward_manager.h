@@ -1,0 +1,77 @@
+#pragma once
+// RewardManager: grants what a finished rewarded video earns. A screen writes
+// the kind of reward into RewardType and then asks the ad manager for a
+// sequence; when a video of either network finishes, the ad manager calls
+// ManageAllRewards, which grants by RewardType at that moment. Each family of
+// rewards holds a one-second latch, so a second grant within a second of the
+// first is dropped. A persistent singleton.
+
+#include "platform/engine/object.h"
+
+namespace vantor {
+
+class Engine;
+
+class RewardManager : public Component {
+ public:
+  /// The registered manager; if none is registered, the scene's first one is
+  /// registered and kept across loads. Nullptr when there is none.
+  static RewardManager* Instance(Engine& engine);
+  /// Test hook: forget the registered manager.
+  static void ResetInstanceForTests() { _instance = nullptr; }
+
+  /// Coins of a free-coins reward (type 6).
+  static constexpr int kFreeCoins = 500;
+
+  // 1-4 free-cash tiers, 5 free time, 6 free coins, 7 the level's double reward.
+  int RewardType = 0;
+  // Arming flags of the free-cash tiers 1 to 4: a tier acts only while its flag is 1.
+  int is3000 = 0, is5000 = 0, is10000 = 0, is20000 = 0;
+  // One-second latches (0 free, 1 held): one per tier, one shared by types 5 to 7.
+  int abFreeCash1 = 0, abFreeCash2 = 0, abFreeCash3 = 0, abFreeCash4 = 0;
+  int abFreeTime = 0;
+
+  void ManageAllRewards() { ManageFreeCoinsReward(); }
+  void ManageFreeCoinsReward();
+
+  void ResetABFreeCash1() { abFreeCash1 = 0; }
+  void ResetABFreeCash2() { abFreeCash2 = 0; }
+  void ResetABFreeCash3() { abFreeCash3 = 0; }
+  void ResetABFreeCash4() { abFreeCash4 = 0; }
+  void ResetIS2000() { is3000 = 0; }
+  void ResetIS5000() { is5000 = 0; }
+  void ResetIS15000() { is10000 = 0; }
+  void ResetIS50000() { is20000 = 0; }
+  void ResetABFreeTime() { abFreeTime = 0; }
+
+  void onCreate() override;
+  ~RewardManager() override;
+
+  static void describe(auto& c) {
+    c.field("RewardType", &RewardManager::RewardType)
+        .field("is3000", &RewardManager::is3000)
+        .field("is5000", &RewardManager::is5000)
+        .field("is10000", &RewardManager::is10000)
+        .field("is20000", &RewardManager::is20000);
+    c.op("ManageAllRewards", &RewardManager::ManageAllRewards)
+        .op("ManageFreeCoinsReward", &RewardManager::ManageFreeCoinsReward)
+        .op("ResetABFreeCash1", &RewardManager::ResetABFreeCash1)
+        .op("ResetABFreeCash2", &RewardManager::ResetABFreeCash2)
+        .op("ResetABFreeCash3", &RewardManager::ResetABFreeCash3)
+        .op("ResetABFreeCash4", &RewardManager::ResetABFreeCash4)
+        .op("ResetIS2000", &RewardManager::ResetIS2000)
+        .op("ResetIS5000", &RewardManager::ResetIS5000)
+        .op("ResetIS15000", &RewardManager::ResetIS15000)
+        .op("ResetIS50000", &RewardManager::ResetIS50000)
+        .op("ResetABFreeTime", &RewardManager::ResetABFreeTime);
+  }
+
+ private:
+  void grantTier(int& latch, int& armed, void (RewardManager::*resetLatch)(), const char* latchName,
+                 void (RewardManager::*resetArmed)(), const char* armedName);
+  void later(void (RewardManager::*reset)(), const char* name);
+
+  static inline RewardManager* _instance = nullptr;
+};
+
+}  // namespace vantor

@@ -1,0 +1,132 @@
+// Reward granting: the families and their one-second latches, the arming
+// flags of the free-cash tiers, the double reward, the singleton.
+
+#include "ads_fixture.h"
+
+namespace vantor {
+namespace {
+
+struct RewardManagerTest : test::AdsWorld {
+  RewardManager& rewards = make<RewardManager>("RewardManager");
+};
+
+TEST_F(RewardManagerTest, FreeCoinsOncePerSecond) {
+  rewards.RewardType = 6;
+  rewards.ManageAllRewards();
+  engine.runFor(0.5);
+  rewards.ManageAllRewards();
+  EXPECT_EQ(DataCentre::Coins, 600);
+  engine.runFor(0.6);
+  EXPECT_EQ(rewards.abFreeTime, 0);
+  rewards.ManageAllRewards();
+  EXPECT_EQ(DataCentre::Coins, 1100);
+}
+
+TEST_F(RewardManagerTest, FreeCoinsResumeAPausedGame) {
+  engine.setTimeScale(0);
+  rewards.RewardType = 6;
+  rewards.ManageAllRewards();
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+  EXPECT_EQ(DataCentre::Coins, 600);
+}
+
+TEST_F(RewardManagerTest, TypesFiveToSevenShareOneLatch) {
+  rewards.RewardType = 5;
+  engine.setTimeScale(0);
+  rewards.ManageAllRewards();
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+  rewards.RewardType = 6;
+  rewards.ManageAllRewards();
+  EXPECT_EQ(DataCentre::Coins, 100);
+}
+
+TEST_F(RewardManagerTest, ATierConsumesItsArmingFlag) {
+  rewards.RewardType = 1;
+  rewards.is3000 = 1;
+  rewards.ManageAllRewards();
+  EXPECT_EQ(rewards.abFreeCash1, 1);
+  EXPECT_EQ(rewards.is3000, 1);
+  engine.runFor(1.05);
+  EXPECT_EQ(rewards.abFreeCash1, 0);
+  EXPECT_EQ(rewards.is3000, 0);
+  rewards.ManageAllRewards();
+  EXPECT_EQ(rewards.abFreeCash1, 0);  // not armed any more
+  EXPECT_EQ(DataCentre::Coins, 100);
+}
+
+TEST_F(RewardManagerTest, EachTierHasItsOwnFlagAndLatch) {
+  struct Tier {
+    int type;
+    int RewardManager::*armed;
+    int RewardManager::*latch;
+  };
+  for (Tier t : {Tier{1, &RewardManager::is3000, &RewardManager::abFreeCash1},
+                 Tier{2, &RewardManager::is5000, &RewardManager::abFreeCash2},
+                 Tier{3, &RewardManager::is10000, &RewardManager::abFreeCash3},
+                 Tier{4, &RewardManager::is20000, &RewardManager::abFreeCash4}}) {
+    rewards.is3000 = rewards.is5000 = rewards.is10000 = rewards.is20000 = 1;
+    rewards.RewardType = t.type;
+    rewards.ManageAllRewards();
+    for (Tier o : {Tier{1, &RewardManager::is3000, &RewardManager::abFreeCash1},
+                   Tier{2, &RewardManager::is5000, &RewardManager::abFreeCash2},
+                   Tier{3, &RewardManager::is10000, &RewardManager::abFreeCash3},
+                   Tier{4, &RewardManager::is20000, &RewardManager::abFreeCash4}})
+      EXPECT_EQ(rewards.*(o.latch), o.type == t.type ? 1 : 0) << t.type << " " << o.type;
+    engine.runFor(1.05);
+    EXPECT_EQ(rewards.*(t.armed), 0) << t.type;
+    EXPECT_EQ(rewards.*(t.latch), 0) << t.type;
+  }
+  EXPECT_EQ(DataCentre::Coins, 100);
+}
+
+TEST_F(RewardManagerTest, OtherTypesDoNothing) {
+  engine.setTimeScale(0);
+  for (int type : {0, 8, -1}) {
+    rewards.RewardType = type;
+    rewards.ManageAllRewards();
+  }
+  EXPECT_EQ(engine.timeScale(), 0.0f);
+  EXPECT_EQ(rewards.abFreeTime, 0);
+  EXPECT_EQ(DataCentre::Coins, 100);
+}
+
+TEST_F(RewardManagerTest, CoinsSaturateInsteadOfWrapping) {
+  DataCentre::Coins = std::numeric_limits<int>::max() - 10;
+  rewards.RewardType = 6;
+  rewards.ManageAllRewards();
+  EXPECT_EQ(DataCentre::Coins, std::numeric_limits<int>::max());
+}
+
+TEST_F(RewardManagerTest, DoubleRewardGoesThroughTheOutcomeController) {
+  rewards.RewardType = 7;
+  engine.setTimeScale(0);
+  rewards.ManageAllRewards();  // no controller: only the latch and the time scale
+  EXPECT_EQ(rewards.abFreeTime, 1);
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+  EXPECT_EQ(DataCentre::Coins, 100);
+
+  auto& controller = make<VantorGameController>("GameMaster");
+  controller.RewardCash = 240;
+  controller.RewardScore = 60;
+  engine.runFor(1.05);  // registers at start; the latch is released
+  ASSERT_EQ(VantorGameController::Instance(), &controller);
+  rewards.ManageAllRewards();
+  EXPECT_EQ(DataCentre::Coins, 340);
+  EXPECT_EQ(DataCentre::SCORE, 60);
+}
+
+TEST_F(RewardManagerTest, InstanceFindsTheSceneManagerAndACopyRemovesItself) {
+  EXPECT_EQ(RewardManager::Instance(engine), &rewards);
+  make<RewardManager>("Copy");
+  engine.step();
+  EXPECT_EQ(engine.find("Copy"), nullptr);
+  RewardManager::ResetInstanceForTests();
+  EXPECT_EQ(RewardManager::Instance(engine), &rewards);
+  EXPECT_TRUE(rewards.object().keptAcrossLoads());
+  engine.destroy(rewards.object());
+  engine.step();
+  EXPECT_EQ(RewardManager::Instance(engine), nullptr);
+}
+
+}  // namespace
+}  // namespace vantor
