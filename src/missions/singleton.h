@@ -21,7 +21,8 @@ class Singleton : public Component {
   static void ResetInstanceForTests() { _instance = nullptr; }
 
   void onCreate() override {
-    if (_instance && _instance != this) {
+    // An instance whose object is already on its way out no longer counts.
+    if (_instance && _instance != this && !_instance->object().destroyPending()) {
       duplicate_ = true;
       engine().destroy(object());
       return;

@@ -127,6 +127,13 @@ TEST_F(LevelEventsTest, DestroyedInstanceReadsAsAbsentAndANewOneRegisters) {
   EXPECT_EQ(GameManager::Instance(), nullptr);
   GameManager& next = makeManager("Next");
   EXPECT_EQ(GameManager::Instance(), &next);
+
+  // A replacement made in the frame its predecessor is destroyed stays.
+  engine.destroy(next.object());
+  GameManager& third = makeManager("Third");
+  engine.step();
+  EXPECT_EQ(GameManager::Instance(), &third);
+  EXPECT_EQ(engine.findAll<GameManager>().size(), 1u);
 }
 
 TEST_F(LevelEventsTest, LevelControllerShowsTheCurrentLevelAndHidesAllWhenInactive) {
