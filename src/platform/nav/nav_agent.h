@@ -1,0 +1,92 @@
+#pragma once
+// A navigation agent: moves its object over the scene's navigation mesh.
+//
+//   agent.speed = 5;
+//   if (agent.isOnNavMesh() && agent.setDestination(goal)) agent.resume();
+//
+// Every frame (while it has a path and is not stopped) it walks its object
+// along the path's corners, speeding up by `acceleration` toward `speed` and
+// braking so that it stops at the end, and turns the object toward where it
+// goes at `angularSpeed`. The path is worked out at once by setDestination.
+// When something else moves the object, the agent plans again from there.
+// Off the mesh it does nothing.
+
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/nav/nav_mesh.h"
+
+namespace vantor {
+
+class ClassRegistry;
+class NavigationSystem;
+
+class NavAgent : public Component {
+ public:
+  float speed = 3.5f;           // top speed, units/s
+  float acceleration = 8;       // units/s²; also the braking rate
+  float angularSpeed = 120;     // turn rate, degrees/s
+  float radius = 0.5f;          // the agent's size (perception casts scale with it)
+  float height = 2;
+  float stoppingDistance = 0;   // the path counts as used up this near the end
+  bool autoBraking = true;      // slow down before the end instead of overshooting
+  bool updateRotation = true;   // turn the object toward the direction of travel
+
+  /// The object's position lies on or near the navigation mesh.
+  bool isOnNavMesh();
+  /// Plans a path to the point of the mesh nearest to `target`. False (and
+  /// no path) when the agent or the target is off the mesh.
+  bool setDestination(Vec3 target);
+  /// The end of the current (or last) path.
+  Vec3 destination() const { return destination_; }
+  /// Stops moving and clears the path (hasPath() turns false).
+  void stop();
+  /// Moves again (along a path set since the stop).
+  void resume() { stopped_ = false; }
+  bool isStopped() const { return stopped_; }
+  /// A path is set and not used up yet.
+  bool hasPath() const { return hasPath_; }
+  /// Distance left along the path; 0 without one.
+  float remainingDistance() const;
+  /// Velocity of the last frame's move, units/s.
+  Vec3 velocity() const { return velocity_; }
+  /// Moves the object onto the mesh point nearest to `position`, dropping the path.
+  bool warp(Vec3 position);
+  /// Corners still ahead, the end last.
+  std::vector<Vec3> pathCorners() const { return {corners_.begin() + static_cast<long>(next_), corners_.end()}; }
+
+  void onFrame() override;
+  void onDisable() override;
+
+  static void describe(auto& c) {
+    c.field("speed", &NavAgent::speed)
+        .field("acceleration", &NavAgent::acceleration)
+        .field("angularSpeed", &NavAgent::angularSpeed)
+        .field("radius", &NavAgent::radius)
+        .field("height", &NavAgent::height)
+        .field("stoppingDistance", &NavAgent::stoppingDistance)
+        .field("autoBraking", &NavAgent::autoBraking)
+        .field("updateRotation", &NavAgent::updateRotation);
+    c.op("Stop", &NavAgent::stop).op("Resume", &NavAgent::resume);
+  }
+
+ private:
+  const NavMesh* mesh();
+  Vec3 onMeshExtents() const;
+  void clearPath();
+
+  bool stopped_ = false;
+  bool hasPath_ = false;
+  Vec3 destination_{};
+  std::vector<Vec3> corners_;  // the whole path, start first
+  std::size_t next_ = 0;       // corner being walked to
+  Vec3 pos_{};                 // position on the path
+  Vec3 written_{};             // object position as last set by the agent
+  float currentSpeed_ = 0;
+  Vec3 velocity_{};
+};
+
+/// Registers NavAgent.
+void registerNavClasses(ClassRegistry& registry);
+
+}  // namespace vantor

@@ -1,0 +1,94 @@
+#pragma once
+// A navigation mesh: the walkable surface of a scene for agents of one size,
+// built from triangles, with nearest-point and path queries.
+//
+//   auto built = NavMesh::build(triangles, walkable, NavMeshSettings{.agentRadius = 0.4f});
+//   if (!built.mesh) log.error(built.error);
+//   NavPath p = built.mesh->findPath(from, to);
+//   if (p.status != PathStatus::Invalid) follow(p.corners);
+//
+// Coordinates are world units, y up. A path that cannot reach its end goes
+// as near as the mesh allows and says Partial; "no path" is Invalid.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/physics/collider.h"
+
+namespace vantor {
+
+/// How the mesh is built. The agent values come from the scene settings
+/// ("navigation": { "agentRadius": 0.5, ... } under the same names).
+struct NavMeshSettings {
+  float agentRadius = 0.5f;   // clearance kept from walls, units
+  float agentHeight = 2.0f;   // head room needed, units
+  float agentClimb = 0.4f;    // highest ledge walked up, units
+  float maxSlope = 45.0f;     // steepest walkable slope, degrees
+  float cellSize = 0;         // horizontal resolution; 0: agentRadius / 2 (0.05 to 0.5)
+  float cellHeight = 0;       // vertical resolution; 0: agentClimb / 4 (0.02 to 0.2)
+
+  bool operator==(const NavMeshSettings&) const = default;
+};
+
+enum class PathStatus : std::uint8_t {
+  Complete,  // reaches the (nearest point on the mesh to the) requested end
+  Partial,   // the end is not reachable: ends at the reachable point nearest to it
+  Invalid,   // no path: a point off the mesh, or no mesh
+};
+
+struct NavPath {
+  PathStatus status = PathStatus::Invalid;
+  std::vector<Vec3> corners;  // start first, end last (both on the mesh)
+  /// Length along the corners.
+  float length() const;
+};
+
+/// A point on the mesh and the polygon it lies in.
+struct NavPoint {
+  bool found = false;
+  Vec3 point{};
+  std::uint32_t polygon = 0;
+};
+
+class NavMesh {
+ public:
+  /// Half extents of the box searched around a requested end point.
+  static constexpr Vec3 kSearchExtents{4, 8, 4};
+
+  struct BuildResult {
+    std::shared_ptr<const NavMesh> mesh;  // null on failure
+    std::string error;
+  };
+  /// Builds from world triangles; `walkable[i]` false makes triangle i an
+  /// obstacle that is never walked on. A scene without any walkable surface
+  /// is an error ("nothing to walk on"), as is bad input.
+  static BuildResult build(const TriangleSoup& triangles, const std::vector<bool>& walkable,
+                           const NavMeshSettings& settings);
+
+  ~NavMesh();
+  NavMesh(const NavMesh&) = delete;
+  NavMesh& operator=(const NavMesh&) = delete;
+
+  /// The nearest point on the mesh within the box of `halfExtents` around `p`.
+  [[nodiscard]] NavPoint nearest(Vec3 p, Vec3 halfExtents) const;
+  /// The shortest path over the mesh; ends snap to the mesh within `halfExtents`.
+  [[nodiscard]] NavPath findPath(Vec3 from, Vec3 to, Vec3 halfExtents = kSearchExtents) const;
+
+  const NavMeshSettings& settings() const { return settings_; }
+  int polygonCount() const;
+  /// Bounds of the geometry it was built from.
+  Vec3 boundsMin() const { return bmin_; }
+  Vec3 boundsMax() const { return bmax_; }
+
+ private:
+  struct Impl;
+  NavMesh();
+  std::unique_ptr<Impl> impl_;
+  NavMeshSettings settings_;
+  Vec3 bmin_{}, bmax_{};
+};
+
+}  // namespace vantor
