@@ -4,6 +4,7 @@
 #include "missions_fixture.h"
 #include "platform/followcam/followcam.h"
 #include "platform/physics/collider.h"
+#include "progress/data_centre.h"
 
 namespace vantor::test {
 namespace {
@@ -49,11 +50,13 @@ TEST_F(StoryTest, Level1ShowsJeepAndHudThenCompletesOnTheTask) {
   engine.runFrames(30);
   EXPECT_EQ(hud->completes, 0);
 
+  DataCentre::BaseID = 1;
   gm->TaskCompleted();
   engine.runFrames(2);
   EXPECT_EQ(hud->completes, 1);
   EXPECT_FALSE(hudObject->activeSelf());
   EXPECT_FALSE(story.Next);
+  EXPECT_FALSE(DataCentre::UnlockLevel1[1]);  // only the mission outcome unlocks
 }
 
 TEST_F(StoryTest, Level2HidesTheJeepThenFollowsIt) {
