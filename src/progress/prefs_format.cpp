@@ -33,6 +33,13 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// First of two bytes, by a plain scan (find_first_of tries each byte in turn).
+std::size_t findEither(std::string_view s, char a, char b, std::size_t from = 0) {
+  for (std::size_t i = from; i < s.size(); ++i)
+    if (s[i] == a || s[i] == b) return i;
+  return std::string_view::npos;
+}
+
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;
   out.reserve(text.size());
@@ -79,14 +86,18 @@ bool isValidUtf8(std::string_view s) {
   return true;
 }
 
-std::vector<std::string_view> splitAll(std::string_view text, std::string_view sep) {
+// Splits at every " X " (space, `mark`, space), left to right. One plain scan:
+// blanks are everywhere in the line, so a search for the separator string
+// would stop at each of them.
+std::vector<std::string_view> splitAll(std::string_view text, char mark) {
   std::vector<std::string_view> parts;
   std::size_t pos = 0;
-  while (true) {
-    std::size_t hit = text.find(sep, pos);
-    if (hit == std::string_view::npos) break;
-    parts.push_back(text.substr(pos, hit - pos));
-    pos = hit + sep.size();
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] == mark && text[i - 1] == ' ' && text[i + 1] == ' ' && i - 1 >= pos) {
+      parts.push_back(text.substr(pos, i - 1 - pos));
+      pos = i + 2;
+      ++i;
+    }
   }
   parts.push_back(text.substr(pos));
   return parts;
@@ -113,6 +124,8 @@ std::string quoted(std::string_view text) { return "\"" + printablePrefText(text
 
 }  // namespace
 
+std::size_t findLineBreak(std::string_view text, std::size_t from) { return findEither(text, '\r', '\n', from); }
+
 std::string_view typeTag(PrefKind kind) { return kTags[static_cast<std::size_t>(kind)]; }
 
 std::optional<PrefKind> kindFromTag(std::string_view tag) {
@@ -127,10 +140,12 @@ std::string_view kindName(PrefKind kind) {
 }
 
 std::string escapePrefText(std::string_view text) {
+  if (findEither(text, ':', ';') == std::string_view::npos) return std::string(text);
   return replaceAll(replaceAll(text, ":", "\\:"), ";", "\\;");
 }
 
 std::string unescapePrefText(std::string_view text) {
+  if (text.find('\\') == std::string_view::npos) return std::string(text);
   return replaceAll(replaceAll(text, "\\:", ":"), "\\;", ";");
 }
 
@@ -309,7 +324,7 @@ PrefsReadResult parsePrefsFile(std::string_view bytes) {
   auto warn = [&](std::string text) { result.messages.push_back({LogLevel::Warning, std::move(text)}); };
 
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  std::string_view line = bytes.substr(0, bytes.find_first_of("\r\n"));
+  std::string_view line = bytes.substr(0, findLineBreak(bytes));
   if (line.size() > kMaxLineBytes) {
     warn("Preferences file: the first line is longer than " + std::to_string(kMaxLineBytes) +
          " bytes; the whole file is set aside");
@@ -324,8 +339,8 @@ PrefsReadResult parsePrefsFile(std::string_view bytes) {
   }
 
   std::unordered_map<std::string, std::size_t> index;
-  for (std::string_view entry : splitAll(line, kEntrySeparator)) {
-    std::vector<std::string_view> fields = splitAll(entry, kFieldSeparator);
+  for (std::string_view entry : splitAll(line, kEntrySeparator[1])) {
+    std::vector<std::string_view> fields = splitAll(entry, kFieldSeparator[1]);
     std::string key = unescapePrefText(fields[0]);
     if (fields.size() < 3) {
       warn("Preferences entry " + quoted(key) + " has " + std::to_string(fields.size()) +
@@ -376,7 +391,7 @@ std::string formatPrefsFile(const std::vector<PrefEntry>& entries, const NumberF
   bool first = true;
   for (const auto& [key, value] : entries) {
     std::string text = formatPrefValue(value, format);
-    if (key.find_first_of("\r\n") != std::string::npos || text.find_first_of("\r\n") != std::string::npos) {
+    if (findLineBreak(key) != std::string::npos || findLineBreak(text) != std::string::npos) {
       if (skipped) skipped->push_back(key);
       continue;
     }
@@ -385,6 +400,9 @@ std::string formatPrefsFile(const std::vector<PrefEntry>& entries, const NumberF
     out.append(escapePrefText(key)).append(kFieldSeparator).append(escapePrefText(text));
     out.append(kFieldSeparator).append(typeTag(kindOf(value)));
   }
+  // A reader drops a byte-order mark at the start, so a first key that begins
+  // with one needs a second mark in front to survive.
+  if (out.starts_with("\xEF\xBB\xBF")) out.insert(0, "\xEF\xBB\xBF");
   out += '\n';
   return out;
 }

@@ -77,6 +77,9 @@ inline constexpr std::string_view kFieldSeparator = " : ";
 /// Longest first line read; a longer one sets the whole file aside.
 inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
 
+/// Position of the first line feed or carriage return from `from`, or npos.
+std::size_t findLineBreak(std::string_view text, std::size_t from = 0);
+
 std::string escapePrefText(std::string_view text);
 std::string unescapePrefText(std::string_view text);
 

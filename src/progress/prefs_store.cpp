@@ -61,7 +61,7 @@ bool readHead(const fs::path& path, std::string& out, std::string& error) {
     if (n == 0) break;
     std::size_t before = out.size();
     out.append(buf.data(), static_cast<std::size_t>(n));
-    if (out.find_first_of("\r\n", before > 3 ? before : 0) != std::string::npos) break;
+    if (findLineBreak(out, before) != std::string::npos) break;
   }
   ::close(fd);
   return true;

@@ -73,6 +73,9 @@ TEST(PrefsEscaping, EveryTextRoundTripsAsKeyAndAsValue) {
   const std::vector<std::string> texts = {
       "a:b", "a;b", " : ", " ; ", "\\", "a\\:b", "a\\;b", "\\\\:", "ends\\", ":;:;", "", " lead", "trail ",
       "x : 1 : System.Int32 ; y", "ünï ☃", std::string("nul\0in", 6)};
+  // A key that starts with a byte-order mark, in the first place.
+  const std::vector<PrefEntry> bomFirst = {{"\xEF\xBB\xBFkey", PrefValue{true}}};
+  EXPECT_EQ(parsePrefsFile(formatPrefsFile(bomFirst, {})).entries, bomFirst);
   std::vector<PrefEntry> entries;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     entries.emplace_back(texts[i], PrefValue{texts[i]});
