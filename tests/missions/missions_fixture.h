@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,12 @@ class RecordingHud : public GameController, public MissionHud {
   int fails = 0;
   Ref<SceneObject> panel;
   Ref<SceneObject> popup;
+  std::function<void()> onComplete;  // extra work at the win
 
-  void OnLevelComplete() override { ++completes; }
+  void OnLevelComplete() override {
+    ++completes;
+    if (onComplete) onComplete();
+  }
   void OnLevelFailed() override { ++fails; }
   SceneObject* loadingPanel() const override { return panel.get(); }
   SceneObject* healthIncrementPopup() const override { return popup.get(); }

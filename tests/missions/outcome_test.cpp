@@ -154,6 +154,17 @@ TEST_F(OutcomeTest, WinAndFailReachTheSceneHudOnce) {
   EXPECT_EQ(hud.fails, 1);
 }
 
+TEST_F(OutcomeTest, UnlockIsSavedBeforeTheHudHearsOfTheWinAndSavedAgainUnchanged) {
+  DataCentre::BaseID = 3;
+  DataCentre::CurrentLevel = 6;
+  RecordingHud& hud = addHud();
+  std::string atTheCall;
+  hud.onComplete = [&] { atTheCall = prefsText(); };
+  engine.step();
+  EXPECT_NE(atTheCall.find("UnlockLevel37 : True"), std::string::npos);
+  EXPECT_EQ(prefsText(), atTheCall);
+}
+
 TEST_F(OutcomeTest, EmptyRegistryOnTheFirstFrameIsAWin) {
   RecordingHud& hud = addHud();
   engine.step();
