@@ -24,7 +24,7 @@ class PlayerWeapons : public Component {
   static constexpr int kEntries = 6;
 
   std::array<Ref<SceneObject>, kEntries> weaponOrder{};  // weapon objects by index
-  int currentWeapon = 0;  // index being held
+  int currentWeapon = 0;  // index being held; outside 0 to 5 nothing is held
   int firstWeapon = 0;    // index the mission starts with
   bool audioPaused = false;  // its sounds were paused with the game
   // Its own audio sources (the first: weapon handling; the second: a loop that
@@ -39,7 +39,7 @@ class PlayerWeapons : public Component {
   /// The weapon behaviour of entry `index`, or nullptr (also out of range).
   WeaponBehavior* weaponAt(int index) const;
 
-  /// Reads the start weapon from the game's hook.
+  /// Current and first weapon ← the game's start-weapon hook, when set.
   void onCreate() override;
   /// Shows the current weapon's object.
   void onStart() override;
