@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,8 +26,6 @@ class SimCore;
 
 namespace admob {
 
-struct RequestRecord;
-class BannerView;
 /// What the SDK's objects share: the simulator and the SDK's records.
 struct SdkState;
 

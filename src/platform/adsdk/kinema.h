@@ -39,6 +39,7 @@ class KinemaAds {
   /// when unsupported or already initialised.
   void initialize(const std::string& gameId, bool testMode = false);
   const std::string& gameId() const { return gameId_; }
+  bool testMode() const { return testMode_; }
 
   /// An ad is ready for the default placement / for a named one (an empty name is the default).
   bool isReady() const { return isReady(std::string()); }
@@ -70,7 +71,7 @@ class KinemaAds {
   std::weak_ptr<adsdk_detail::SimCore> core_;
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
   bool initialized_ = false;
-  bool testMode_ = false;
+  bool testMode_ = false;  // kept for a front-end's "test ad" label
   std::string gameId_;
   int shows_ = 0;
 };
