@@ -134,11 +134,6 @@ std::optional<PrefKind> kindFromTag(std::string_view tag) {
   return std::nullopt;
 }
 
-std::string_view kindName(PrefKind kind) {
-  constexpr std::array<std::string_view, 4> names = {"string", "int", "float", "bool"};
-  return names[static_cast<std::size_t>(kind)];
-}
-
 std::string escapePrefText(std::string_view text) {
   if (findEither(text, ':', ';') == std::string_view::npos) return std::string(text);
   return replaceAll(replaceAll(text, ":", "\\:"), ";", "\\;");

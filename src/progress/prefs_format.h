@@ -67,8 +67,6 @@ inline PrefKind kindOf(const PrefValue& v) { return static_cast<PrefKind>(v.inde
 /// "System.String", "System.Int32", "System.Single", "System.Boolean".
 std::string_view typeTag(PrefKind kind);
 std::optional<PrefKind> kindFromTag(std::string_view tag);
-/// "string", "int", "float", "bool": for messages.
-std::string_view kindName(PrefKind kind);
 
 using PrefEntry = std::pair<std::string, PrefValue>;
 

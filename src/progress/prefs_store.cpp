@@ -194,8 +194,8 @@ T get(const std::string& key, T defaultValue) {
                     : std::is_same_v<T, float>      ? PrefKind::Float
                     : std::is_same_v<T, bool>       ? PrefKind::Bool
                                                     : PrefKind::String;
-  log(LogLevel::Warning, "Preferences key \"" + printablePrefText(key) + "\" holds a " +
-                             std::string(kindName(kindOf(v))) + ", not a " + std::string(kindName(wanted)) +
+  log(LogLevel::Warning, "Preferences key \"" + printablePrefText(key) + "\" is stored as " +
+                             std::string(typeTag(kindOf(v))) + ", not " + std::string(typeTag(wanted)) +
                              "; the default is used");
   s.damaged = true;
   return defaultValue;
@@ -206,7 +206,7 @@ T get(const std::string& key, T defaultValue) {
 void PrefsStore::configure(const fs::path& dataDirectory, Log* log, NumberFormat format) {
   reset();
   StoreState& s = state();
-  s.path = dataDirectory / "a.bin";
+  if (!dataDirectory.empty()) s.path = dataDirectory / "a.bin";
   s.log = log;
   s.format = std::move(format);
 }

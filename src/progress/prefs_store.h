@@ -43,7 +43,8 @@ class Log;
 class PrefsStore {
  public:
   /// Binds the store to `<dataDirectory>/a.bin`, the log and the number format,
-  /// and forgets the table: the next operation reads the file again.
+  /// and forgets the table: the next operation reads the file again. An empty
+  /// folder keeps the store in memory.
   static void configure(const std::filesystem::path& dataDirectory, Log* log,
                         NumberFormat format = NumberFormat::point());
   /// Back to the unconfigured, unread state (memory only, no log): for tests,

@@ -26,10 +26,27 @@ class DataCentreTest : public ::testing::Test {
   Log log;
 };
 
-TEST_F(DataCentreTest, FirstLoadWithoutFileKeepsInitialValues) {
-  DataCentre::Load();
+// Every field, to compare the reset values with those of the static initialisation.
+auto allFields() {
+  using D = DataCentre;
+  return std::tuple(D::CurrentLevel, D::SelectedWeaponMenu, D::BaseID, D::Coins, D::SCORE, D::NOADS, D::LIKEGAME,
+                    D::RATEGAME, D::LIKEGAMECOUNTER, D::UnlockLevel1, D::UnlockLevel2, D::UnlockLevel3, D::UnlockBase,
+                    D::equipedGun, D::isTutorialWatched, D::MUSIC, D::SOUND, D::UnlockWeapon, D::WeaponPrice,
+                    D::AdsIncrement1000, D::AdsIncrement2000, D::AdsIncrement5000, D::AdsIncrement15000,
+                    D::AdsIncrement50000);
+}
+// Taken before main, so before any test touched a field.
+const auto kStaticInitialValues = allFields();
+
+void expectInitialValues() {
+  EXPECT_EQ(DataCentre::CurrentLevel + DataCentre::SelectedWeaponMenu + DataCentre::BaseID + DataCentre::SCORE +
+                DataCentre::NOADS + DataCentre::LIKEGAMECOUNTER + DataCentre::AdsIncrement1000 +
+                DataCentre::AdsIncrement2000 + DataCentre::AdsIncrement5000 + DataCentre::AdsIncrement15000 +
+                DataCentre::AdsIncrement50000,
+            0);
   EXPECT_EQ(DataCentre::Coins, 100);
   EXPECT_EQ(DataCentre::equipedGun, 5);
+  EXPECT_FALSE(DataCentre::LIKEGAME || DataCentre::RATEGAME || DataCentre::isTutorialWatched);
   EXPECT_EQ(DataCentre::MUSIC, 1.0f);
   EXPECT_EQ(DataCentre::SOUND, 1.0f);
   EXPECT_EQ(DataCentre::UnlockLevel1, (std::array<bool, 10>{true}));
@@ -38,6 +55,11 @@ TEST_F(DataCentreTest, FirstLoadWithoutFileKeepsInitialValues) {
   EXPECT_EQ(DataCentre::UnlockBase, (std::array<bool, 3>{true, false, false}));
   EXPECT_EQ(DataCentre::UnlockWeapon, (std::array<bool, 5>{true}));
   EXPECT_EQ(DataCentre::WeaponPrice, (std::array<int, 5>{0, 8000, 20000, 43000, 75000}));
+}
+
+TEST_F(DataCentreTest, FirstLoadWithoutFileKeepsInitialValues) {
+  DataCentre::Load();
+  expectInitialValues();
   EXPECT_EQ(PrefsStore::entries().size(), 53u);
   EXPECT_FALSE(fs::exists(dir.path() / "a.bin"));  // Load never writes
 }
@@ -163,22 +185,8 @@ TEST_F(DataCentreTest, ResetPutsEveryFieldBack) {
   DataCentre::WeaponPrice.fill(1);
   PrefsStore::SetInt("x", 1);
   DataCentre::ResetForTests();
-  EXPECT_EQ(DataCentre::CurrentLevel + DataCentre::SelectedWeaponMenu + DataCentre::BaseID + DataCentre::SCORE +
-                DataCentre::NOADS + DataCentre::LIKEGAMECOUNTER + DataCentre::AdsIncrement1000 +
-                DataCentre::AdsIncrement2000 + DataCentre::AdsIncrement5000 + DataCentre::AdsIncrement15000 +
-                DataCentre::AdsIncrement50000,
-            0);
-  EXPECT_EQ(DataCentre::Coins, 100);
-  EXPECT_EQ(DataCentre::equipedGun, 5);
-  EXPECT_FALSE(DataCentre::LIKEGAME || DataCentre::RATEGAME || DataCentre::isTutorialWatched);
-  EXPECT_EQ(DataCentre::MUSIC, 1.0f);
-  EXPECT_EQ(DataCentre::SOUND, 1.0f);
-  EXPECT_EQ(DataCentre::UnlockLevel1, (std::array<bool, 10>{true}));
-  EXPECT_EQ(DataCentre::UnlockLevel2, (std::array<bool, 10>{true}));
-  EXPECT_EQ(DataCentre::UnlockLevel3, (std::array<bool, 10>{true}));
-  EXPECT_EQ(DataCentre::UnlockBase, (std::array<bool, 3>{true, false, false}));
-  EXPECT_EQ(DataCentre::UnlockWeapon, (std::array<bool, 5>{true}));
-  EXPECT_EQ(DataCentre::WeaponPrice, (std::array<int, 5>{0, 8000, 20000, 43000, 75000}));
+  expectInitialValues();
+  EXPECT_EQ(allFields(), kStaticInitialValues);
   EXPECT_FALSE(PrefsStore::HasKey("x"));
   EXPECT_TRUE(PrefsStore::path().empty());
 }

@@ -73,7 +73,7 @@ TEST_F(PrefsStoreTest, ASetReplacesAValueOfAnyKindInItsPlace) {
 TEST_F(PrefsStoreTest, ATypedReadOfAnotherKindGivesTheDefaultAndSaysWhich) {
   writeFile("MUSIC : 7 : System.Int32\n");
   EXPECT_EQ(PrefsStore::GetFloat("MUSIC", 1.0f), 1.0f);
-  EXPECT_TRUE(log.contains("\"MUSIC\" holds a int, not a float"));
+  EXPECT_TRUE(log.contains("\"MUSIC\" is stored as System.Int32, not System.Single"));
   EXPECT_EQ(PrefsStore::GetInt("MUSIC", 0), 7);  // the stored value is still there
   PrefsStore::SetFloat("MUSIC", 1.0f);
   EXPECT_TRUE(PrefsStore::Flush());
