@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "platform/physics/capsule_mover.h"
+#include "platform/physics/primitives.h"
 
 namespace vantor {
 
@@ -54,11 +55,15 @@ struct Body {
   Quat rot{};
   bool posed = false;
   std::uint64_t syncedFrame = ~std::uint64_t{0};
+  bool isPrimitive = false;  // queried exactly through `prim`; meshes go through the library
+  Primitive prim;
 };
 
 }  // namespace physics_detail
 
 using physics_detail::Body;
+using physics_detail::Primitive;
+using physics_detail::PrimitiveHit;
 
 namespace {
 
@@ -359,6 +364,34 @@ bool buildShape(Body& b, const ShapeKey& k, Log& log) {
   return false;
 }
 
+// The world-space primitive of a box, sphere or capsule body.
+void setPrimitive(Body& b) {
+  const ShapeKey& k = b.key;
+  Primitive& p = b.prim;
+  b.isPrimitive = k.kind != ColliderShape::Mesh;
+  p.centre = b.pos;
+  p.rotation = b.rot;
+  switch (k.kind) {
+    case ColliderShape::Box:
+      p.kind = Primitive::Kind::Box;
+      p.half = {k.a, k.b, k.c};
+      break;
+    case ColliderShape::Sphere:
+      p.kind = Primitive::Kind::Sphere;
+      p.radius = k.a;
+      break;
+    case ColliderShape::Capsule: {
+      p.kind = Primitive::Kind::Capsule;
+      p.radius = k.a;
+      Vec3 axis = b.rot * (k.axis == 0 ? Vec3::right() : k.axis == 2 ? Vec3::forward() : Vec3::up());
+      p.a = b.pos - axis * (k.b * 0.5f);
+      p.b = b.pos + axis * (k.b * 0.5f);
+      break;
+    }
+    case ColliderShape::Mesh: break;
+  }
+}
+
 }  // namespace
 
 void PhysicsWorld::sync(bool all) {
@@ -393,6 +426,7 @@ void PhysicsWorld::sync(bool all) {
       b.pos = p;
       b.rot = r;
       b.posed = true;
+      setPrimitive(b);
       b.object->setWorldTransform(btTransform(bt(r), bt(p)));
       if (rebuilt) {
         impl_->world.addCollisionObject(b.object.get());
@@ -414,54 +448,89 @@ void PhysicsWorld::syncTransforms() { sync(true); }
 
 // ---- queries ----------------------------------------------------------------------
 
+namespace {
+
+// Calls f(body) for every body whose bounds the segment, grown by the box
+// (lo, hi), passes through.
+template <class F>
+void broadphaseRay(btBroadphaseInterface& bp, Vec3 from, Vec3 to, Vec3 lo, Vec3 hi, F&& f) {
+  struct Cb : btBroadphaseRayCallback {
+    F* f;
+    bool process(const btBroadphaseProxy* proxy) override {
+      (*f)(*bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+      return true;
+    }
+  } cb;
+  cb.f = &f;
+  btVector3 dir = bt(to - from);
+  btScalar len = dir.length();
+  dir /= len;
+  for (int i = 0; i < 3; ++i) {
+    cb.m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+    cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
+  }
+  cb.m_lambda_max = len;
+  bp.rayTest(bt(from), bt(to), cb, bt(lo), bt(hi));
+}
+
+template <class F>
+void broadphaseBox(btBroadphaseInterface& bp, Vec3 lo, Vec3 hi, F&& f) {
+  struct Cb : btBroadphaseAabbCallback {
+    F* f;
+    bool process(const btBroadphaseProxy* proxy) override {
+      (*f)(*bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+      return true;
+    }
+  } cb;
+  cb.f = &f;
+  bp.aabbTest(bt(lo), bt(hi), cb);
+}
+
+// Every hit of a ray (unit direction), unsorted.
+std::vector<Found> rayFound(btBroadphaseInterface& broadphase, Vec3 origin, Vec3 direction, float maxDistance,
+                            QueryFilter filter) {
+  if (maxDistance <= 0) return {};
+  RayHits meshHits;
+  meshHits.filter = filter;
+  meshHits.from = origin;
+  meshHits.to = origin + direction * maxDistance;
+  meshHits.length = maxDistance;
+  std::vector<Found> found;
+  btTransform from(btQuaternion::getIdentity(), bt(meshHits.from)), to(btQuaternion::getIdentity(), bt(meshHits.to));
+  broadphaseRay(broadphase, meshHits.from, meshHits.to, {}, {}, [&](const Body& b) {
+    if (!meshHits.filter.accepts(*b.collider)) return;
+    if (b.isPrimitive) {
+      PrimitiveHit h;
+      if (rayPrimitive(b.prim, origin, direction, maxDistance, h)) found.push_back({&b, h.t, h.point, h.normal});
+    } else {
+      btCollisionWorld::rayTestSingle(from, to, b.object.get(), b.shape.get(), b.object->getWorldTransform(), meshHits);
+    }
+  });
+  found.insert(found.end(), meshHits.found.begin(), meshHits.found.end());
+  return found;
+}
+
+}  // namespace
+
 std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask,
                                                  QueryTriggers triggers) {
   if (!castSetup(origin, direction, maxDistance)) return {};
   sync(false);
-  RayHits cb;
-  cb.filter = {layerMask, triggers};
-  cb.from = origin;
-  cb.to = origin + direction * maxDistance;
-  cb.length = maxDistance;
-  impl_->world.rayTest(bt(cb.from), bt(cb.to), cb);
-  return toHits(cb.found);
+  std::vector<Found> found = rayFound(impl_->broadphase, origin, direction, maxDistance, {layerMask, triggers});
+  return toHits(found);
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask,
                                                 QueryTriggers triggers) {
   if (!castSetup(origin, direction, maxDistance)) return std::nullopt;
   sync(false);
-  RayHits cb;
-  cb.filter = {layerMask, triggers};
-  cb.closestOnly = true;
-  cb.from = origin;
-  cb.to = origin + direction * maxDistance;
-  cb.length = maxDistance;
-  impl_->world.rayTest(bt(cb.from), bt(cb.to), cb);
-  if (cb.found.empty()) return std::nullopt;
-  return toHits(cb.found).front();
+  std::vector<Found> found = rayFound(impl_->broadphase, origin, direction, maxDistance, {layerMask, triggers});
+  if (found.empty()) return std::nullopt;
+  auto nearest = std::min_element(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.body->serial < b.body->serial;
+  });
+  return RaycastHit{nearest->point, nearest->normal, nearest->distance, Ref<Collider>(nearest->body->collider)};
 }
-
-namespace {
-
-// Colliders that a sphere at `centre` overlaps, with the nearest surface point of each.
-std::vector<Found> sphereOverlaps(btCollisionWorld& world, Vec3 centre, float radius, const QueryFilter& filter,
-                                  Vec3 castDirection) {
-  btSphereShape sphere(radius);
-  btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(centre)));
-  std::vector<Found> found;
-  auto cb = probeContacts(
-      &probe, [&](const Collider& c) { return filter.accepts(c); },
-      [&](const Body& b, float dist, Vec3, Vec3 pointOnOther) {
-        if (dist <= 0) keepNearest(found, &b, 0, pointOnOther, -castDirection);
-      });
-  world.contactTest(&probe, cb);
-  return found;
-}
-
-}  // namespace
 
 std::vector<RaycastHit> PhysicsWorld::sphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
                                                     LayerMask layerMask, QueryTriggers triggers) {
@@ -469,18 +538,42 @@ std::vector<RaycastHit> PhysicsWorld::sphereCastAll(Vec3 origin, float radius, V
   if (!castSetup(origin, direction, maxDistance) || !std::isfinite(radius)) return {};
   sync(false);
   QueryFilter filter{layerMask, triggers};
-  std::vector<Found> found = sphereOverlaps(impl_->world, origin, radius, filter, direction);
-  if (maxDistance > 0) {
-    btSphereShape sphere(radius);
-    SweepHits cb;
-    cb.filter = filter;
-    cb.length = maxDistance;
-    cb.skip = &found;
-    btTransform from(btQuaternion::getIdentity(), bt(origin));
-    btTransform to(btQuaternion::getIdentity(), bt(origin + direction * maxDistance));
-    impl_->world.convexSweepTest(&sphere, from, to, cb);
-    found.insert(found.end(), cb.found.begin(), cb.found.end());
-  }
+  std::vector<Found> found;
+  SweepHits meshHits;
+  meshHits.filter = filter;
+  meshHits.length = maxDistance;
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(origin)));
+  Vec3 end = origin + direction * std::max(maxDistance, 1e-4f);
+  btTransform from(btQuaternion::getIdentity(), bt(origin)), to(btQuaternion::getIdentity(), bt(end));
+  Vec3 r3{radius, radius, radius};
+  broadphaseRay(impl_->broadphase, origin, end, -r3, r3, [&](const Body& b) {
+    if (!filter.accepts(*b.collider)) return;
+    if (b.isPrimitive) {
+      Vec3 touch;
+      PrimitiveHit h;
+      if (overlapPrimitive(b.prim, origin, radius, touch))
+        found.push_back({&b, 0, touch, -direction});
+      else if (sweepSpherePrimitive(b.prim, origin, direction, radius, maxDistance, h))
+        found.push_back({&b, h.t, h.point, h.normal});
+      return;
+    }
+    std::vector<Found> touching;
+    auto cb = probeContacts(
+        &probe, [&](const Collider& c) { return &c == b.collider; },
+        [&](const Body& other, float dist, Vec3, Vec3 pointOnOther) {
+          if (dist <= 0) keepNearest(touching, &other, 0, pointOnOther, -direction);
+        });
+    impl_->world.contactPairTest(&probe, b.object.get(), cb);
+    if (!touching.empty())
+      found.push_back(touching.front());
+    else if (maxDistance > 0)
+      btCollisionWorld::objectQuerySingle(&sphere, from, to, b.object.get(), b.shape.get(), b.object->getWorldTransform(),
+                                          meshHits, 0);
+  });
+  found.insert(found.end(), meshHits.found.begin(), meshHits.found.end());
   return toHits(found);
 }
 
@@ -495,10 +588,31 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, La
                                                    QueryTriggers triggers) {
   if (!finite(center) || !(radius >= 0) || !std::isfinite(radius)) return {};
   sync(false);
-  auto found = sphereOverlaps(impl_->world, center, std::max(radius, kMinDimension), {layerMask, triggers}, {});
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.body->serial < b.body->serial; });
+  QueryFilter filter{layerMask, triggers};
+  radius = std::max(radius, kMinDimension);
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+  std::vector<const Body*> found;
+  Vec3 r3{radius, radius, radius};
+  broadphaseBox(impl_->broadphase, center - r3, center + r3, [&](const Body& b) {
+    if (!filter.accepts(*b.collider)) return;
+    if (b.isPrimitive) {
+      Vec3 touch;
+      if (overlapPrimitive(b.prim, center, radius, touch)) found.push_back(&b);
+      return;
+    }
+    bool touching = false;
+    auto cb = probeContacts(
+        &probe, [&](const Collider& c) { return &c == b.collider; },
+        [&](const Body&, float dist, Vec3, Vec3) { touching = touching || dist <= 0; });
+    impl_->world.contactPairTest(&probe, b.object.get(), cb);
+    if (touching) found.push_back(&b);
+  });
+  std::sort(found.begin(), found.end(), [](const Body* a, const Body* b) { return a->serial < b->serial; });
   std::vector<Collider*> out;
-  for (auto& f : found) out.push_back(f.body->collider);
+  for (const Body* b : found) out.push_back(b->collider);
   return out;
 }
 
