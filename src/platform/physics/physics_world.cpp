@@ -452,15 +452,19 @@ namespace {
 
 // Calls f(body) for every body whose bounds the segment, grown by the box
 // (lo, hi), passes through.
+// A broad-phase callback that hands each candidate's body to f.
+template <class Base, class F>
+struct VisitBodies : Base {
+  F* f = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    (*f)(*bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+    return true;
+  }
+};
+
 template <class F>
 void broadphaseRay(btBroadphaseInterface& bp, Vec3 from, Vec3 to, Vec3 lo, Vec3 hi, F&& f) {
-  struct Cb : btBroadphaseRayCallback {
-    F* f;
-    bool process(const btBroadphaseProxy* proxy) override {
-      (*f)(*bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
-      return true;
-    }
-  } cb;
+  VisitBodies<btBroadphaseRayCallback, std::remove_reference_t<F>> cb;
   cb.f = &f;
   btVector3 dir = bt(to - from);
   btScalar len = dir.length();
@@ -475,13 +479,7 @@ void broadphaseRay(btBroadphaseInterface& bp, Vec3 from, Vec3 to, Vec3 lo, Vec3 
 
 template <class F>
 void broadphaseBox(btBroadphaseInterface& bp, Vec3 lo, Vec3 hi, F&& f) {
-  struct Cb : btBroadphaseAabbCallback {
-    F* f;
-    bool process(const btBroadphaseProxy* proxy) override {
-      (*f)(*bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
-      return true;
-    }
-  } cb;
+  VisitBodies<btBroadphaseAabbCallback, std::remove_reference_t<F>> cb;
   cb.f = &f;
   bp.aabbTest(bt(lo), bt(hi), cb);
 }
