@@ -18,13 +18,14 @@
 
 namespace vantor::test {
 
-struct AdsWorld : ::testing::Test {
+/// The world itself; a test may build a second one to compare runs.
+struct World {
   TempDir dir;
   Engine engine{EngineConfig{.dataDirectory = dir.path()}};
   AdSimulator& sdk = engine.system<AdSimulator>();
   LocalClock& clock = engine.system<LocalClock>();
 
-  AdsWorld() {
+  World() {
     DataCentre::ResetForTests();
     resetAdsStaticsForTests();
     resetMissionsStaticsForTests();
@@ -32,7 +33,7 @@ struct AdsWorld : ::testing::Test {
     configureSdk([](AdSdkSettings&) {});
     clock.setFixed({2026, 12, 23, 12, 0, 0});
   }
-  ~AdsWorld() override {
+  ~World() {
     DataCentre::ResetForTests();
     resetAdsStaticsForTests();
     resetMissionsStaticsForTests();
@@ -65,5 +66,7 @@ struct AdsWorld : ::testing::Test {
   }
   std::size_t logSize() { return engine.log().texts().size(); }
 };
+
+struct AdsWorld : ::testing::Test, World {};
 
 }  // namespace vantor::test

@@ -16,7 +16,7 @@ struct FlowResult {
   bool operator==(const FlowResult&) const = default;
 };
 
-struct AdsFlowTest : test::AdsWorld {
+struct FlowWorld : test::World {
   FlowResult play(double fill) {
     configureSdk([&](AdSdkSettings& s) {
       s.setAllFills(fill);
@@ -51,6 +51,8 @@ struct AdsFlowTest : test::AdsWorld {
   }
 };
 
+struct AdsFlowTest : ::testing::Test, FlowWorld {};
+
 TEST_F(AdsFlowTest, NothingFillsNothingShows) {
   FlowResult r = play(0);
   EXPECT_EQ(r.coins, 100);
@@ -71,11 +73,7 @@ TEST_F(AdsFlowTest, HalfFillLiesBetweenAndRepeatsExactly) {
   EXPECT_LT(first.coins, 100 + 15 * RewardManager::kFreeCoins);
 
   // A fresh world with the same seed plays the same minute line for line.
-  DataCentre::ResetForTests();
-  resetAdsStaticsForTests();
-  struct Again : AdsFlowTest {
-    void TestBody() override {}
-  } again;
+  FlowWorld again;
   EXPECT_EQ(again.play(0.5), first);
 }
 
