@@ -73,6 +73,10 @@ bool NavAgent::warp(Vec3 position) {
   return true;
 }
 
+// The system is made here, at a quiet moment, rather than on first use from
+// inside some other system's callback.
+void NavAgent::onEnable() { engine().system<NavigationSystem>(); }
+
 void NavAgent::onDisable() { velocity_ = {}; }
 
 void NavAgent::onFrame() {

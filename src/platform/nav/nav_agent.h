@@ -55,6 +55,7 @@ class NavAgent : public Component {
   /// Corners still ahead, the end last.
   std::vector<Vec3> pathCorners() const { return {corners_.begin() + static_cast<long>(next_), corners_.end()}; }
 
+  void onEnable() override;
   void onFrame() override;
   void onDisable() override;
 

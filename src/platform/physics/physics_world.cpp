@@ -672,7 +672,7 @@ constexpr auto kAlways = [] { return true; };
 }  // namespace
 
 void PhysicsWorld::physicsStep(float) {
-  sync(true);
+  sync(false);  // static colliders are read once per frame, the others every step
   auto& impl = *impl_;
   std::vector<Impl::Pair> now;
   for (auto& bp : impl.bodies) {
