@@ -27,10 +27,12 @@ TEST_F(AdMobTest, InterstitialStates) {
   engine.runFrames(2);
   EXPECT_TRUE(adMob.ShowInterstitial());
   EXPECT_FALSE(adMob.ShowInterstitial());
+  adMob.interstitial->click();
   engine.runFor(1.5);  // shown for a second, then closed and reloaded
   EXPECT_EQ(logSince(from),
             (std::vector<std::string>{"Interstitial is not ready yet.", "HandleInterstitialLoaded event received.",
                                       "Interstitial already showed", "HandleInterstitialOpened event received",
+                                      "HandleInterstitialLeftApplication event received",
                                       "HandleInterstitialClosing event received", "HandleInterstitialClosed event received",
                                       "HandleInterstitialLoaded event received."}));
   EXPECT_EQ(interstitialRequests(), 2);

@@ -126,6 +126,16 @@ void InterstitialAd::show() {
 
 void InterstitialAd::destroy() { state_ = State::Destroyed; }
 
+void InterstitialAd::click() {
+  auto sdk = sdk_.lock();
+  auto core = sdk ? sdk->core.lock() : nullptr;
+  if (!core || state_ != State::Showing) return;
+  std::weak_ptr<InterstitialAd> self = weak_from_this();
+  core->after(0, [self] {
+    if (auto a = self.lock(); a && a->state_ == State::Showing) a->onAdLeavingApplication.raise();
+  });
+}
+
 // ---- the rewarded video -------------------------------------------------------------
 
 RewardBasedVideoAd::RewardBasedVideoAd(std::weak_ptr<SdkState> sdk) : sdk_(std::move(sdk)) {}

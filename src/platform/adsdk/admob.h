@@ -146,6 +146,8 @@ class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
   /// Releases it; it raises nothing more.
   void destroy();
   State state() const { return state_; }
+  /// The viewer taps the ad on screen (front-end): leaving the application.
+  void click();
 
   AdEvent<> onAdLoaded;
   AdEvent<const AdFailedToLoadEventArgs&> onAdFailedToLoad;
