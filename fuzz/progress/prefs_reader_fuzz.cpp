@@ -11,12 +11,12 @@
 #include "progress/prefs_format.h"
 
 // Stops the run with the line of the broken expectation.
-#define check(ok)                                              \
-  do {                                                         \
-    if (!(ok)) {                                               \
-      std::fprintf(stderr, "expectation failed: %s\n", #ok);   \
-      std::abort();                                            \
-    }                                                          \
+#define FUZZ_CHECK(ok)                                    \
+  do {                                                    \
+    if (!(ok)) {                                          \
+      std::fprintf(stderr, "expectation failed: %s\n", #ok); \
+      std::abort();                                       \
+    }                                                     \
   } while (0)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -28,22 +28,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string written = formatPrefsFile(first.entries, format);
     PrefsReadResult again = parsePrefsFile(written);
     // An empty table writes an empty line, which the reader remarks on.
-    check((again.messages.empty() || first.entries.empty()) && !again.damaged);
-    check(again.entries.size() == first.entries.size());
+    FUZZ_CHECK((again.messages.empty() || first.entries.empty()) && !again.damaged);
+    FUZZ_CHECK(again.entries.size() == first.entries.size());
     for (std::size_t i = 0; i < again.entries.size(); ++i) {
-      check(again.entries[i].first == first.entries[i].first);
-      check(again.entries[i].second.index() == first.entries[i].second.index());
+      FUZZ_CHECK(again.entries[i].first == first.entries[i].first);
+      FUZZ_CHECK(again.entries[i].second.index() == first.entries[i].second.index());
     }
     // Floats lose digits once (7 significant ones); after that the text is stable.
     std::string second = formatPrefsFile(again.entries, format);
-    check(formatPrefsFile(parsePrefsFile(second).entries, format) == second);
+    FUZZ_CHECK(formatPrefsFile(parsePrefsFile(second).entries, format) == second);
   }
 
   // The value parsers on the raw text, and every float they accept prints back.
-  if (auto f = parsePrefFloat(bytes)) check(parsePrefFloat(formatPrefFloat(*f, NumberFormat::comma())).has_value());
+  if (auto f = parsePrefFloat(bytes)) {
+    FUZZ_CHECK(parsePrefFloat(formatPrefFloat(*f, NumberFormat::comma())).has_value());
+  }
   (void)parsePrefInt(bytes);
   (void)parsePrefBool(bytes);
   (void)printablePrefText(bytes);
-  check(unescapePrefText(escapePrefText(bytes)) == bytes);
+  FUZZ_CHECK(unescapePrefText(escapePrefText(bytes)) == bytes);
   return 0;
 }
