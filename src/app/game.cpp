@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "missions/missions.h"
+#include "platform/adsdk/ad_simulator.h"
 #include "platform/input/input_script.h"
 #include "progress/prefs_store.h"
 
@@ -43,6 +44,7 @@ std::unique_ptr<Engine> makeGameEngine(const Options& o) {
   registerAllClasses(engine->registry());
   engine->setSceneList(gameSceneList(findScenesDir(o)));
   installMissionsHooks(*engine);
+  engine->system<AdSimulator>().configure(o.adSettings);
   // The preferences file lives beside the engine's own store; its first use reads it.
   PrefsStore::configure(engine->dataDirectory(), &engine->log());
   return engine;

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/ads_option.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -30,7 +32,9 @@ std::string usage() {
          "  --scenes DIR      read the scene files from DIR\n"
          "  --script FILE     play timed input and clicks from FILE\n"
          "  --ads SETTINGS    simulated ad networks, e.g. fill=0.5,latency=2,rewarded=finished\n"
-         "  --help            show this text\n";
+         "  --help            show this text\n"
+         "--ads keys:\n" +
+         adsOptionUsage();
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
@@ -103,6 +107,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       return std::nullopt;
     }
   }
+  // After the loop, so that --seed seeds the ad fills wherever it stands.
+  o.adSettings.seed = o.seed;
+  for (auto& v : o.ads)
+    if (!parseAdsOption(v, o.adSettings, error)) return std::nullopt;
   return o;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/adsdk/ad_settings.h"
+
 namespace vantor {
 
 struct Options {
@@ -19,7 +21,8 @@ struct Options {
   bool log = false;                // mirror the log to standard error
   std::string scenesDir;           // where the scene files are; empty: found next to the program
   std::string script;              // --script: timed input and clicks
-  std::vector<std::string> ads;    // --ads values, handed to the simulated ad networks
+  std::vector<std::string> ads;    // --ads values as given
+  AdSdkSettings adSettings;        // what they make of the simulated ad networks
 };
 
 /// Parses argv[1..]. On a wrong option returns nullopt and sets `error`.

@@ -29,11 +29,18 @@ TEST(Options, AcceptsTheDocumentedOptions) {
 TEST(Options, RefusesWrongOptionsWithAReason) {
   for (auto args : std::vector<std::vector<std::string>>{
            {"--bogus"}, {"--seed"}, {"--seed", "x"}, {"--frames", "-1"}, {"--fixed-dt", "0"}, {"--seconds", "nan"},
-           {"--data-dir", ""}}) {
+           {"--data-dir", ""}, {"--ads", "fill=2"}, {"--ads", "rewarded=maybe"}, {"--script"}}) {
     std::string err;
     EXPECT_FALSE(parse(args, err)) << args[0];
     EXPECT_FALSE(err.empty());
   }
+}
+
+TEST(Options, AdsSettingsTakeTheSeedWhereverItStands) {
+  std::string err;
+  auto o = parse({"--ads", "fill=0.5,rewarded=skipped", "--seed", "9"}, err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_EQ(o->adSettings.seed, 9u);
 }
 
 TEST(Game, BootsTheStartupSceneAndRunsToItsLimit) {

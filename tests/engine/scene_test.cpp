@@ -69,6 +69,21 @@ TEST_F(Scenes, KeptObjectsSurviveLoadsAndAreFound) {
   EXPECT_EQ(e.findAll<Recorder>().size(), 2u);  // the kept one and the new scene's
 }
 
+TEST_F(Scenes, ObjectDestroyedWhileItsSceneLoadsNeverStarts) {
+  e.setSceneList({{"Dup", {}, [this](Engine& en) {
+                     auto& o = en.createObject("Dup");
+                     o.setActive(false);
+                     auto& r = o.addComponent<Recorder>("D", &calls);
+                     r.onCreateHook = [](Recorder& self) { self.engine().destroy(self.object()); };
+                     o.setActive(true);
+                   }}});
+  e.loadScene("Dup");
+  e.step();
+  e.step();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "D.onStart"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "D.onDestroy"), 1);
+}
+
 TEST_F(Scenes, UnknownSceneIsLoggedAndChangesNothing) {
   EXPECT_FALSE(e.loadScene("Nowhere"));
   EXPECT_FALSE(e.loadScene(7));

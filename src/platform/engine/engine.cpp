@@ -683,7 +683,7 @@ void Engine::runInvokes() {
 
 // ---- end of frame and scenes ---------------------------------------------------------------
 
-void Engine::endOfFrame() {
+void Engine::runDueDestroys() {
   // Destructions that are due; their callbacks may ask for more.
   for (bool again = true; again;) {
     again = false;
@@ -702,6 +702,10 @@ void Engine::endOfFrame() {
       }
     }
   }
+}
+
+void Engine::endOfFrame() {
+  runDueDestroys();
   if (pendingLoad_ >= 0) {
     int idx = std::exchange(pendingLoad_, -1);
     performLoad(idx);
@@ -719,6 +723,9 @@ void Engine::endOfFrame() {
       ++i;
     }
   }
+  // What a new scene destroyed while it was created (a duplicate singleton)
+  // goes now, before it could start.
+  runDueDestroys();
   // Compact the per-frame lists.
   auto compact = [](std::vector<Component*>& list, std::int32_t Component::*slot) {
     std::size_t w = 0;

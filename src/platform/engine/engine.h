@@ -272,6 +272,7 @@ class Engine {
   void runRoutines();
   void runInvokes();
   void endOfFrame();
+  void runDueDestroys();
 
   bool resumeEntry(RoutineEntry& e);
   void activateComponent(Component& c);
