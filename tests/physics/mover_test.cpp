@@ -96,10 +96,19 @@ TEST_F(MoverScene, WalksSlopesUpToTheLimit) {
     ramp.addComponent<BoxCollider>().size = {6, 1, len};
     mover->teleport({0, 0.02f, 0});
     walkFor({0, 0, 3}, 2.0f);
-    if (c.climbs)
+    if (c.climbs) {
       EXPECT_GT(pos().y, 1.0f);
-    else
+      // Walking back down it keeps its feet on the ramp: no fall to speak of.
+      float worst = 0;
+      for (int i = 0; i < 40; ++i) {
+        mover->walk({0, 0, -3}, kDt);
+        worst = std::max(worst, mover->fallDistance());
+      }
+      EXPECT_LT(worst, 0.05f);
+      EXPECT_TRUE(mover->isGrounded());
+    } else {
       EXPECT_LT(pos().y, 0.4f);
+    }
     e.destroy(ramp);
     e.step();
   }
@@ -135,6 +144,19 @@ TEST_F(MoverScene, FallsWithGravityAndReportsTheFall) {
   ASSERT_TRUE(landed);
   EXPECT_NEAR(top, 36.0f / (2 * 20), 0.1f);
   EXPECT_NEAR(mover->lastFallDistance(), top, 0.1f);
+}
+
+TEST_F(MoverScene, WalksOnMeshFloors) {
+  // A raised mesh platform with a ramp up to it, as one static triangle mesh.
+  SceneObject& o = e.createObject("Terrain");
+  auto& mesh = o.addComponent<MeshCollider>();
+  mesh.setMesh({{-2, 0.01f, 1}, {-2, 1, 4}, {2, 1, 4}, {2, 0.01f, 1}, {-2, 1, 8}, {2, 1, 8}},
+               {0, 1, 2, 0, 2, 3, 1, 4, 5, 1, 5, 2});
+  mesh.isStatic = true;
+  walkFor({0, 0, 3}, 2.0f);
+  EXPECT_TRUE(mover->isGrounded());
+  EXPECT_GT(pos().z, 4.5f);
+  EXPECT_NEAR(pos().y, 1.0f, 0.05f);
 }
 
 TEST_F(MoverScene, HitsCeilingsAndGetsOutOfOverlaps) {
