@@ -170,10 +170,10 @@ std::optional<float> parsePrefFloat(std::string_view text) {
     negative = s.front() == '-';
     s.remove_prefix(1);
   }
-  // The words of both number formats; NaN always has the one bit pattern the
-  // reference reader gives it.
+  // The words of both number formats (and the infinity symbol that some
+  // formats use); NaN always has the one bit pattern the reference reader gives it.
   if (equalsNoCase(s, "nan")) return std::bit_cast<float>(0xffc00000u);
-  if (equalsNoCase(s, "infinity") || equalsNoCase(s, "unendlich"))
+  if (equalsNoCase(s, "infinity") || equalsNoCase(s, "unendlich") || s == "\xE2\x88\x9E")
     return negative ? -INFINITY : INFINITY;
 
   std::size_t i = 0;

@@ -87,8 +87,9 @@ std::string unescapePrefText(std::string_view text);
 /// Optional surrounding blanks, optional sign, decimal digits, in 32-bit range.
 std::optional<std::int32_t> parsePrefInt(std::string_view text);
 /// Decimal notation with a point or a comma as the separator, an optional
-/// exponent, and the words for NaN and infinity of either format. Read as a
-/// double and narrowed to float; a finite text beyond the float range is refused.
+/// exponent, the words for NaN and infinity of either format, and the infinity
+/// symbol. Read as a double and narrowed to float; a finite text beyond the
+/// float range is refused, one below it reads as 0.
 std::optional<float> parsePrefFloat(std::string_view text);
 /// "True" or "False" in any letter case, surrounding blanks ignored.
 std::optional<bool> parsePrefBool(std::string_view text);

@@ -138,6 +138,7 @@ TEST(PrefsValueText, FloatAcceptsAndRefuses) {
   EXPECT_EQ(*parsePrefFloat(" Infinity "), INFINITY);
   EXPECT_EQ(*parsePrefFloat("-unendlich"), -INFINITY);
   EXPECT_EQ(*parsePrefFloat("+unendlich"), INFINITY);
+  EXPECT_EQ(*parsePrefFloat("-\xE2\x88\x9E"), -INFINITY);
   EXPECT_EQ(bitsOf(*parsePrefFloat("-0")), 0u);
 }
 
