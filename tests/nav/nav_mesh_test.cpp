@@ -112,6 +112,21 @@ TEST(NavMeshBuild, BadInputIsAnErrorNotACrash) {
   EXPECT_FLOAT_EQ(ok.mesh->settings().cellSize, 0.25f);  // radius / 2
 }
 
+// A scene made in code without a load: the first agent query builds the mesh.
+TEST(NavScene, BuiltOnFirstUseWhenNoLoadMadeOne) {
+  Engine e;
+  buildWalledMap(e);
+  SceneObject& o = e.createObject("Npc");
+  o.transform().setPosition({-5, 0, -5});
+  auto& agent = o.addComponent<NavAgent>();
+  auto& nav = e.system<NavigationSystem>();
+  EXPECT_EQ(nav.buildCount(), 0);
+  EXPECT_TRUE(agent.setDestination({-5, 0, 5}));
+  EXPECT_EQ(nav.buildCount(), 1);
+  EXPECT_TRUE(agent.isOnNavMesh());
+  EXPECT_EQ(nav.buildCount(), 1);
+}
+
 // Scene files: settings from "navigation", built at load, kept per file.
 TEST(NavScene, BuiltAtLoadWithTheScenesSettingsAndCachedPerFile) {
   Engine e;
