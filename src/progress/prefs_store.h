@@ -23,9 +23,11 @@
 //   an older copy) before the first flush replaces it, and the log says so.
 //   If that copy fails, the flush leaves the file alone and reports it.
 // - A typed read of a key that holds another kind gives the caller's default,
-//   logs a warning naming the key, and leaves the stored value in the table.
-// - Nothing here throws: unreadable, binary or huge files give an empty
-//   table, and every typed read then gives its default.
+//   logs a warning naming the key, and leaves the stored value in the table
+//   (a file read with such a key counts as damaged, as above).
+// - Nothing here throws: unreadable, binary or huge files leave the store
+//   usable; what cannot be read is dropped, and a typed read of it gives the
+//   caller's default.
 //
 // Main thread only; no locking.
 
