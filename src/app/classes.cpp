@@ -6,6 +6,7 @@
 #include "platform/anim/anim.h"
 #include "platform/audio/audio_system.h"
 #include "platform/followcam/followcam.h"
+#include "platform/nav/nav_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/shooter/shooter.h"
 #include "platform/ui/ui.h"
@@ -17,6 +18,7 @@ void registerAllClasses(ClassRegistry& registry) {
   // Platform first, then the game.
   registerUiClasses(registry);
   registerPhysicsClasses(registry);
+  registerNavClasses(registry);
   registerAudioPlatformClasses(registry);
   registerAnimClasses(registry);
   registerShooterClasses(registry);

@@ -408,6 +408,11 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
   return out;
 }
 
+void Engine::eachSystem(void (EngineSystem::*hook)()) {
+  // By index: a hook may create another system.
+  for (std::size_t i = 0; i < systems_.size(); ++i) (systems_[i].get()->*hook)();
+}
+
 // ---- the frame --------------------------------------------------------------------------
 
 void Engine::step(double realDt) {
@@ -421,7 +426,7 @@ void Engine::step(double realDt) {
   };
   runPosted();                                  // 1
   mark(FrameProfile::Posted);
-  for (auto& s : systems_) s->beginFrame();     // 2
+  eachSystem(&EngineSystem::beginFrame);     // 2
   mark(FrameProfile::Input);
   advanceClocks(realDt);                        // 3
   mark(FrameProfile::Clocks);
@@ -433,9 +438,9 @@ void Engine::step(double realDt) {
   mark(FrameProfile::Frame);
   runRoutines();                                // 7
   runInvokes();
-  for (auto& s : systems_) s->afterFrame();
+  eachSystem(&EngineSystem::afterFrame);
   mark(FrameProfile::Routines);
-  for (auto& s : systems_) s->draw();           // 8
+  eachSystem(&EngineSystem::draw);           // 8
   mark(FrameProfile::Draw);
   endOfFrame();                                 // 9
   mark(FrameProfile::EndOfFrame);
@@ -487,7 +492,7 @@ void Engine::physicsSteps() {
         c->physicsSlot_ = -1;
       }
     }
-    for (auto& s : systems_) s->physicsStep(kFixedDeltaTime);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(kFixedDeltaTime);
   }
 }
 
@@ -820,7 +825,7 @@ bool Engine::performLoad(int index) {
       return false;
     }
   }
-  for (auto& s : systems_) s->beforeSceneUnload();
+  eachSystem(&EngineSystem::beforeSceneUnload);
   std::vector<SceneObject*> old(roots_.begin(), roots_.end());
   for (SceneObject* r : old)
     if (objects_.count(r) && !r->kept_) destroyNow(*r);
@@ -840,7 +845,7 @@ bool Engine::performLoad(int index) {
     for (SceneObject* r : staged.roots) attachStaged(*r, nullptr);
     for (SceneObject* r : staged.roots) activateTree(*r);
   }
-  for (auto& s : systems_) s->afterSceneLoad();
+  eachSystem(&EngineSystem::afterSceneLoad);
   return true;
 }
 

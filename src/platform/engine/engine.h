@@ -273,6 +273,7 @@ class Engine {
   void runInvokes();
   void endOfFrame();
   void runDueDestroys();
+  void eachSystem(void (EngineSystem::*hook)());
 
   bool resumeEntry(RoutineEntry& e);
   void activateComponent(Component& c);
