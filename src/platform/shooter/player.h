@@ -4,6 +4,7 @@
 // player walker's state that other parts read.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/engine/object.h"
@@ -16,7 +17,8 @@ class PlayerWeapons;
 
 /// State of the player's movement that NPC senses and the camera read. The
 /// movement itself (capsule, walk, sprint, crouch, prone, jump, lean) comes
-/// with the camera and AI work; until then these are plain values.
+/// with the camera and AI work; until then these are plain values, and the
+/// footstep sound waits for the walking that will call it.
 class PlayerWalker : public Component {
  public:
   float capsuleHeight = 2;      // height of the player capsule
@@ -27,8 +29,21 @@ class PlayerWalker : public Component {
   Ref<SceneObject> leanObj;     // the lean point
   float dropTime = -16;         // game time the player last dropped a carried object
 
+  // ---- footsteps (volume from the game's sound level) ----
+  std::vector<ClipRef> footstepFx;  // one is picked at random for each step
+  Ref<AudioSource> footstepSource;  // added when empty
+
+  /// One footstep: a random clip of footstepFx, once, at the game's sound
+  /// level of the moment. Nothing without clips.
+  void playFootstep();
+
+  void onCreate() override;
+
   static void describe(auto& c) {
-    c.field("capsuleHeight", &PlayerWalker::capsuleHeight).field("leanObj", &PlayerWalker::leanObj);
+    c.field("capsuleHeight", &PlayerWalker::capsuleHeight)
+        .field("leanObj", &PlayerWalker::leanObj)
+        .field("footstepFx", &PlayerWalker::footstepFx)
+        .field("footstepSource", &PlayerWalker::footstepSource);
   }
 };
 

@@ -22,9 +22,8 @@ void PlayerWeapons::onFrame() {
   if (currentWeapon != shownWeapon_) showCurrent();
   Engine& e = engine();
   if (e.timeScale() <= 0) {
-    audioPaused = true;
+    if (!audioPaused) pauseAudio();
   } else if (audioPaused) {
-    audioPaused = false;
     resumeAudio();
   }
 }
@@ -52,11 +51,21 @@ void PlayerWeapons::showCurrent() {
     if (SceneObject* o = weaponOrder[static_cast<std::size_t>(i)].get()) o->setActive(i == currentWeapon);
 }
 
+// Sources play on the real clock, so the loop would run on through a pause
+// and then jump back to its start on resume; it stops with the game instead.
+void PlayerWeapons::pauseAudio() {
+  std::vector<AudioSource*> sources = object().getComponents<AudioSource>();
+  if (sources.size() > 1) sources[1]->stop();
+  audioPaused = true;
+}
+
+// The game's sound level goes to the first source only; the loop keeps the
+// volume its scene gave it.
 void PlayerWeapons::resumeAudio() {
   std::vector<AudioSource*> sources = object().getComponents<AudioSource>();
-  if (sources.empty()) return;
-  sources[0]->volume = ShooterSystem::of(engine()).hooks.volume();
+  if (!sources.empty()) sources[0]->volume = ShooterSystem::of(engine()).hooks.volume();
   if (sources.size() > 1) sources[1]->play();
+  audioPaused = false;
 }
 
 // ---- WeaponBehavior ------------------------------------------------------------

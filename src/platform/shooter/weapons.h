@@ -28,7 +28,7 @@ class PlayerWeapons : public Component {
   int firstWeapon = 0;    // index the mission starts with
   bool audioPaused = false;  // its sounds were paused with the game
   // Its own audio sources (the first: weapon handling; the second: a loop that
-  // resumes after a pause), found on its object.
+  // stops when the game pauses and starts over when it resumes), found on its object.
 
   /// Makes weapon `index` current when it is in range and carried: its object
   /// becomes active and every other weapon object inactive. Returns whether
@@ -43,7 +43,8 @@ class PlayerWeapons : public Component {
   void onCreate() override;
   /// Shows the current weapon's object.
   void onStart() override;
-  /// Resumes its paused sounds once time runs again.
+  /// Pauses its sounds with the game (time scale 0) and resumes them, at the
+  /// game's sound level, once time runs again.
   void onFrame() override;
 
   static void describe(auto& c) {
@@ -56,6 +57,7 @@ class PlayerWeapons : public Component {
  private:
   void SelectWeaponOp(int index) { (void)SelectWeapon(index); }
   void showCurrent();
+  void pauseAudio();
   void resumeAudio();
   int shownWeapon_ = -1;
 };
