@@ -40,6 +40,18 @@ TEST_F(AdMobTest, InterstitialStates) {
   EXPECT_TRUE(adMob.ShowInterstitial());
 }
 
+TEST_F(AdMobTest, AnInterstitialAskedForUnderAnotherFullScreenAdFollowsItAndReloads) {
+  sdk.kinema().initialize("game");
+  adMob.RequestInterstitial("inter");
+  engine.runFrames(2);
+  sdk.kinema().show();  // a video is up for a second
+  EXPECT_TRUE(adMob.ShowInterstitial());
+  engine.runFor(2.5);  // the video closes, then the interstitial has its second
+  EXPECT_EQ(engine.log().count("HandleInterstitialOpened event received"), 1u);
+  EXPECT_EQ(engine.log().count("HandleInterstitialClosed event received"), 1u);
+  EXPECT_TRUE(adMob.ShowInterstitial());  // a fresh one, not stuck as shown
+}
+
 TEST_F(AdMobTest, TwentyFailedLoadsReloadAtOnceAndTheTwentyFirstStops) {
   configureSdk([](AdSdkSettings& s) {
     s.setFill(AdKind::Interstitial, 0);

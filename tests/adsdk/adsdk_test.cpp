@@ -134,6 +134,38 @@ TEST_F(AdSdkTest, InterstitialShowsOnceThenCloses) {
   EXPECT_EQ(ads.admob().requests()[0].request.extras(), (std::vector<std::pair<std::string, std::string>>{{"k", "v"}}));
 }
 
+TEST_F(AdSdkTest, AFullScreenAdAskedForUnderAnotherWaitsItsTurnButKinemaFails) {
+  configure([](AdSdkSettings& s) {
+    s.latency = 0;
+    s.showDuration = 1.0;
+  });
+  auto first = ads.admob().createInterstitial("first");
+  auto second = ads.admob().createInterstitial("second");
+  double secondOpenedAt = -1;
+  second->onAdOpening.connect([&] { secondOpenedAt = engine.unscaledTimeExact(); });
+  first->loadAd(AdRequest{});
+  second->loadAd(AdRequest{});
+  ads.kinema().initialize("game");
+  engine.runFrames(2);
+  first->show();
+  second->show();
+  std::vector<ShowResult> kinema;
+  ads.kinema().show({[&](ShowResult r) { kinema.push_back(r); }});
+  engine.runFor(0.5);
+  EXPECT_EQ(ads.fullScreenAd()->label, "first");
+  EXPECT_EQ(kinema, std::vector<ShowResult>{ShowResult::Failed});
+  EXPECT_EQ(ads.kinema().showCount(), 0);
+  engine.runFor(1.0);
+  ASSERT_TRUE(ads.fullScreenAd());
+  EXPECT_EQ(ads.fullScreenAd()->label, "second");
+  EXPECT_GT(secondOpenedAt, 1.0);
+  engine.runFor(0.3);
+  EXPECT_TRUE(ads.fullScreenAd());  // its own full second
+  engine.runFor(0.5);
+  EXPECT_FALSE(ads.fullScreenAd());
+  EXPECT_EQ(second->state(), admob::InterstitialAd::State::Closed);
+}
+
 TEST_F(AdSdkTest, ReleasedOrDestroyedAdsRaiseNothing) {
   configure([](AdSdkSettings& s) { s.latency = 0; });
   int raised = 0;

@@ -110,7 +110,7 @@ void InterstitialAd::show() {
   if (!core) return;
   std::weak_ptr<InterstitialAd> self = weak_from_this();
   FullScreenAd ad{AdKind::Interstitial, adUnitId_, 0, core->settings().showDuration, false};
-  bool up = core->showFullScreen(
+  core->showFullScreen(
       std::move(ad),
       [self] {
         if (auto a = self.lock(); a && a->state_ == State::Showing) a->onAdOpening.raise();
@@ -121,7 +121,7 @@ void InterstitialAd::show() {
         a->state_ = State::Closed;
         a->onAdClosed.raise();
       });
-  if (up) state_ = State::Showing;
+  state_ = State::Showing;  // up now, or once the full-screen ads before it have ended
 }
 
 void InterstitialAd::destroy() { state_ = State::Destroyed; }
@@ -179,14 +179,14 @@ void RewardBasedVideoAd::show() {
         v->onAdStarted.raise();
       }
     };
-  bool up = core->showFullScreen(FullScreenAd{AdKind::RewardedVideo, adUnitId_, 0, duration, true}, std::move(opened),
-                                 [self, result](bool early) {
-                                   auto v = self.lock();
-                                   if (!v) return;
-                                   if (!early && result == RewardedResult::Finished) v->onAdRewarded.raise(Reward{});
-                                   v->onAdClosed.raise();
-                                 });
-  if (up) loaded_ = false;  // a video plays once
+  core->showFullScreen(FullScreenAd{AdKind::RewardedVideo, adUnitId_, 0, duration, true}, std::move(opened),
+                       [self, result](bool early) {
+                         auto v = self.lock();
+                         if (!v) return;
+                         if (!early && result == RewardedResult::Finished) v->onAdRewarded.raise(Reward{});
+                         v->onAdClosed.raise();
+                       });
+  loaded_ = false;  // a video plays once
 }
 
 // ---- the entry point ----------------------------------------------------------------------

@@ -141,7 +141,8 @@ class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
   void loadAd(const AdRequest& request);
   bool isLoaded() const { return state_ == State::Loaded; }
   /// Shows a loaded ad full-screen: opening at once, closed when it ends.
-  /// Ignored when not loaded or while another full-screen ad is up.
+  /// Ignored when not loaded. While another full-screen ad is up it waits,
+  /// and comes up once that one has ended.
   void show();
   /// Releases it; it raises nothing more.
   void destroy();
@@ -173,6 +174,7 @@ class RewardBasedVideoAd : public std::enable_shared_from_this<RewardBasedVideoA
   /// Plays the loaded video: opening and started at once; then, by the
   /// configured result, rewarded and closed (finished), closed half-way
   /// (skipped) or closed at once (failed). Closing early earns nothing.
+  /// While another full-screen ad is up it waits its turn.
   void show();
 
   AdEvent<> onAdLoaded;

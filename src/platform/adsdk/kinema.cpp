@@ -68,7 +68,8 @@ void KinemaAds::show(const std::string& placement, const ShowOptions& options) {
   auto fail = [&] {
     if (callback) core->after(0, [callback] { callback(ShowResult::Failed); });
   };
-  if (!isReady(name)) return fail();
+  // This network does not wait its turn: with another full-screen ad up it fails.
+  if (!isReady(name) || core->fullScreenAd()) return fail();
   const AdSdkSettings& s = core->settings();
   RewardedResult result = s.rewarded;
   double duration = result == RewardedResult::Finished  ? s.showDuration
@@ -76,7 +77,7 @@ void KinemaAds::show(const std::string& placement, const ShowOptions& options) {
                                                         : 0.0;
   std::weak_ptr<adsdk_detail::SimCore> weakCore = core;
   std::weak_ptr<Shared> shared = shared_;
-  bool up = core->showFullScreen(
+  core->showFullScreen(
       FullScreenAd{AdKind::KinemaVideo, name, 0, duration, true}, {},
       [weakCore, shared, name, result, callback](bool early) {
         if (callback) callback(early ? ShowResult::Skipped
@@ -85,7 +86,6 @@ void KinemaAds::show(const std::string& placement, const ShowOptions& options) {
                                                                     : ShowResult::Failed);
         if (auto c = weakCore.lock()) load(c, shared, name);  // the next ad for this placement
       });
-  if (!up) return fail();
   shared_->placements[name].ready = false;
   ++shows_;
 }

@@ -72,20 +72,26 @@ void SimCore::run() {
   }
 }
 
-bool SimCore::showFullScreen(FullScreenAd ad, std::function<void()> opened, std::function<void(bool)> ended) {
-  if (fullScreen_) return false;
-  ad.shownAt = now();
-  ad.duration = std::max(0.0, ad.duration);
+void SimCore::showFullScreen(FullScreenAd ad, std::function<void()> opened, std::function<void(bool)> ended) {
+  Waiting w{std::move(ad), std::move(opened), std::move(ended)};
+  if (fullScreen_)
+    waiting_.push_back(std::move(w));
+  else
+    bringUp(std::move(w));
+}
+
+void SimCore::bringUp(Waiting w) {
+  w.ad.shownAt = now();
+  w.ad.duration = std::max(0.0, w.ad.duration);
   std::uint64_t token = ++fullScreenToken_;
-  double duration = ad.duration;
-  fullScreen_ = std::move(ad);
-  fullScreenEnded_ = std::move(ended);
+  double duration = w.ad.duration;
+  fullScreen_ = std::move(w.ad);
+  fullScreenEnded_ = std::move(w.ended);
   std::weak_ptr<SimCore> self = weak_from_this();
-  if (opened) after(0, std::move(opened));
+  if (w.opened) after(0, std::move(w.opened));
   after(duration, [self, token] {
     if (auto s = self.lock()) s->endFullScreen(token, false);
   });
-  return true;
 }
 
 void SimCore::closeFullScreenEarly() {
@@ -100,6 +106,12 @@ void SimCore::endFullScreen(std::uint64_t token, bool early) {
   if (!fullScreen_ || token != fullScreenToken_) return;  // already ended
   fullScreen_.reset();
   auto ended = std::exchange(fullScreenEnded_, {});
+  // The next one comes up first, so an ad asked for by `ended` queues behind it.
+  if (!waiting_.empty()) {
+    Waiting next = std::move(waiting_.front());
+    waiting_.pop_front();
+    bringUp(std::move(next));
+  }
   if (ended) ended(early);
 }
 

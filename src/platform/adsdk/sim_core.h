@@ -11,6 +11,7 @@
 // timing irrelevant while the work still happens on it.
 
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -69,8 +70,10 @@ class SimCore : public std::enable_shared_from_this<SimCore> {
 
   /// Puts a full-screen ad up. `opened` (if any) arrives at once; `ended`
   /// after `duration`, or sooner when the viewer closes it (early = true).
-  /// False, and nothing happens, while another full-screen ad is up.
-  bool showFullScreen(FullScreenAd ad, std::function<void()> opened, std::function<void(bool early)> ended);
+  /// While another full-screen ad is up, this one waits and comes up (with
+  /// its full duration) once those before it have ended, as a real device
+  /// stacks them; nothing that was asked to show is lost.
+  void showFullScreen(FullScreenAd ad, std::function<void()> opened, std::function<void(bool early)> ended);
   const std::optional<FullScreenAd>& fullScreenAd() const { return fullScreen_; }
   /// The viewer's close or skip button.
   void closeFullScreenEarly();
@@ -85,7 +88,13 @@ class SimCore : public std::enable_shared_from_this<SimCore> {
     std::string message;
     std::function<void(const Outcome&)> answer;
   };
+  struct Waiting {
+    FullScreenAd ad;
+    std::function<void()> opened;
+    std::function<void(bool)> ended;
+  };
   void run();
+  void bringUp(Waiting w);
   void endFullScreen(std::uint64_t token, bool early);
 
   Engine& engine_;
@@ -105,6 +114,7 @@ class SimCore : public std::enable_shared_from_this<SimCore> {
   std::optional<FullScreenAd> fullScreen_;
   std::uint64_t fullScreenToken_ = 0;
   std::function<void(bool)> fullScreenEnded_;
+  std::deque<Waiting> waiting_;  // asked for while another was up, oldest first
 
   std::thread thread_;  // last: starts once everything above exists
 };
