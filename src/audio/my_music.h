@@ -4,7 +4,9 @@
 // scene object. It survives scene loads.
 //
 // It has no guard against a second player: it belongs in the start-up scene
-// only, which is loaded once per run, so exactly one exists.
+// only, which is loaded once per run, so exactly one exists. The one way back
+// to that scene, Culler's ReloadLevel, must stay unwired, or each use would
+// add a further player.
 
 #include <string>
 
