@@ -117,6 +117,20 @@ TEST_F(AdManagerTest, AKinemaRewardedVideoBeforeInitialisationFallsBack) {
   EXPECT_EQ(sdk.fullScreenAd()->kind, AdKind::RewardedVideo);
 }
 
+TEST_F(AdManagerTest, TheFallBackRunsOnlyWhenTheChosenNetworkCannotShow) {
+  AdManager& m = manager({sequence({N::KINEMAADS}, N::ADMOBREWARDEDVIDEO, false)});
+  engine.runFrames(2);
+  m.ShowSequence(0);  // the network starts now, so nothing is ready yet
+  ASSERT_TRUE(sdk.fullScreenAd());
+  EXPECT_EQ(sdk.fullScreenAd()->kind, AdKind::RewardedVideo);
+  engine.runFor(2);  // closed; the next video and the network's ads have loaded
+  ASSERT_TRUE(m.rewardBasedVideo->isLoaded());
+  m.ShowSequence(0);
+  ASSERT_TRUE(sdk.fullScreenAd());
+  EXPECT_EQ(sdk.fullScreenAd()->kind, AdKind::KinemaVideo);
+  EXPECT_TRUE(m.rewardBasedVideo->isLoaded());  // not asked for as well
+}
+
 TEST_F(AdManagerTest, RequestsOutsideTheSequencesOrOnAnEmptyOneDoNothing) {
   AdManager& m = manager({sequence({N::KINEMAADS}), sequence({})});
   m.ShowSequence(0);
