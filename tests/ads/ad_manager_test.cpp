@@ -91,6 +91,13 @@ TEST_F(AdManagerTest, WithoutSkipFirstTheFirstRequestShows) {
   m.ShowSequence(0);
   EXPECT_EQ(sequenceLines(from), (std::vector<std::string>{"1", "KINEMAADS"}));
   EXPECT_EQ(sdk.kinema().showCount(), 1);
+
+  // A plain video earns nothing, even with a reward waiting.
+  make<RewardManager>("RewardManager").RewardType = 6;
+  engine.runFor(2);
+  EXPECT_FALSE(sdk.fullScreenAd());
+  EXPECT_FALSE(engine.log().contains("Ad Finished. Rewarding player..."));
+  EXPECT_EQ(DataCentre::Coins, 100);
 }
 
 TEST_F(AdManagerTest, AnEmptyTurnAdvancesWithoutFallingBack) {
