@@ -1,9 +1,11 @@
 #include "missions/player_setup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "missions/mission_hud.h"
+#include "missions/saturating.h"
 #include "platform/physics/collider.h"
 #include "platform/engine/engine.h"
 #include "platform/shooter/player.h"
@@ -82,9 +84,11 @@ void HEalthManager::onStart() { (void)player(); }
 void HEalthManager::onFrame() {
   FPSPlayer* body = player();
   if (!body) return;
-  // Toward zero, kept inside the int range so a wild value cannot overflow.
+  // Toward zero, kept inside the int range so a wild value cannot overflow;
+  // a NaN reads as 0 rather than an undefined conversion.
   constexpr float kLimit = 2.0e9f;
-  healthTotal = static_cast<std::int32_t>(std::clamp(body->hitPoints, -kLimit, kLimit));
+  const float hitPoints = std::isnan(body->hitPoints) ? 0.0f : body->hitPoints;
+  healthTotal = static_cast<std::int32_t>(std::clamp(hitPoints, -kLimit, kLimit));
   healthValueForBar = static_cast<float>(healthTotal) / 100.0f;
   if (Image* bar = HealthImageObj.get()) bar->fillAmount = std::clamp(healthValueForBar, 0.0f, 1.0f);
   if (healthTotal < 0) healthTotal = 0;
@@ -101,7 +105,8 @@ void HEalthManager::IncrementHealth() {
 
 void HealthPickerForPlayer::onTriggerEnter(Collider& other) {
   SceneObject& kit = other.object();
-  if (kit.tag() != kHealthKitTag) return;
+  // A kit already picked up (a second collider pair in the same frame) heals no more.
+  if (kit.tag() != kHealthKitTag || kit.destroyPending()) return;
   if (auto* health = engine().findFirst<HEalthManager>()) health->IncrementHealth();
   if (MissionHud* hud = HudLink::findIn(engine()))
     if (SceneObject* popup = hud->healthIncrementPopup()) popup->setActive(true);
@@ -119,7 +124,7 @@ void HealthPopupScript::onEnable() { invoke([this] { DisableThis(); }, 2.0f, "Di
 void buyWeapon(int index) {
   const auto i = static_cast<std::size_t>(index);
   DataCentre::UnlockWeapon[i] = true;
-  DataCentre::Coins -= DataCentre::WeaponPrice[i];
+  addSaturated(DataCentre::Coins, -DataCentre::WeaponPrice[i]);
   DataCentre::equipedGun = index;
   DataCentre::Save();
 }

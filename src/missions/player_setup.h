@@ -74,8 +74,10 @@ class HEalthManager : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field("healthbar", &HEalthManager::healthbar)
+    c.field("healthTotal", &HEalthManager::healthTotal)
+        .field("healthbar", &HEalthManager::healthbar)
         .field("healthText", &HEalthManager::healthText)
+        .field("healthValueForBar", &HEalthManager::healthValueForBar)
         .field("fpsPlayer", &HEalthManager::fpsPlayer)
         .op("IncrementHealth", &HEalthManager::IncrementHealth);
   }

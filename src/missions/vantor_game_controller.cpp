@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "missions/effects.h"
+#include "missions/saturating.h"
 #include "platform/engine/engine.h"
 #include "platform/shooter/npc.h"
 #include "platform/shooter/readouts.h"
@@ -23,7 +24,8 @@ VantorGameController::~VantorGameController() {
 }
 
 void VantorGameController::onStart() {
-  if (!instance_) instance_ = this;
+  // A controller already on its way out no longer counts as registered.
+  if (!instance_ || instance_->object().destroyPending()) instance_ = this;
   enemiesKilled = 0;
   npcRegistry = engine().findFirst<NPCRegistry>();
   healthText = engine().findFirst<HealthText>();
@@ -64,8 +66,8 @@ void VantorGameController::fail() {
 }
 
 void VantorGameController::LevelComplteDoubleReward() {
-  DataCentre::Coins += RewardCash;
-  DataCentre::SCORE += RewardScore;
+  addSaturated(DataCentre::Coins, RewardCash);
+  addSaturated(DataCentre::SCORE, RewardScore);
   DataCentre::Save();
 }
 
@@ -99,7 +101,7 @@ void accountKill(CharacterDamage& npc, const DamageHit& /*hit*/) {
   if (!controller) return;
   controller->enemiesKilled += 1;
   playEffect(SoundType::EnemyDied);
-  DataCentre::SCORE += 1;
+  addSaturated(DataCentre::SCORE, 1);
   DataCentre::Save();
   SceneObject& body = npc.object();
   if (controller->healthKit)

@@ -1,6 +1,7 @@
 // Mission outcome: the unlock table, the win and fail tests, the kill and
 // head-shot accounting, and the double reward.
 
+#include <limits>
 #include <string>
 
 #include "missions_fixture.h"
@@ -331,6 +332,42 @@ TEST_F(OutcomeTest, DoubleRewardAddsCoinsAndScoreAndSaves) {
   EXPECT_EQ(DataCentre::Coins, 2500);
   EXPECT_EQ(DataCentre::SCORE, 600);
   EXPECT_NE(prefsText().find("Coins : 2500 : System.Int32"), std::string::npos);
+}
+
+TEST_F(OutcomeTest, StoredCountersStopAtTheIntLimitsInsteadOfWrapping) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  CharacterDamage& npc = addNpc();
+  engine.step();
+  DataCentre::SCORE = kMax;
+  kill(npc);
+  EXPECT_EQ(DataCentre::SCORE, kMax);
+
+  DataCentre::Coins = kMax - 5;
+  DataCentre::SCORE = kMax - 1;
+  controller->RewardCash = 2400;
+  controller->RewardScore = 600;
+  controller->LevelComplteDoubleReward();
+  EXPECT_EQ(DataCentre::Coins, kMax);
+  EXPECT_EQ(DataCentre::SCORE, kMax);
+  EXPECT_NE(prefsText().find("Coins : " + std::to_string(kMax) + " : System.Int32"), std::string::npos);
+
+  DataCentre::Coins = kMin + 10;
+  buyWeapon(4);
+  EXPECT_EQ(DataCentre::Coins, kMin);
+  EXPECT_TRUE(DataCentre::UnlockWeapon[4]);
+}
+
+TEST_F(OutcomeTest, ReplacementRegistersWhileThePreviousControllerIsBeingDestroyed) {
+  engine.step();
+  engine.destroy(controller->object());
+  SceneObject& next = engine.createObject("Next GameMaster");
+  next.setTag(kGameMasterTag);
+  auto& replacement = next.addComponent<VantorGameController>();
+  engine.step();
+  EXPECT_EQ(VantorGameController::Instance(), &replacement);
+  engine.step();
+  EXPECT_EQ(VantorGameController::Instance(), &replacement);
 }
 
 TEST_F(OutcomeTest, InstanceReadsAsAbsentOnceItsSceneIsGone) {

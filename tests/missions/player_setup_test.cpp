@@ -1,6 +1,8 @@
 // Player set-up and health: start marker, start weapon, health bar and
 // label, health kits, the pop-up and the level-complete weapon offers.
 
+#include <limits>
+
 #include "missions_fixture.h"
 #include "platform/physics/collider.h"
 #include "platform/shooter/shooter.h"
@@ -48,7 +50,8 @@ TEST_F(PlayerSetupTest, HealthBarAndLabelFollowTheHitPoints) {
     float fill;
   };
   for (Case c : {Case{99.7f, "99%", 0.99f}, Case{-3.2f, "0%", 0.0f}, Case{0.9f, "0%", 0.0f}, Case{100, "100%", 1.0f},
-                 Case{130.2f, "130%", 1.0f}, Case{42, "42%", 0.42f}}) {
+                 Case{130.2f, "130%", 1.0f}, Case{std::numeric_limits<float>::quiet_NaN(), "0%", 0.0f},
+                 Case{42, "42%", 0.42f}}) {
     body.hitPoints = c.hitPoints;
     engine.step();
     EXPECT_EQ(h.healthTextObj->text, c.label) << c.hitPoints;
@@ -112,6 +115,18 @@ TEST_F(PlayerSetupTest, KitStillDisappearsWithoutHealthManagerOrHud) {
   auto& picker = addPlayer(50).object().addComponent<HealthPickerForPlayer>();
   picker.onTriggerEnter(kit(kHealthKitTag));
   engine.step();
+  EXPECT_TRUE(engine.findAllWithTag(kHealthKitTag).empty());
+}
+
+TEST_F(PlayerSetupTest, AKitTouchedTwiceBeforeItIsGoneHealsOnce) {
+  FPSPlayer& body = addPlayer(50);
+  addHealthManager();
+  auto& picker = body.object().addComponent<HealthPickerForPlayer>();
+  Collider& k = kit(kHealthKitTag);
+  picker.onTriggerEnter(k);
+  picker.onTriggerEnter(k);  // a second collider pair, same frame
+  engine.step();
+  EXPECT_FLOAT_EQ(body.hitPoints, 60);
   EXPECT_TRUE(engine.findAllWithTag(kHealthKitTag).empty());
 }
 

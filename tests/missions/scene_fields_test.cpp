@@ -25,7 +25,8 @@ constexpr const char* kScene = R"({
                                       { "type": "AnimationsController", "TriggerList": ["Open", "Close"] } ] },
     { "name": "Volume", "components": [ { "type": "AnimationPlayer", "controller": "Door", "ActivatorTag": "Player",
                                           "TriggerEnterAnimationTag": "Open", "TriggerExitAnimationTag": "Close" } ] },
-    { "name": "Health", "components": [ { "type": "HEalthManager", "healthbar": "A", "healthText": "B" } ] },
+    { "name": "Health", "components": [ { "type": "HEalthManager", "healthTotal": 33, "healthbar": "A",
+                                         "healthText": "B", "healthValueForBar": 0.33 } ] },
     { "name": "Misc", "components": [ { "type": "GameController" }, { "type": "Level" }, { "type": "StoryLevel" },
                                       { "type": "LevelStoryController", "Next": true },
                                       { "type": "HealthPickerForPlayer" }, { "type": "HealthPopupScript" },
@@ -79,6 +80,8 @@ TEST_F(SceneFieldsTest, EveryFieldLandsInItsOwnMember) {
   auto* health = engine.find("Health")->getComponent<HEalthManager>();
   EXPECT_EQ(health->healthbar.get(), a);
   EXPECT_EQ(health->healthText.get(), b);
+  EXPECT_EQ(health->healthTotal, 33);
+  EXPECT_FLOAT_EQ(health->healthValueForBar, 0.33f);
   EXPECT_TRUE(engine.find("Misc")->getComponent<LevelStoryController>()->Next);
 }
 
