@@ -36,6 +36,7 @@ TEST_F(PromptsTest, TheLikePopupComesOnTheFirstAndEveryThirdActivation) {
 }
 
 TEST_F(PromptsTest, ALikeHoldsThePromptBackUntilTheNextMultipleOfFive) {
+  PrefsStore::configure(dir.path(), &engine.log());
   prompt.LikeYesButton();
   EXPECT_TRUE(DataCentre::LIKEGAME);
   EXPECT_FALSE(like.activeSelf());
@@ -51,6 +52,10 @@ TEST_F(PromptsTest, ALikeHoldsThePromptBackUntilTheNextMultipleOfFive) {
   activate();  // 5: both answers cleared
   EXPECT_FALSE(DataCentre::LIKEGAME);
   EXPECT_FALSE(DataCentre::RATEGAME);
+  PrefsStore::configure(dir.path(), &engine.log());  // read the file back
+  EXPECT_FALSE(PrefsStore::GetBool("LIKEGAME", true));
+  EXPECT_FALSE(PrefsStore::GetBool("RATEGAME", true));
+  EXPECT_EQ(PrefsStore::GetInt("LIKEGAMECOUNTER", 0), 5);
   EXPECT_TRUE(activate());  // 6
 }
 
