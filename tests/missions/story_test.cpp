@@ -84,6 +84,23 @@ TEST_F(StoryTest, TasksCompletedBeforeTheWaitCompleteTheLevelOnce) {
   EXPECT_FALSE(story.Next);
 }
 
+TEST_F(StoryTest, SecondLevelStartRunsASecondRoutineThatNeedsItsOwnTask) {
+  auto& story = makeStory<Level2Story>();
+  story.Jeep = jeep;
+  gm->LevelStart();
+  gm->LevelStart();
+  EXPECT_EQ(engine.routineCount(), 2u);
+  engine.runFor(0.2);
+  gm->TaskCompleted();
+  engine.runFrames(3);
+  EXPECT_EQ(hud->completes, 1);  // one routine consumed the task
+  EXPECT_EQ(engine.routineCount(), 1u);
+  gm->TaskCompleted();
+  engine.runFrames(3);
+  EXPECT_EQ(hud->completes, 2);
+  EXPECT_EQ(engine.routineCount(), 0u);
+}
+
 TEST_F(StoryTest, RoutineStopsForGoodWhenItsObjectBecomesInactive) {
   auto& story = makeStory<Level1Story>();
   gm->LevelStart();
