@@ -10,6 +10,7 @@
 #include "platform/physics/collider.h"
 #include "platform/shooter/shooter.h"
 #include "platform/ui/ui.h"
+#include "progress/progress_classes.h"
 #include "util/util_classes.h"
 
 namespace vantor {
@@ -23,6 +24,7 @@ void registerAllClasses(ClassRegistry& registry) {
   registerAnimClasses(registry);
   registerShooterClasses(registry);
   registerFollowcamClasses(registry);
+  registerProgressClasses(registry);
   registerAudioClasses(registry);
   registerUtilClasses(registry);
   registerMissionsClasses(registry);

@@ -119,6 +119,17 @@ TEST_F(PrefsStoreTest, AFailedWriteInAReadOnlyFolderKeepsTheOldFile) {
   EXPECT_TRUE(log.contains(file().string()));
 }
 
+TEST_F(PrefsStoreTest, AFailedWriteKeepsTheOldFileEvenForRoot) {
+  // A folder where the temporary file must go makes the write fail for any user.
+  writeFile("a : 1 : System.Int32\n");
+  std::filesystem::create_directory(dir.path() / "a.bin.tmp");
+  PrefsStore::SetInt("a", 2);
+  EXPECT_FALSE(PrefsStore::Flush());
+  EXPECT_EQ(readFile(), "a : 1 : System.Int32\n");
+  EXPECT_TRUE(log.contains(file().string()));
+  EXPECT_EQ(PrefsStore::GetInt("a", 0), 2);  // the table keeps the new value for the next flush
+}
+
 TEST_F(PrefsStoreTest, ADamagedFileIsCopiedAsideOnceBeforeItIsReplaced) {
   const std::string damaged = "a : 1 : System.Int32 ; b : nope : System.Int32\nmore\n";
   writeFile(damaged);

@@ -82,7 +82,14 @@ PrefValue valueOf(const nlohmann::json& e, const char* bitsField) {
 
 }  // namespace
 
-fs::path prefsVectorDir() { return fs::path(VANTOR_SHARED_DIR) / "vectors" / "prefs"; }
+fs::path prefsVectorDir() {
+  // The shared folder beside the checkout holds the newest vectors; a copy
+  // in the repository keeps the tests whole in a clone without it.
+  fs::path shared = fs::path(VANTOR_SHARED_DIR) / "vectors" / "prefs";
+  std::error_code ec;
+  if (fs::exists(shared / "float-format.tsv", ec)) return shared;
+  return fs::path(VANTOR_SOURCE_DIR) / "tests" / "fixtures" / "prefs_vectors";
+}
 
 std::vector<FloatRow> loadFloatRows() {
   std::ifstream in(prefsVectorDir() / "float-format.tsv");
