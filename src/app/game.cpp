@@ -7,6 +7,7 @@
 #include "missions/missions.h"
 #include "platform/adsdk/ad_simulator.h"
 #include "platform/input/input_script.h"
+#include "app/prefs_command.h"
 #include "progress/prefs_store.h"
 
 namespace vantor {
@@ -45,8 +46,10 @@ std::unique_ptr<Engine> makeGameEngine(const Options& o) {
   engine->setSceneList(gameSceneList(findScenesDir(o)));
   installMissionsHooks(*engine);
   engine->system<AdSimulator>().configure(o.adSettings);
-  // The preferences file lives beside the engine's own store; its first use reads it.
-  PrefsStore::configure(engine->dataDirectory(), &engine->log());
+  // The preferences file lives beside the engine's own store; its first use
+  // reads it. Numbers are written in the user's number format, as the
+  // prefs command writes them.
+  PrefsStore::configure(engine->dataDirectory(), &engine->log(), systemNumberFormat());
   return engine;
 }
 
