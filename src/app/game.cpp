@@ -62,9 +62,11 @@ int runGame(const Options& o) {
   } storeRelease;
   if (!o.headless && std::getenv("DISPLAY"))
     e.log().info("this build has no desktop front-end yet: running headless");
+  InputScript* script = nullptr;
   if (!o.script.empty()) {
     std::string error;
-    if (!e.system<InputScript>().loadFile(o.script, error)) {
+    script = &e.system<InputScript>();
+    if (!script->loadFile(o.script, error)) {
       std::cerr << "vantor: " << error << "\n";
       return 2;
     }
@@ -80,7 +82,12 @@ int runGame(const Options& o) {
   while (!e.quitRequested()) {
     if (o.frames && frames >= *o.frames) break;
     if (o.seconds && e.timeExact() >= *o.seconds - 1e-9) break;
-    if (!limited && (e.timeExact() >= 10.0 || e.unscaledTimeExact() >= 30.0)) break;
+    if (!limited) {
+      // A script plays out, and the run ends a second after its last line.
+      if (script ? script->finished() && e.unscaledTimeExact() >= script->lastTime() + 1.0
+                 : e.timeExact() >= 10.0 || e.unscaledTimeExact() >= 30.0)
+        break;
+    }
     e.step();
     ++frames;
   }

@@ -24,7 +24,8 @@ std::unique_ptr<Engine> makeGameEngine(const Options& o);
 
 /// Runs the game until it quits or the frame or time limit is reached.
 /// Headless without a limit it stops after 10 s of game time (or 30 s of
-/// real time, in case the game sits paused). Returns the exit status.
+/// real time, in case the game sits paused); with a script, a second after
+/// the script's last line. Returns the exit status.
 int runGame(const Options& o);
 
 }  // namespace vantor

@@ -9,10 +9,14 @@ namespace {
 class Clicker : public Component {
  public:
   int clicks = 0;
+  int level = 0;
   bool sawBackDown = false;
   void Click() { ++clicks; }
   void onFrame() override { sawBackDown |= Input::of(engine()).getKeyDown(Key::Escape); }
-  static void describe(auto& c) { c.op("Click", &Clicker::Click); }
+  static void describe(auto& c) {
+    c.field("level", &Clicker::level);
+    c.op("Click", &Clicker::Click);
+  }
 };
 
 TEST(Input, DownHeldUpFollowFrames) {
@@ -58,11 +62,14 @@ TEST(InputScript, PlaysTimedLinesOnRealTime) {
   auto& c = e.createObject("Canvas").addComponent<Clicker>();
   auto& script = e.system<InputScript>();
   std::string err;
-  ASSERT_TRUE(script.load("0.1 key tap back\n0.2 click Canvas\n0.3 axis Vertical 1\n0.5 quit\n", "s.txt", err)) << err;
+  ASSERT_TRUE(script.load("0.1 key tap back\n0.2 click Canvas\n0.2 set Canvas level 4\n0.2 set Canvas level \"x\"\n"
+                          "0.3 axis Vertical 1\n0.5 quit\n", "s.txt", err)) << err;
   e.setTimeScale(0);  // scripts follow real time, even with the game frozen
   e.runFor(0.25);
   EXPECT_TRUE(c.sawBackDown);
   EXPECT_EQ(c.clicks, 1);
+  EXPECT_EQ(c.level, 4);  // the bad second value is logged and changes nothing
+  EXPECT_TRUE(e.log().contains("Clicker.level: expected an integer"));
   EXPECT_FALSE(Input::of(e).getKey(Key::Escape));
   e.runFor(0.1);
   EXPECT_FLOAT_EQ(Input::of(e).getAxis("Vertical"), 1);
@@ -79,7 +86,8 @@ TEST(InputScript, BadLinesNameTheFileAndLine) {
            {"x key tap a", "s.txt:1: expected a time"},
            {"# fine\n1 jump", "s.txt:2: unknown action 'jump'"},
            {"1 key tap nokey", "unknown key 'nokey'"},
-           {"1 axis Horizontal", "expected 'axis NAME VALUE'"}}) {
+           {"1 axis Horizontal", "expected 'axis NAME VALUE'"},
+           {"1 set A b {", "must be written as in scene files"}}) {
     EXPECT_FALSE(script.load(text, "s.txt", err));
     EXPECT_NE(err.find(expect), std::string::npos) << err;
   }

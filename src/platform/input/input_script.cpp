@@ -86,6 +86,13 @@ bool InputScript::load(const std::string& text, const std::string& fileName, std
       if (n != 1) return fail("expected 'click OBJECT_PATH'");
     } else if (e.action == "call") {
       if (n != 2 && n != 3) return fail("expected 'call OBJECT_PATH OPERATION [ARGUMENT]'");
+    } else if (e.action == "set") {
+      if (n != 3) return fail("expected 'set OBJECT_PATH FIELD VALUE'");
+      try {
+        (void)parseJson(e.args[2]);
+      } catch (const std::exception&) {
+        return fail("the value of 'set' must be written as in scene files, got '" + e.args[2] + "'");
+      }
     } else if (e.action == "quit") {
       if (n != 0) return fail("'quit' takes nothing");
     } else {
@@ -122,6 +129,46 @@ void InputScript::feed(Input& input) {
   while (next_ < events_.size() && events_[next_].time <= now + 1e-9) apply(events_[next_++]);
 }
 
+namespace {
+// Field values set by a script: paths resolve among the running objects.
+class ScriptContext final : public LoadContext {
+ public:
+  explicit ScriptContext(Engine& e) : engine_(e) {}
+  Engine& engine() override { return engine_; }
+  void link(std::string path, std::function<void(SceneObject&)> set) override {
+    SceneObject* o = engine_.findByPath(path);
+    if (!o) throwSceneError("unknown object path '" + path + "'");
+    set(*o);
+  }
+  TemplateRef findTemplate(const std::string& name) override { return engine_.findTemplate(name); }
+  void linkCall(OpCall&, const Value&, bool) override { throwSceneError("a script cannot wire operations"); }
+
+ private:
+  Engine& engine_;
+};
+}  // namespace
+
+void InputScript::setField(const Event& e) {
+  SceneObject* o = engine_.find(e.args[0]);
+  std::string problem = "no active object '" + e.args[0] + "' with a field '" + e.args[1] + "'";
+  if (o) {
+    for (auto& c : o->components()) {
+      const ClassInfo* info = engine_.classOf(*c);
+      const FieldInfo* f = info ? info->field(e.args[1]) : nullptr;
+      if (!f) continue;
+      try {
+        ScriptContext ctx(engine_);
+        f->read(*c, parseJson(e.args[2]), ctx);
+        return;
+      } catch (const std::exception& ex) {
+        problem = info->name + "." + e.args[1] + ": " + ex.what();
+        break;
+      }
+    }
+  }
+  engine_.log().warning("script line " + std::to_string(e.line) + ": " + problem);
+}
+
 void InputScript::apply(const Event& e) {
   Input& input = Input::of(engine_);
   if (e.action == "key") {
@@ -139,6 +186,8 @@ void InputScript::apply(const Event& e) {
     else input.addAxisDelta(axisName(e.args[0]), static_cast<float>(v));
   } else if (e.action == "quit") {
     engine_.quit();
+  } else if (e.action == "set") {
+    setField(e);
   } else {
     const std::string op = e.action == "click" ? "Click" : e.args[1];
     SceneObject* o = engine_.find(e.args[0]);

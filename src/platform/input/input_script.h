@@ -10,6 +10,7 @@
 //   1.5  move Mouse\ X 4       # this frame's movement ("Mouse_X" works too)
 //   2.0  click Canvas/Menu/Play   # the "Click" operation of a component there
 //   2.5  call GameMaster SetLevel 3
+//   2.6  set RewardManager RewardType 6   # a component field, the value as in scene files
 //   9.0  quit
 //
 // Keys are single characters, numbers, or the names escape (back), space,
@@ -38,11 +39,14 @@ class InputScript : public EngineSystem {
   bool load(const std::string& text, const std::string& fileName, std::string& error);
   bool loadFile(const std::filesystem::path& file, std::string& error);
   bool finished() const { return next_ >= events_.size() && pendingUps_.empty(); }
+  /// Time of the last line, 0 for an empty script.
+  double lastTime() const { return events_.empty() ? 0.0 : events_.back().time; }
 
 
  private:
   void feed(Input& input);
   void apply(const Event& e);
+  void setField(const Event& e);
   Engine& engine_;
   std::vector<Event> events_;
   std::size_t next_ = 0;
