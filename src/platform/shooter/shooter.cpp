@@ -12,6 +12,8 @@ void registerShooterClasses(ClassRegistry& registry) {
   registry.add<HitZone>("HitZone");
   registry.add<PlayerWeapons>("PlayerWeapons");
   registry.add<WeaponBehavior>("WeaponBehavior");
+  registerPlayerSideClasses(registry);
+  registerNpcSideClasses(registry);
 }
 
 }  // namespace vantor

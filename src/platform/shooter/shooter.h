@@ -14,5 +14,9 @@ namespace vantor {
 /// ("FPSPlayer", "PlayerWalker", "HealthText", "AmmoText", "NPCRegistry",
 /// "CharacterDamage", "HitZone", "PlayerWeapons", "WeaponBehavior").
 void registerShooterClasses(ClassRegistry& registry);
+/// The player-side pieces beyond those (movement, input, look, weapon feel).
+void registerPlayerSideClasses(ClassRegistry& registry);
+/// The NPC-side pieces beyond those (spawners, attack, move triggers, waypoints).
+void registerNpcSideClasses(ClassRegistry& registry);
 
 }  // namespace vantor

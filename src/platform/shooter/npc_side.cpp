@@ -1,0 +1,7 @@
+#include "platform/shooter/shooter.h"
+
+namespace vantor {
+
+void registerNpcSideClasses(ClassRegistry&) {}
+
+}  // namespace vantor

@@ -1,0 +1,7 @@
+#include "platform/shooter/shooter.h"
+
+namespace vantor {
+
+void registerPlayerSideClasses(ClassRegistry&) {}
+
+}  // namespace vantor
