@@ -1,14 +1,9 @@
 #include "progress/prefs_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
-#include <cstring>
 #include <type_traits>
 #include <unordered_map>
 
+#include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 
 namespace vantor {
@@ -39,100 +34,6 @@ void log(LogLevel level, const std::string& text) {
   if (Log* l = state().log) l->write(level, text);
 }
 
-std::string errnoText() { return std::strerror(errno); }
-
-// The first line's worth of the file: reading stops at a line break or just
-// past the longest line we accept, so a huge file costs no more than that.
-bool readHead(const fs::path& path, std::string& out, std::string& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errnoText();
-    return false;
-  }
-  std::array<char, 1 << 16> buf{};
-  while (out.size() <= kMaxLineBytes + 3) {
-    ssize_t n = ::read(fd, buf.data(), buf.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = errnoText();
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    std::size_t before = out.size();
-    out.append(buf.data(), static_cast<std::size_t>(n));
-    if (findLineBreak(out, before) != std::string::npos) break;
-  }
-  ::close(fd);
-  return true;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Replaces `target` so that a crash at any moment leaves either the old file
-// or the whole new one: `fill` writes "<target>.tmp", which is flushed to disk
-// and renamed over the target. Returns an error text naming the file, or "".
-template <class Fill>
-std::string replaceFile(const fs::path& target, Fill fill) {
-  std::error_code ec;
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  fs::path tmp = target;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return "cannot write " + target.string() + ": " + errnoText();
-  std::string failure = fill(fd);
-  if (failure.empty() && ::fsync(fd) != 0) failure = "cannot write " + target.string() + ": " + errnoText();
-  if (::close(fd) != 0 && failure.empty()) failure = "cannot write " + target.string() + ": " + errnoText();
-  if (failure.empty() && ::rename(tmp.c_str(), target.c_str()) != 0)
-    failure = "cannot write " + target.string() + ": " + errnoText();
-  if (!failure.empty()) {
-    ::unlink(tmp.c_str());
-    return failure;
-  }
-  // The rename itself must reach the disk too.
-  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return {};
-}
-
-std::string writeFile(const fs::path& target, std::string_view bytes) {
-  return replaceFile(target, [&](int fd) -> std::string {
-    if (!writeAll(fd, bytes.data(), bytes.size())) return "cannot write " + target.string() + ": " + errnoText();
-    return {};
-  });
-}
-
-std::string copyFile(const fs::path& from, const fs::path& to) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return "cannot read " + from.string() + ": " + errnoText();
-  std::string err = replaceFile(to, [&](int out) -> std::string {
-    std::array<char, 1 << 16> buf{};
-    while (true) {
-      ssize_t n = ::read(in, buf.data(), buf.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return "cannot read " + from.string() + ": " + errnoText();
-      if (n == 0) return {};
-      if (!writeAll(out, buf.data(), static_cast<std::size_t>(n)))
-        return "cannot write " + to.string() + ": " + errnoText();
-    }
-  });
-  ::close(in);
-  return err;
-}
-
 void readFile(StoreState& s) {
   if (s.path.empty()) return;
   std::error_code ec;
@@ -142,7 +43,9 @@ void readFile(StoreState& s) {
   std::string bytes;
   std::string error;
   if (ec || st.type() != fs::file_type::regular) error = ec ? ec.message() : "not a regular file";
-  if (error.empty() && !readHead(s.path, bytes, error)) bytes.clear();
+  // Reading stops at the first line break, or just past the longest line
+  // accepted (and a byte-order mark), so a huge file costs no more than that.
+  if (error.empty() && !readFileHead(s.path, kMaxLineBytes + 4, true, bytes, error)) bytes.clear();
   if (!error.empty()) {
     s.damaged = true;
     log(LogLevel::Warning, "Cannot read preferences file " + s.path.string() + ": " + error + "; starting with defaults");
@@ -237,7 +140,7 @@ bool PrefsStore::Flush() {
     if (s.fileFound && s.damaged) {
       fs::path aside = s.path;
       aside += ".damaged";
-      std::string err = copyFile(s.path, aside);
+      std::string err = copyFileAtomically(s.path, aside);
       if (!err.empty()) {
         s.lastError = err;
         log(LogLevel::Warning, "Preferences file " + s.path.string() +
@@ -254,7 +157,7 @@ bool PrefsStore::Flush() {
     for (const std::string& key : skipped)
       log(LogLevel::Warning, "Preferences key \"" + printablePrefText(key) +
                                  "\" holds a line break and cannot be written to the file");
-    std::string err = writeFile(s.path, bytes);
+    std::string err = writeFileAtomically(s.path, bytes);
     if (!err.empty()) {
       s.lastError = err;
       log(LogLevel::Warning, "Could not save preferences: " + err);

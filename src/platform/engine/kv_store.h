@@ -7,6 +7,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/engine/file_io.h"
+
 namespace vantor {
 
 class Log;
@@ -36,11 +38,6 @@ class KeyValueStore {
   Log* log_ = nullptr;
   std::map<std::string, Entry> entries_;
 };
-
-/// Writes `bytes` to `file` so that a crash at any moment leaves either the old
-/// file or the new one: a temporary file in the same folder, flushed to disk,
-/// then renamed over the target. Returns an error text, empty on success.
-std::string writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
 /// The per-user data folder: $XDG_DATA_HOME/<org>/<app>, else ~/.local/share/<org>/<app>.
 std::filesystem::path defaultDataDirectory(const std::string& org, const std::string& app);
