@@ -17,19 +17,6 @@ void FPSPlayer::onCreate() {
 
 void FPSPlayer::onStart() { updateReadout(); }
 
-void PlayerWalker::onCreate() {
-  if (!footstepSource) footstepSource = &object().addComponent<AudioSource>();
-}
-
-void PlayerWalker::playFootstep() {
-  AudioSource* source = footstepSource.get();
-  if (!source || footstepFx.empty()) return;
-  int pick = engine().random().range(0, static_cast<int>(footstepFx.size()));
-  const ClipRef& clip = footstepFx[static_cast<std::size_t>(pick)];
-  source->volume = ShooterSystem::of(engine()).hooks.volume();
-  source->playOneShot(clip);
-}
-
 void FPSPlayer::ApplyDamage(float damage) {
   if (dead || damage <= 0) return;
   hitPoints -= damage;

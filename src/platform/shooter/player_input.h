@@ -1,0 +1,75 @@
+#pragma once
+// The player's controls as the rest of the framework reads them: the
+// movement stick, the look swipe and the on-screen buttons (fire, zoom,
+// weapon switch, jump, crouch, prone, sprint, lean, use, camera, grenade,
+// reload). The touch backend feeds the stick to the "Horizontal" and
+// "Vertical" axes, the swipe to "Mouse X" and "Mouse Y", and each button to
+// a key, so a keyboard plays the same way.
+
+#include "platform/engine/object.h"
+#include "platform/input/input.h"
+
+namespace vantor {
+
+class PlayerInput : public Component {
+ public:
+  // ---- which key each virtual button is ----
+  int fireKey = Key::Mouse0;
+  int zoomKey = Key::Mouse1;
+  int selectNextKey = Key::Tab;  // the weapon-switch button
+  int jumpKey = Key::Space;
+  int crouchKey = 'c';
+  int proneKey = 'x';
+  int sprintKey = Key::LeftShift;
+  int leanLeftKey = 'q';
+  int leanRightKey = 'e';
+  int useKey = 'f';
+  int cameraKey = 'v';
+  int grenadeKey = 'g';
+  int reloadKey = 'r';
+
+  // ---- this frame (written once per frame) ----
+  float moveX = 0, moveY = 0;  // the stick: strafe and forward, -1 to 1
+  float lookX = 0, lookY = 0;  // the swipe of this frame
+  /// Sum of lookX over every frame since the component started, direction
+  /// changes included (the tutorial's first step waits on it).
+  float lookXTotal = 0;
+  bool fireHold = false, firePress = false;
+  bool zoomHold = false;
+  /// A request to toggle aiming: set by the zoom button going down or by a
+  /// double tap, and cleared by the iron sights once they acted on it.
+  bool zoomPress = false;
+  bool selectNextPress = false;
+  bool jumpPress = false, jumpHold = false;
+  bool crouchPress = false;
+  bool pronePress = false;
+  bool sprintHold = false;
+  bool leanLeftHold = false, leanRightHold = false;
+  bool usePress = false;
+  bool cameraPress = false, cameraHold = false;
+  bool grenadeHold = false;
+  bool reloadPress = false;
+
+  /// Signed lean wish: -1 left, +1 right, 0 both or neither.
+  float leanInput() const { return (leanRightHold ? 1.0f : 0.0f) - (leanLeftHold ? 1.0f : 0.0f); }
+
+  void onFrame() override;
+
+  static void describe(auto& c) {
+    c.field("fireKey", &PlayerInput::fireKey)
+        .field("zoomKey", &PlayerInput::zoomKey)
+        .field("selectNextKey", &PlayerInput::selectNextKey)
+        .field("jumpKey", &PlayerInput::jumpKey)
+        .field("crouchKey", &PlayerInput::crouchKey)
+        .field("proneKey", &PlayerInput::proneKey)
+        .field("sprintKey", &PlayerInput::sprintKey)
+        .field("leanLeftKey", &PlayerInput::leanLeftKey)
+        .field("leanRightKey", &PlayerInput::leanRightKey)
+        .field("useKey", &PlayerInput::useKey)
+        .field("cameraKey", &PlayerInput::cameraKey)
+        .field("grenadeKey", &PlayerInput::grenadeKey)
+        .field("reloadKey", &PlayerInput::reloadKey);
+  }
+};
+
+}  // namespace vantor
