@@ -46,12 +46,13 @@ float PlayerWalker::heightFor(bool crouch, bool lieProne) const {
   return lieProne ? proneHeight : crouch ? crouchHeight : standingHeight_;
 }
 
-// The capsule keeps its feet where they are: its centre sits half its height up.
+// The capsule keeps its feet where they are: its centre sits half its
+// height up (a capsule is never shorter than its two end caps).
 void PlayerWalker::applyHeight(float height) {
   capsuleHeight = height;
   if (CapsuleMover* c = capsule.get()) {
     c->height = height;
-    c->center = {c->center.x, height * 0.5f, c->center.z};
+    c->center = {c->center.x, std::max(height, 2 * c->radius) * 0.5f, c->center.z};
   }
 }
 
