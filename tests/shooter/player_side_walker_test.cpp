@@ -92,14 +92,15 @@ TEST_F(WalkerTest, EachPostureHasItsSpeedAndHeight) {
   }
 }
 
-TEST_F(WalkerTest, NoSprintWhileAimingOrBackingUp) {
+TEST_F(WalkerTest, NoSprintWhileBackingUpOrInTheAir) {
   keys().pressKey(Key::LeftShift);
-  body->zoomed = true;
-  EXPECT_NEAR(forwardFor(0.5f), 2, 0.1f);
-  EXPECT_FALSE(walker->sprintActive);
-  body->zoomed = false;
   keys().setAxis("Vertical", -1);
-  e.runFor(0.2);
+  e.runFor(0.5);
+  EXPECT_FALSE(walker->sprintActive);
+  EXPECT_NEAR(pos().z, -2, 0.1f);
+  capsule->teleport({0, 30, 0});
+  keys().setAxis("Vertical", 1);
+  e.runFor(0.5);
   EXPECT_FALSE(walker->sprintActive);
 }
 

@@ -129,9 +129,8 @@ void PlayerWalker::onFrame() {
     if (in->crouchPress) SetPosture(!crouched, false);
   }
   bool onGround = body ? body->isGrounded() : true;
-  const FPSPlayer* player = object().getComponent<FPSPlayer>();
-  bool aiming = player && player->zoomed;
-  sprintActive = in && in->sprintHold && inputY > 0.1f && onGround && !crouched && !prone && !aiming;
+  // Sprinting wins over aiming: the iron sights lower when it starts.
+  sprintActive = in && in->sprintHold && inputY > 0.1f && onGround && !crouched && !prone;
 
   if (body && in && in->jumpPress && onGround) {
     if (crouched || prone)
