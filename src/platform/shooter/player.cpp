@@ -13,6 +13,33 @@ namespace vantor {
 void FPSPlayer::onCreate() {
   if (!generalSource) generalSource = &object().addComponent<AudioSource>();
   if (!hitMarkerSource) hitMarkerSource = &object().addComponent<AudioSource>();
+  if (!inputComponent) inputComponent = object().getComponent<PlayerInput>();
+}
+
+void FPSPlayer::onFrame() {
+  PlayerInput* in = inputComponent.get();
+  if (!in || dead || !(engine().deltaTime() > 0)) return;
+  if (in->usePress) UseAction();
+  if (in->selectNextPress) SelectNextWeapon();
+  PlayerWeapons* inventory = weapons();
+  WeaponBehavior* weapon = inventory ? inventory->CurrentWeaponBehavior() : nullptr;
+  if (!weapon) return;
+  if (in->reloadPress) (void)weapon->Reload();
+  // Held fire repeats at the weapon's rate; an empty magazine clicks once per press.
+  bool loaded = weapon->melee || weapon->bulletsInMagazine > 0;
+  if (in->fireHold && (loaded || in->firePress)) (void)weapon->Fire();
+}
+
+bool FPSPlayer::SelectNextWeapon() {
+  PlayerWeapons* inventory = weapons();
+  if (!inventory) return false;
+  int from = inventory->currentWeapon;
+  for (int step = 1; step < PlayerWeapons::kEntries; ++step) {
+    int index = ((from + step) % PlayerWeapons::kEntries + PlayerWeapons::kEntries) % PlayerWeapons::kEntries;
+    WeaponBehavior* w = inventory->weaponAt(index);
+    if (w && w->carried && inventory->SelectWeapon(index)) return true;
+  }
+  return false;
 }
 
 void FPSPlayer::onStart() { updateReadout(); }

@@ -122,6 +122,7 @@ class FPSPlayer : public Component {
   Ref<SceneObject> cameraObj;         // the view the use action looks along; own object when empty
   float useRange = 2.5f;              // reach of the use action
   std::uint32_t useMask = 0xFFFFFFFFu;  // layers the use action tests
+  Ref<PlayerInput> inputComponent;    // the controls; own object's when empty, none: no control
 
   // ---- sounds (volume from the game's sound level) ----
   ClipRef painLittleFx;               // a hit that leaves more than a quarter of the maximum
@@ -148,9 +149,15 @@ class FPSPlayer : public Component {
 
   /// The weapon inventory under `weaponObj`, or nullptr.
   PlayerWeapons* weapons() const;
+  /// The weapon-switch button: the next carried entry after the current one,
+  /// round the inventory. False when there is no other.
+  bool SelectNextWeapon();
 
   void onCreate() override;
   void onStart() override;
+  /// The controls: use, fire (held), reload and weapon switch. Nothing while
+  /// dead or paused.
+  void onFrame() override;
 
   static void describe(auto& c) {
     c.field("hitPoints", &FPSPlayer::hitPoints)
@@ -159,6 +166,7 @@ class FPSPlayer : public Component {
         .field("cameraObj", &FPSPlayer::cameraObj)
         .field("useRange", &FPSPlayer::useRange)
         .field("useMask", &FPSPlayer::useMask)
+        .field("inputComponent", &FPSPlayer::inputComponent)
         .field("painLittleFx", &FPSPlayer::painLittleFx)
         .field("painBigFx", &FPSPlayer::painBigFx)
         .field("dieFx", &FPSPlayer::dieFx)
