@@ -223,16 +223,25 @@ TEST_F(WalkerTest, TheViewSteersAndTurnsThePlayer) {
   EXPECT_NEAR(distance(player->transform().forward(), Vec3{1, 0, 0}), 0, 1e-3f);
 }
 
-TEST_F(WalkerTest, NothingMovesWhilePausedOrWithoutACapsule) {
+TEST_F(WalkerTest, NothingMovesWhilePausedDeadOrWithoutACapsule) {
   e.setTimeScale(0);
   keys().setAxis("Vertical", 1);
   e.runFor(0.5);
   EXPECT_NEAR(pos().z, 0, 1e-4f);
   e.setTimeScale(1);
+  body->Die();
+  keys().pressKey('e');
+  e.runFor(0.5);
+  EXPECT_NEAR(pos().z, 0, 1e-4f);
+  EXPECT_FLOAT_EQ(walker->leanAmt, 0);
+  EXPECT_TRUE(walker->grounded);
+  keys().releaseKey('e');
+  keys().setAxis("Vertical", 0);
 
   SceneObject& ghost = e.createObject("Ghost");
   ghost.addComponent<PlayerInput>();
   auto& free = ghost.addComponent<PlayerWalker>();
+  keys().setAxis("Vertical", 1);
   e.runFor(0.5);
   EXPECT_EQ(free.capsule.get(), nullptr);
   EXPECT_NEAR(ghost.transform().position().z, 0, 1e-4f);

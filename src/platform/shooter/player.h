@@ -104,7 +104,7 @@ class PlayerWalker : public Component {
   float heightFor(bool crouch, bool lieProne) const;
   bool roomAbove(float height) const;
   void applyHeight(float height);
-  void updateLean(float dt, Vec3 right);
+  void updateLean(const PlayerInput* in, float dt, Vec3 right);
   float standingHeight_ = 2;
   float stepTravel_ = 0;
 };

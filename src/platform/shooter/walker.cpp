@@ -82,8 +82,7 @@ bool PlayerWalker::SetPosture(bool crouch, bool lieProne) {
   return true;
 }
 
-void PlayerWalker::updateLean(float dt, Vec3 right) {
-  PlayerInput* in = inputComponent.get();
+void PlayerWalker::updateLean(const PlayerInput* in, float dt, Vec3 right) {
   float wish = in && !sprintActive && !prone ? in->leanInput() : 0.0f;
   leanAmt = moveTowardsf(leanAmt, wish, leanSpeed * dt);
   float reach = leanAmt * leanDistance;
@@ -109,6 +108,7 @@ void PlayerWalker::onFrame() {
   float dt = engine().deltaTime();
   if (!(dt > 0)) return;  // paused
   PlayerInput* in = inputComponent.get();
+  if (const FPSPlayer* player = object().getComponent<FPSPlayer>(); player && player->dead) in = nullptr;  // falls, no control
   CapsuleMover* body = capsule.get();
   float now = engine().time();
 
@@ -148,7 +148,7 @@ void PlayerWalker::onFrame() {
 
   if (!body) {
     moving = false;
-    updateLean(dt, right);
+    updateLean(in, dt, right);
     return;
   }
   Vec3 before = transform().position();
@@ -172,7 +172,7 @@ void PlayerWalker::onFrame() {
       playFootstep();
     }
   }
-  updateLean(dt, right);
+  updateLean(in, dt, right);
 }
 
 }  // namespace vantor
