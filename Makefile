@@ -3,6 +3,7 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+DESKTOP_BUILD ?= build-desktop
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
@@ -21,8 +22,18 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# With a display, the program is built with its desktop front-end (in a build
+# folder of its own); without one, the headless build runs.
+ifneq ($(DISPLAY),)
+run:
+	@bash scripts/install-deps.sh --desktop
+	cmake -S . -B $(DESKTOP_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTOR_BUILD_DESKTOP=ON
+	cmake --build $(DESKTOP_BUILD) -j $(JOBS) --target vantor
+	./$(DESKTOP_BUILD)/vantor $(ARGS)
+else
 run: build
-	./$(BUILD)/vantor $(if $(DISPLAY),,--headless --log) $(ARGS)
+	./$(BUILD)/vantor --headless --log $(ARGS)
+endif
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --no-tests=error
@@ -47,4 +58,4 @@ fuzz:
 	@echo "fuzz targets are in $(FUZZ_BUILD)/fuzz/ (run one with -max_total_time=SECONDS)"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DESKTOP_BUILD)

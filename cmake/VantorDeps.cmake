@@ -24,3 +24,10 @@ endif()
 if(VANTOR_BUILD_BENCH)
   find_package(benchmark REQUIRED CONFIG)
 endif()
+
+# Desktop front-end only, so a headless build can never pick up a window system.
+if(VANTOR_BUILD_DESKTOP)
+  find_package(SDL2 REQUIRED CONFIG)
+  pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+endif()

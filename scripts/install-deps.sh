@@ -8,10 +8,16 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libglm-dev libbullet-dev librecast-dev libcli11-dev
 )
-# The fuzz target needs clang with libFuzzer; only installed when asked for.
-if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+# Extras only installed when asked for: clang with libFuzzer for the fuzz
+# target; SDL2, the GL loader, stb, the UI font and a virtual display for the
+# desktop front-end and its tests.
+for flag in "$@"; do
+  case "$flag" in
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --desktop) packages+=(libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core xvfb xauth) ;;
+    *) echo "install-deps: unknown flag $flag (use --fuzz or --desktop)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

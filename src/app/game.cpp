@@ -9,6 +9,9 @@
 #include "platform/input/input_script.h"
 #include "app/prefs_command.h"
 #include "progress/prefs_store.h"
+#ifdef VANTOR_HAS_DESKTOP
+#include "app/desktop.h"
+#endif
 
 namespace vantor {
 
@@ -60,8 +63,14 @@ int runGame(const Options& o) {
   struct StoreRelease {
     ~StoreRelease() { PrefsStore::reset(); }
   } storeRelease;
+#ifndef VANTOR_HAS_DESKTOP
   if (!o.headless && std::getenv("DISPLAY"))
     e.log().info("this build has no desktop front-end yet: running headless");
+  if (!o.screenshot.empty()) {
+    std::cerr << "vantor: --screenshot needs the desktop front-end, which this build has not\n";
+    return 1;
+  }
+#endif
   InputScript* script = nullptr;
   if (!o.script.empty()) {
     std::string error;
@@ -78,16 +87,24 @@ int runGame(const Options& o) {
     return 1;
   }
   const bool limited = o.frames || o.seconds;
+  auto done = [&](long frames, bool interactive) {
+    if (o.frames && frames >= *o.frames) return true;
+    if (o.seconds && e.timeExact() >= *o.seconds - 1e-9) return true;
+    if (limited || interactive) return false;
+    // A script plays out, and the run ends a second after its last line.
+    return script ? script->finished() && e.unscaledTimeExact() >= script->lastTime() + 1.0
+                  : e.timeExact() >= 10.0 || e.unscaledTimeExact() >= 30.0;
+  };
   long frames = 0;
-  while (!e.quitRequested()) {
-    if (o.frames && frames >= *o.frames) break;
-    if (o.seconds && e.timeExact() >= *o.seconds - 1e-9) break;
-    if (!limited) {
-      // A script plays out, and the run ends a second after its last line.
-      if (script ? script->finished() && e.unscaledTimeExact() >= script->lastTime() + 1.0
-                 : e.timeExact() >= 10.0 || e.unscaledTimeExact() >= 30.0)
-        break;
-    }
+  bool ranInWindow = false;
+#ifdef VANTOR_HAS_DESKTOP
+  if (!o.headless) {
+    auto status = runDesktop(e, o, done, frames);
+    if (status && *status != 0) return *status;
+    ranInWindow = status.has_value();
+  }
+#endif
+  while (!ranInWindow && !e.quitRequested() && !done(frames, false)) {
     e.step();
     ++frames;
   }

@@ -31,6 +31,7 @@ std::string usage() {
          "  --log             print the game's log to standard error\n"
          "  --scenes DIR      read the scene files from DIR\n"
          "  --script FILE     play timed input and clicks from FILE\n"
+         "  --screenshot FILE write the window's last frame to FILE (PNG) and exit\n"
          "  --ads SETTINGS    simulated ad networks, e.g. fill=0.5,latency=2,rewarded=finished\n"
          "  --help            show this text\n"
          "--ads keys:\n" +
@@ -98,6 +99,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       const char* v = value("a file");
       if (!v) return std::nullopt;
       o.script = v;
+    } else if (a == "--screenshot") {
+      const char* v = value("a file");
+      if (!v) return std::nullopt;
+      if (!*v) {
+        error = "--screenshot needs a file";
+        return std::nullopt;
+      }
+      o.screenshot = v;
     } else if (a == "--ads") {
       const char* v = value("settings");
       if (!v) return std::nullopt;
@@ -106,6 +115,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       error = "unknown option '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (o.headless && !o.screenshot.empty()) {
+    error = "--screenshot needs a window, so it cannot go with --headless";
+    return std::nullopt;
   }
   // After the loop, so that --seed seeds the ad fills wherever it stands.
   o.adSettings.seed = o.seed;

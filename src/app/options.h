@@ -21,6 +21,7 @@ struct Options {
   bool log = false;                // mirror the log to standard error
   std::string scenesDir;           // where the scene files are; empty: found next to the program
   std::string script;              // --script: timed input and clicks
+  std::string screenshot;          // --screenshot: the window's last frame as PNG
   std::vector<std::string> ads;    // --ads values as given
   AdSdkSettings adSettings;        // what they make of the simulated ad networks
 };

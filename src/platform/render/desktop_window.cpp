@@ -1,0 +1,307 @@
+#include "platform/render/desktop_window.h"
+
+// epoxy first: it refuses to come after another GL header.
+#include <epoxy/gl.h>
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <map>
+#include <vector>
+
+#include "platform/adsdk/ad_simulator.h"
+#include "platform/audio/audio_system.h"
+#include "platform/input/input.h"
+#include "platform/render/audio_output.h"
+#include "platform/render/font_atlas.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/input_map.h"
+#include "platform/render/scene_view.h"
+#include "platform/render/ui_layout.h"
+
+namespace vantor {
+
+struct DesktopWindow::Impl {
+  explicit Impl(Engine& e) : engine(e) {}
+  ~Impl() {
+    audio.reset();
+    if (audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (context) {
+      renderer.reset();  // its GL names go while the context is current
+      SDL_GL_DeleteContext(context);
+    }
+    if (window) SDL_DestroyWindow(window);
+    if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  bool openWindow(const WindowSettings& s, bool es, std::string& error);
+  void handle(const SDL_Event& ev);
+  void pointerDown(float x, float y);
+  void pointerUp(float x, float y);
+  void pointerMoved(float x, float y);
+  void finger(const SDL_TouchFingerEvent& f, Touch::Phase phase);
+  void windowToUi(float wx, float wy, float& ux, float& uy) const {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window, &w, &h);
+    ux = wx / static_cast<float>(w > 0 ? w : 1) * kUiWidth;
+    uy = (1.0f - wy / static_cast<float>(h > 0 ? h : 1)) * kUiHeight;
+  }
+
+  Engine& engine;
+  bool videoInit = false, audioInit = false;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::unique_ptr<GlRenderer> renderer;
+  std::unique_ptr<FontAtlas> font;
+  std::unique_ptr<AudioOutput> audio;
+  bool closed = false;
+  int width = 0, height = 0;
+
+  MoveKeys moveKeys;
+  Ref<Button> pressedButton;
+  Ref<Slider> dragging;
+  bool pressedAdClose = false;
+  std::map<SDL_FingerID, Touch> fingers;
+  int nextFingerId = 0;
+  bool touchesChanged = false;
+};
+
+bool DesktopWindow::Impl::openWindow(const WindowSettings& s, bool es, std::string& error) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  if (!window) {
+    error = std::string("no window: ") + SDL_GetError();
+    return false;
+  }
+  context = SDL_GL_CreateContext(window);
+  if (!context) {
+    error = std::string("no GL context: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    return false;
+  }
+  SDL_GL_MakeCurrent(window, context);
+  renderer = std::make_unique<GlRenderer>();
+  if (!renderer->init(es, *font, error)) {
+    renderer.reset();
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    context = nullptr;
+    window = nullptr;
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(Engine& engine, const WindowSettings& s, std::string& error) {
+  // Touches are handled as touches; synthetic mouse events would count them twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  auto impl = std::make_unique<Impl>(engine);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no video driver: ") + SDL_GetError();
+    return nullptr;
+  }
+  impl->videoInit = true;
+
+  std::string fontError;
+  impl->font = FontAtlas::load(FontAtlas::defaultFontPath(), fontError);
+  if (!impl->font) {
+    engine.log().info("desktop: " + fontError + "; no text is drawn");
+    impl->font = FontAtlas::blank();
+  }
+  // GLES 3.0 first (what phones have), desktop GL 3.3 core otherwise.
+  std::string esError;
+  if (!impl->openWindow(s, true, esError) && !impl->openWindow(s, false, error)) {
+    error = esError + "; " + error;
+    return nullptr;
+  }
+  SDL_GL_SetSwapInterval(1);
+  SDL_GL_GetDrawableSize(impl->window, &impl->width, &impl->height);
+
+  if (s.audio) {
+    std::string audioError;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      impl->audioInit = true;
+      impl->audio = AudioOutput::open(audioError);
+    } else {
+      audioError = SDL_GetError();
+    }
+    if (!impl->audio) engine.log().info("desktop: no sound output (" + audioError + "); running silent");
+  }
+  return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(impl)));
+}
+
+DesktopWindow::DesktopWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+DesktopWindow::~DesktopWindow() = default;
+
+int DesktopWindow::pixelWidth() const { return impl_->width; }
+int DesktopWindow::pixelHeight() const { return impl_->height; }
+bool DesktopWindow::hasAudio() const { return impl_->audio != nullptr; }
+bool DesktopWindow::openUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+void DesktopWindow::toUi(float wx, float wy, float& ux, float& uy) const { impl_->windowToUi(wx, wy, ux, uy); }
+
+void DesktopWindow::Impl::pointerDown(float x, float y) {
+  if (auto* ads = engine.findSystem<AdSimulator>(); ads && ads->fullScreenAd()) {
+    // The ad covers the game: only its close button takes the press.
+    pressedAdClose = fullScreenAdCloseBox().contains(x, y);
+    return;
+  }
+  if (Slider* s = sliderAt(engine, x, y)) {
+    dragging = s;
+    s->SetValue(sliderValueAt(*s, x));
+    return;
+  }
+  pressedButton = buttonAt(engine, x, y);
+}
+
+void DesktopWindow::Impl::pointerUp(float x, float y) {
+  // A click is a press and a release on the same button.
+  if (pressedAdClose) {
+    pressedAdClose = false;
+    auto* ads = engine.findSystem<AdSimulator>();
+    if (ads && ads->fullScreenAd() && fullScreenAdCloseBox().contains(x, y)) ads->closeFullScreenAd();
+  }
+  Button* pressed = pressedButton.get();
+  pressedButton = nullptr;
+  dragging = nullptr;
+  if (pressed && buttonAt(engine, x, y) == pressed) pressed->Click();
+}
+
+void DesktopWindow::Impl::pointerMoved(float x, float) {
+  if (Slider* s = dragging.get(); s && s->interactable) s->SetValue(sliderValueAt(*s, x));
+}
+
+void DesktopWindow::Impl::finger(const SDL_TouchFingerEvent& f, Touch::Phase phase) {
+  float x = f.x * kUiWidth, y = (1.0f - f.y) * kUiHeight;
+  auto it = fingers.find(f.fingerId);
+  if (it == fingers.end()) {
+    if (phase != Touch::Phase::Began) return;  // a finger we never saw go down
+    it = fingers.emplace(f.fingerId, Touch{nextFingerId++, {x, y}, {}, Touch::Phase::Began}).first;
+    pointerDown(x, y);
+  } else {
+    Touch& t = it->second;
+    t.delta = {t.delta.x + f.dx * kUiWidth, t.delta.y - f.dy * kUiHeight};
+    t.position = {x, y};
+    if (phase == Touch::Phase::Ended) {
+      t.phase = phase;
+      pointerUp(x, y);
+    } else if (t.phase != Touch::Phase::Began) {
+      t.phase = Touch::Phase::Moved;
+      pointerMoved(x, y);
+    }
+  }
+  touchesChanged = true;
+}
+
+void DesktopWindow::Impl::handle(const SDL_Event& ev) {
+  Input& input = Input::of(engine);
+  switch (ev.type) {
+    case SDL_QUIT: closed = true; break;
+    case SDL_WINDOWEVENT:
+      if (ev.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      bool down = ev.type == SDL_KEYDOWN;
+      if (down && ev.key.repeat) break;
+      if (moveKeys.set(ev.key.keysym.sym, down)) {
+        input.setAxis("Horizontal", moveKeys.horizontal());
+        input.setAxis("Vertical", moveKeys.vertical());
+      }
+      if (int code = gameKeyCode(ev.key.keysym.sym); code >= 0) down ? input.pressKey(code) : input.releaseKey(code);
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      float x = 0, y = 0;
+      windowToUi(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), x, y);
+      input.setMousePosition({x, y});
+      input.addAxisDelta("Mouse X", static_cast<float>(ev.motion.xrel) * kMouseAxisPerPixel);
+      input.addAxisDelta("Mouse Y", -static_cast<float>(ev.motion.yrel) * kMouseAxisPerPixel);
+      pointerMoved(x, y);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+      float x = 0, y = 0;
+      windowToUi(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), x, y);
+      input.setMousePosition({x, y});
+      if (int code = gameMouseKey(ev.button.button); code >= 0) down ? input.pressKey(code) : input.releaseKey(code);
+      if (ev.button.button == SDL_BUTTON_LEFT) down ? pointerDown(x, y) : pointerUp(x, y);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      float notches = static_cast<float>(ev.wheel.y);
+      if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      input.addAxisDelta("Mouse Scroll Wheel", notches * kScrollAxisPerNotch);
+      break;
+    }
+    case SDL_FINGERDOWN: finger(ev.tfinger, Touch::Phase::Began); break;
+    case SDL_FINGERMOTION: finger(ev.tfinger, Touch::Phase::Moved); break;
+    case SDL_FINGERUP: finger(ev.tfinger, Touch::Phase::Ended); break;
+    default: break;
+  }
+}
+
+bool DesktopWindow::pollEvents() {
+  Impl& m = *impl_;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) m.handle(ev);
+  if (m.touchesChanged) {
+    std::vector<Touch> list;
+    for (auto& [id, t] : m.fingers) list.push_back(t);
+    Input::of(m.engine).setTouches(std::move(list));
+    // Input reports a beginning or an end once; it holds the rest still itself.
+    std::erase_if(m.fingers, [](const auto& f) { return f.second.phase == Touch::Phase::Ended; });
+    for (auto& [id, t] : m.fingers) {
+      t.phase = Touch::Phase::Stationary;
+      t.delta = {};
+    }
+    m.touchesChanged = false;
+  }
+  return !m.closed;
+}
+
+void DesktopWindow::render() {
+  Impl& m = *impl_;
+  SDL_GL_MakeCurrent(m.window, m.context);
+  SDL_GL_GetDrawableSize(m.window, &m.width, &m.height);
+  m.renderer->begin(m.width, m.height);
+  auto mesh = buildSceneMesh(m.engine);
+  auto camera = chooseCamera(m.engine, mesh);
+  float aspect = m.height > 0 ? static_cast<float>(m.width) / static_cast<float>(m.height) : 1.0f;
+  m.renderer->drawScene(mesh, viewProjection(camera, aspect));
+  UiBatch batch(*m.font);
+  addSceneUi(m.engine, batch);
+  if (auto* ads = m.engine.findSystem<AdSimulator>()) addAdOverlays(*ads, m.engine.unscaledTimeExact(), batch);
+  m.renderer->drawUi(batch.vertices());
+}
+
+bool DesktopWindow::saveScreenshot(const std::filesystem::path& file, std::string& error) const {
+  auto px = impl_->renderer->readPixels();
+  for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the frame is opaque whatever its alpha holds
+  stbi_flip_vertically_on_write(1);  // GL reads bottom row first
+  int w = impl_->width, h = impl_->height;
+  if (w <= 0 || h <= 0 || !stbi_write_png(file.c_str(), w, h, 4, px.data(), w * 4)) {
+    error = "cannot write the screenshot " + file.string();
+    return false;
+  }
+  return true;
+}
+
+void DesktopWindow::present() {
+  Impl& m = *impl_;
+  SDL_GL_SwapWindow(m.window);
+  if (m.audio)
+    if (auto* audio = m.engine.findSystem<AudioSystem>()) m.audio->update(*audio);
+}
+
+}  // namespace vantor

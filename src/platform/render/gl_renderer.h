@@ -1,0 +1,39 @@
+#pragma once
+// Draws scene triangles and UI triangles with GL (an ES 3.0 or a 3.3 core
+// context; both take the same shaders). Needs a current context; GL names are
+// plain numbers here, so this header pulls in no GL header.
+
+#include <string>
+#include <vector>
+
+#include "platform/render/font_atlas.h"
+#include "platform/render/scene_view.h"
+#include "platform/render/ui_layout.h"
+
+namespace vantor {
+
+class GlRenderer {
+ public:
+  GlRenderer() = default;
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  /// Compiles the shaders; false and `error` when the context cannot.
+  bool init(bool es, const FontAtlas& font, std::string& error);
+  /// Clears the frame to the sky colour.
+  void begin(int width, int height);
+  void drawScene(const std::vector<SceneVertex>& mesh, const Mat4& viewProjection);
+  /// UI triangles in reference pixels, stretched to the frame.
+  void drawUi(const std::vector<UiVertex>& vertices);
+  /// The frame's pixels, RGBA, bottom row first.
+  std::vector<unsigned char> readPixels() const;
+
+ private:
+  unsigned sceneProgram_ = 0, uiProgram_ = 0;
+  unsigned sceneVao_ = 0, sceneVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, atlas_ = 0;
+  int sceneMatrix_ = -1, uiScale_ = -1, uiAtlas_ = -1;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace vantor

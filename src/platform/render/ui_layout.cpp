@@ -1,0 +1,138 @@
+#include "platform/render/ui_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantor {
+
+void UiBatch::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Colour c) {
+  UiVertex bl{x0, y0, u0, v1, c.r, c.g, c.b, c.a}, br{x1, y0, u1, v1, c.r, c.g, c.b, c.a};
+  UiVertex tl{x0, y1, u0, v0, c.r, c.g, c.b, c.a}, tr{x1, y1, u1, v0, c.r, c.g, c.b, c.a};
+  vertices_.insert(vertices_.end(), {bl, br, tr, bl, tr, tl});
+}
+
+void UiBatch::rect(const RectArea::Box& b, Colour c) {
+  if (b.x1 <= b.x0 || b.y1 <= b.y0 || c.a <= 0) return;
+  quad(b.x0, b.y0, b.x1, b.y1, font_.whiteU(), font_.whiteV(), font_.whiteU(), font_.whiteV(), c);
+}
+
+void UiBatch::text(const RectArea::Box& box, const std::string& text, float size, Colour c) {
+  if (!font_.hasGlyphs() || text.empty() || size <= 0 || c.a <= 0) return;
+  std::vector<std::string_view> lines;
+  std::string_view rest = text;
+  for (auto nl = rest.find('\n'); nl != std::string_view::npos; nl = rest.find('\n')) {
+    lines.push_back(rest.substr(0, nl));
+    rest.remove_prefix(nl + 1);
+  }
+  lines.push_back(rest);
+  const float scale = size / FontAtlas::kBakedSize;
+  const float lineHeight = (font_.ascent() + font_.descent()) * scale;
+  const float midX = (box.x0 + box.x1) * 0.5f, midY = (box.y0 + box.y1) * 0.5f;
+  float top = midY + lineHeight * static_cast<float>(lines.size()) * 0.5f;
+  for (auto line : lines) {
+    float baseline = top - font_.ascent() * scale;
+    font_.layout(line, midX - font_.measure(line, scale) * 0.5f, baseline, scale, [&](const FontAtlas::Quad& q) {
+      quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, c);
+    });
+    top -= lineHeight;
+  }
+}
+
+std::optional<RectArea::Box> widgetBox(const Component& widget) {
+  if (const RectArea* r = widget.object().getComponent<RectArea>()) return r->screenBox(kUiWidth, kUiHeight);
+  return std::nullopt;
+}
+
+void addSceneUi(const Engine& engine, UiBatch& batch) {
+  engine.forEachActive([&](SceneObject& o) {
+    if (Image* img = o.getComponent<Image>(); img && img->enabled()) {
+      if (auto box = widgetBox(*img)) {
+        float fill = std::isfinite(img->fillAmount) ? clamp01(img->fillAmount) : 0.0f;
+        box->x1 = box->x0 + (box->x1 - box->x0) * fill;
+        batch.rect(*box, img->colour);
+      }
+    }
+    if (Slider* s = o.getComponent<Slider>(); s && s->enabled()) {
+      if (auto box = widgetBox(*s)) {
+        // A track and a handle at the value's place.
+        float midY = (box->y0 + box->y1) * 0.5f, h = std::max(4.0f, (box->y1 - box->y0) * 0.25f);
+        batch.rect({box->x0, midY - h * 0.5f, box->x1, midY + h * 0.5f}, {0.25f, 0.25f, 0.28f, 0.9f});
+        float span = s->maxValue - s->minValue;
+        float t = span != 0 ? clamp01((s->value - s->minValue) / span) : 0.0f;
+        float hx = box->x0 + (box->x1 - box->x0) * t, hw = std::max(6.0f, (box->y1 - box->y0) * 0.3f);
+        Colour handle = s->interactable ? Colour{0.9f, 0.9f, 0.95f, 1} : Colour{0.55f, 0.55f, 0.6f, 1};
+        batch.rect({hx - hw, box->y0, hx + hw, box->y1}, handle);
+      }
+    }
+    if (TextLabel* t = o.getComponent<TextLabel>(); t && t->enabled()) {
+      if (auto box = widgetBox(*t)) batch.text(*box, t->text, static_cast<float>(t->fontSize), t->colour);
+    }
+    return true;
+  });
+}
+
+RectArea::Box bannerBox(const admob::BannerView& banner) {
+  float w = banner.size().width < 0 ? kUiWidth : static_cast<float>(banner.size().width);
+  float h = static_cast<float>(std::max(banner.size().height, 1));
+  float left = 0, centre = (kUiWidth - w) * 0.5f, right = kUiWidth - w;
+  float top = kUiHeight - h, bottom = 0, middle = (kUiHeight - h) * 0.5f;
+  float x = centre, y = top;
+  using P = admob::AdPosition;
+  switch (banner.position()) {
+    case P::Top: break;
+    case P::Bottom: y = bottom; break;
+    case P::TopLeft: x = left; break;
+    case P::TopRight: x = right; break;
+    case P::BottomLeft: x = left, y = bottom; break;
+    case P::BottomRight: x = right, y = bottom; break;
+    case P::Center: y = middle; break;
+  }
+  return {x, y, x + w, y + h};
+}
+
+RectArea::Box fullScreenAdCloseBox() { return {kUiWidth - 150, kUiHeight - 80, kUiWidth - 20, kUiHeight - 20}; }
+
+void addAdOverlays(AdSimulator& ads, double realNow, UiBatch& batch) {
+  const Colour white{1, 1, 1, 1};
+  for (const auto& banner : ads.admob().displayedBanners()) {
+    auto box = bannerBox(*banner);
+    batch.rect(box, {0.95f, 0.8f, 0.2f, 1});
+    batch.text(box, "Ad: " + banner->adUnitId(), std::min(24.0f, (box.y1 - box.y0) * 0.6f), {0.1f, 0.1f, 0.1f, 1});
+  }
+  const auto& ad = ads.fullScreenAd();
+  if (!ad) return;
+  batch.rect({0, 0, kUiWidth, kUiHeight}, {0.08f, 0.1f, 0.16f, 1});
+  RectArea::Box middle{0, kUiHeight * 0.4f, kUiWidth, kUiHeight * 0.6f};
+  batch.text(middle, (ad->rewarded ? "Rewarded video\n" : "Advertisement\n") + ad->label, 36, white);
+  if (ad->rewarded) {
+    double left = std::max(0.0, ad->duration - (realNow - ad->shownAt));
+    batch.text({0, kUiHeight * 0.25f, kUiWidth, kUiHeight * 0.35f},
+               "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s", 28, white);
+  }
+  auto close = fullScreenAdCloseBox();
+  batch.rect(close, {0.8f, 0.2f, 0.2f, 1});
+  batch.text(close, ad->rewarded ? "Skip" : "Close", 28, white);
+}
+
+namespace {
+template <class T>
+T* topmostAt(const Engine& engine, float x, float y) {
+  T* hit = nullptr;
+  for (T* w : engine.findAll<T>()) {
+    if (!w->interactable || !w->enabled()) continue;
+    if (auto box = widgetBox(*w); box && box->contains(x, y)) hit = w;  // later ones are drawn on top
+  }
+  return hit;
+}
+}  // namespace
+
+Button* buttonAt(const Engine& engine, float x, float y) { return topmostAt<Button>(engine, x, y); }
+Slider* sliderAt(const Engine& engine, float x, float y) { return topmostAt<Slider>(engine, x, y); }
+
+float sliderValueAt(const Slider& s, float x) {
+  auto box = widgetBox(s);
+  if (!box || box->x1 <= box->x0) return s.value;
+  return s.minValue + clamp01((x - box->x0) / (box->x1 - box->x0)) * (s.maxValue - s.minValue);
+}
+
+}  // namespace vantor

@@ -1,0 +1,246 @@
+// The desktop window, drawn off-screen: what a frame shows, and what pointer
+// and key events do. Skipped where no window with GL can be opened.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <stb_image.h>
+
+#include "platform/adsdk/ad_simulator.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/render/desktop_window.h"
+#include "platform/render/ui_layout.h"
+#include "support/test_support.h"
+
+using namespace vantor;
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    WindowSettings s;
+    s.audio = false;
+    window = DesktopWindow::open(e, s, error);
+    if (!window) GTEST_SKIP() << "no window: " << error;
+    canvas = &e.createObject("Canvas");
+    auto& r = canvas->addComponent<RectArea>();
+    r.anchorMinX = r.anchorMinY = 0;
+    r.anchorMaxX = r.anchorMaxY = 1;
+    r.offsetMinX = r.offsetMinY = r.offsetMaxX = r.offsetMaxY = 0;
+  }
+  /// A widget on a box given in fractions of the screen (origin bottom left).
+  template <class W>
+  W& widget(const char* name, float x0, float y0, float x1, float y1) {
+    auto& o = e.createObject(name, &canvas->transform());
+    auto& r = o.addComponent<RectArea>();
+    r.anchorMinX = x0, r.anchorMinY = y0, r.anchorMaxX = x1, r.anchorMaxY = y1;
+    r.offsetMinX = r.offsetMinY = r.offsetMaxX = r.offsetMaxY = 0;
+    return o.addComponent<W>();
+  }
+  // Events as the window system sends them, in window pixels (origin top left).
+  void mouse(Uint32 type, int x, int y) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.x = x;
+    ev.button.y = y;
+    SDL_PushEvent(&ev);
+  }
+  void motion(int x, int y, int dx, int dy) {
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.x = x, ev.motion.y = y, ev.motion.xrel = dx, ev.motion.yrel = dy;
+    SDL_PushEvent(&ev);
+  }
+  void key(Uint32 type, SDL_Keycode k) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.key.keysym.sym = k;
+    SDL_PushEvent(&ev);
+  }
+  int wx(float f) const { return static_cast<int>(f * static_cast<float>(window->pixelWidth())); }
+  int wy(float fromBottom) const { return static_cast<int>((1 - fromBottom) * static_cast<float>(window->pixelHeight())); }
+  void frame() {
+    ASSERT_TRUE(window->pollEvents());
+    e.step();
+  }
+
+  Engine e;
+  std::unique_ptr<DesktopWindow> window;
+  SceneObject* canvas = nullptr;
+};
+
+struct Png {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  // Pixel at fractions of the picture, from its top left.
+  const unsigned char* at(float fx, float fy) const {
+    int x = static_cast<int>(fx * static_cast<float>(w)), y = static_cast<int>(fy * static_cast<float>(h));
+    return &px[static_cast<std::size_t>((y * w + x) * 4)];
+  }
+};
+
+Png readPng(const std::filesystem::path& file) {
+  Png p;
+  int n = 0;
+  unsigned char* data = stbi_load(file.c_str(), &p.w, &p.h, &n, 4);
+  if (data) p.px.assign(data, data + p.w * p.h * 4);
+  stbi_image_free(data);
+  return p;
+}
+
+bool near(const unsigned char* px, int r, int g, int b, int tolerance = 24) {
+  return std::abs(px[0] - r) <= tolerance && std::abs(px[1] - g) <= tolerance && std::abs(px[2] - b) <= tolerance;
+}
+
+TEST_F(WindowTest, ScreenshotShowsTheSceneUnderTheUiRightWayUp) {
+  auto& ground = e.createObject("Ground").addComponent<BoxCollider>();
+  ground.size = {20, 0.5f, 20};
+  ground.isStatic = true;
+  // A red bar in the top left quarter, filled to half its width.
+  auto& bar = widget<Image>("Bar", 0, 0.5f, 0.5f, 1);
+  bar.colour = {1, 0, 0, 1};
+  bar.fillAmount = 0.5f;
+  // White text on a black panel at the bottom right.
+  widget<Image>("Panel", 0.5f, 0, 1, 0.5f).colour = {0, 0, 0, 1};
+  auto& label = e.createObject("Label", &e.find("Panel")->transform()).addComponent<TextLabel>();
+  label.object().addComponent<RectArea>();
+  label.text = "HELLO";
+  label.fontSize = 96;
+  label.colour = {1, 1, 1, 1};
+  label.object().getComponent<RectArea>()->anchorMinX = 0;  // spans the panel
+  label.object().getComponent<RectArea>()->anchorMinY = 0;
+  label.object().getComponent<RectArea>()->anchorMaxX = 1;
+  label.object().getComponent<RectArea>()->anchorMaxY = 1;
+
+  frame();
+  window->render();
+  test::TempDir dir;
+  std::string error;
+  ASSERT_TRUE(window->saveScreenshot(dir.path() / "shot.png", error)) << error;
+  Png png = readPng(dir.path() / "shot.png");
+  ASSERT_EQ(png.w, window->pixelWidth());
+  ASSERT_EQ(png.h, window->pixelHeight());
+
+  EXPECT_TRUE(near(png.at(0.12f, 0.25f), 255, 0, 0));    // the filled half of the bar, top left
+  EXPECT_FALSE(near(png.at(0.37f, 0.25f), 255, 0, 0));   // its unfilled half
+  EXPECT_FALSE(near(png.at(0.12f, 0.75f), 255, 0, 0));   // bottom left: no bar there
+  EXPECT_TRUE(near(png.at(0.55f, 0.55f), 0, 0, 0));      // the panel
+  // The ground fills the middle of the fixed view, unlike the sky above it.
+  const unsigned char* middle = png.at(0.5f, 0.5f);
+  EXPECT_FALSE(near(middle, 115, 158, 204, 10)) << int(middle[0]) << "," << int(middle[1]) << "," << int(middle[2]);
+  // Text: some of the panel is lit, most is not.
+  int lit = 0, total = 0;
+  for (float fy = 0.55f; fy < 0.95f; fy += 0.01f)
+    for (float fx = 0.55f; fx < 0.95f; fx += 0.005f, ++total) lit += png.at(fx, fy)[0] > 200;
+  if (FontAtlas::load(FontAtlas::defaultFontPath(), error)) {
+    EXPECT_GT(lit, total / 200);
+    EXPECT_LT(lit, total / 2);
+  }
+}
+
+TEST_F(WindowTest, ALeftClickInsideAButtonClicksItOnce) {
+  auto& play = widget<Button>("Play", 0.4f, 0.4f, 0.6f, 0.6f);
+  mouse(SDL_MOUSEBUTTONDOWN, wx(0.5f), wy(0.5f));
+  mouse(SDL_MOUSEBUTTONUP, wx(0.5f), wy(0.5f));
+  frame();
+  EXPECT_EQ(play.clickCount(), 1);
+  EXPECT_TRUE(Input::of(e).getMouseButtonDown(0));  // the game sees the press as well
+
+  // Pressed inside but released outside, or outside altogether: no click.
+  mouse(SDL_MOUSEBUTTONDOWN, wx(0.5f), wy(0.5f));
+  mouse(SDL_MOUSEBUTTONUP, wx(0.9f), wy(0.5f));
+  mouse(SDL_MOUSEBUTTONDOWN, wx(0.1f), wy(0.1f));
+  mouse(SDL_MOUSEBUTTONUP, wx(0.1f), wy(0.1f));
+  frame();
+  EXPECT_EQ(play.clickCount(), 1);
+}
+
+TEST_F(WindowTest, DraggingASliderSetsItsValue) {
+  auto& volume = widget<Slider>("Volume", 0.2f, 0.1f, 0.6f, 0.2f);
+  float heard = -1;
+  volume.listeners.push_back([&](float v) { heard = v; });
+  mouse(SDL_MOUSEBUTTONDOWN, wx(0.2f), wy(0.15f));
+  motion(wx(0.5f), wy(0.15f), 10, 0);
+  frame();
+  EXPECT_NEAR(volume.value, 0.75f, 0.01f);
+  EXPECT_NEAR(heard, 0.75f, 0.01f);
+  mouse(SDL_MOUSEBUTTONUP, wx(0.5f), wy(0.15f));
+  motion(wx(0.3f), wy(0.15f), -10, 0);  // released: moving no longer drags
+  frame();
+  EXPECT_NEAR(volume.value, 0.75f, 0.01f);
+}
+
+TEST_F(WindowTest, KeysMouseAndTouchesReachInput) {
+  Input& in = Input::of(e);
+  key(SDL_KEYDOWN, SDLK_w);
+  key(SDL_KEYDOWN, SDLK_AC_BACK);
+  motion(wx(0.5f), wy(0.5f), 20, -10);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = 2;
+  SDL_PushEvent(&wheel);
+  SDL_Event touch{};
+  touch.type = SDL_FINGERDOWN;
+  touch.tfinger.fingerId = 42;
+  touch.tfinger.x = 0.25f;
+  touch.tfinger.y = 0.25f;
+  SDL_PushEvent(&touch);
+  frame();
+  EXPECT_TRUE(in.getKeyDown('w'));
+  EXPECT_TRUE(in.getKeyDown(Key::Escape));
+  EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 1);
+  EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), 0);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 2);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), 1);  // up is positive
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse Scroll Wheel"), 0.2f);
+  EXPECT_NEAR(in.mousePosition().x, kUiWidth / 2, 1);
+  ASSERT_EQ(in.touches().size(), 1u);
+  EXPECT_EQ(in.touches()[0].phase, Touch::Phase::Began);
+  EXPECT_NEAR(in.touches()[0].position.x, kUiWidth * 0.25f, 0.5f);
+  EXPECT_NEAR(in.touches()[0].position.y, kUiHeight * 0.75f, 0.5f);
+
+  key(SDL_KEYUP, SDLK_w);
+  touch.type = SDL_FINGERUP;
+  SDL_PushEvent(&touch);
+  frame();
+  EXPECT_TRUE(in.getKeyUp('w'));
+  EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 0);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0);  // movement counts for its own frame only
+  ASSERT_EQ(in.touches().size(), 1u);
+  EXPECT_EQ(in.touches()[0].phase, Touch::Phase::Ended);
+  frame();
+  EXPECT_TRUE(in.touches().empty());
+}
+
+TEST_F(WindowTest, TheFullScreenAdTakesPressesUntilItsCloseButtonIsClicked) {
+  auto& ads = e.system<AdSimulator>();
+  AdSdkSettings s;
+  s.latency = 0;
+  s.showDuration = 100;
+  ads.configure(s);
+  auto& under = widget<Button>("Under", 0, 0, 1, 1);
+  auto ad = ads.admob().createInterstitial("inter");
+  ad->loadAd(admob::AdRequest{});
+  e.runFrames(2);
+  ASSERT_TRUE(ad->isLoaded());
+  ad->show();
+  ASSERT_TRUE(ads.fullScreenAd());
+  mouse(SDL_MOUSEBUTTONDOWN, wx(0.5f), wy(0.5f));
+  mouse(SDL_MOUSEBUTTONUP, wx(0.5f), wy(0.5f));
+  frame();
+  EXPECT_EQ(under.clickCount(), 0);  // the ad covers the game
+  EXPECT_TRUE(ads.fullScreenAd());
+  auto close = fullScreenAdCloseBox();
+  float cx = (close.x0 + close.x1) / 2 / kUiWidth, cy = (close.y0 + close.y1) / 2 / kUiHeight;
+  mouse(SDL_MOUSEBUTTONDOWN, wx(cx), wy(cy));
+  mouse(SDL_MOUSEBUTTONUP, wx(cx), wy(cy));
+  frame();
+  e.runFrames(2);
+  EXPECT_FALSE(ads.fullScreenAd());
+  EXPECT_EQ(under.clickCount(), 0);
+}
+
+}  // namespace
