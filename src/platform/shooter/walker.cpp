@@ -17,6 +17,10 @@ Vec3 flat(Vec3 v) {
   float l = v.length();
   return l > 1e-5f ? v * (1.0f / l) : Vec3{};
 }
+// The player's own colliders (and the lean point's) never block it.
+bool isOwn(const SceneObject* o, const Transform& self, const SceneObject* lean) {
+  return !o || o->transform().isChildOf(self) || (lean && o->transform().isChildOf(lean->transform()));
+}
 }  // namespace
 
 void PlayerWalker::onCreate() {
@@ -63,13 +67,8 @@ bool PlayerWalker::roomAbove(float height) const {
   Vec3 feet = transform().position();
   Vec3 from = feet + Vec3{0, std::max(capsuleHeight - r, r), 0};
   float reach = height - capsuleHeight;
-  const Transform& self = transform();
-  for (const RaycastHit& hit : c->world()->sphereCastAll(from, r, Vec3::up(), reach, c->collisionMask)) {
-    const SceneObject* o = hit.object();
-    if (o && o->transform().isChildOf(self)) continue;  // its own colliders
-    if (o == &object()) continue;
-    return false;
-  }
+  for (const RaycastHit& hit : c->world()->sphereCastAll(from, r, Vec3::up(), reach, c->collisionMask))
+    if (!isOwn(hit.object(), transform(), leanObj.get())) return false;
   return true;
 }
 
@@ -90,11 +89,8 @@ void PlayerWalker::updateLean(const PlayerInput* in, float dt, Vec3 right) {
   // A wall beside the head stops the lean short of it.
   if (CapsuleMover* c = capsule.get(); c && c->world() && std::fabs(reach) > 1e-4f) {
     Vec3 dir = right * (reach > 0 ? 1.0f : -1.0f);
-    const Transform& self = transform();
     for (const RaycastHit& hit : c->world()->raycastAll(head, dir, std::fabs(reach) + 0.3f, c->collisionMask)) {
-      const SceneObject* o = hit.object();
-      if (!o || o == &object() || o->transform().isChildOf(self)) continue;
-      if (leanObj && (o == leanObj.get() || o->transform().isChildOf(leanObj->transform()))) continue;
+      if (isOwn(hit.object(), transform(), leanObj.get())) continue;
       float allowed = std::max(0.0f, hit.distance - 0.3f);
       reach = reach > 0 ? std::min(reach, allowed) : std::max(reach, -allowed);
       break;
