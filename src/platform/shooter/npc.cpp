@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/shooter/player.h"
 #include "platform/shooter/shooter_hooks.h"
+#include "platform/shooter/spawner.h"
 #include "platform/shooter/weapons.h"
 
 namespace vantor {
@@ -13,6 +14,20 @@ namespace vantor {
 // ---- NPCAgent ----------------------------------------------------------------
 
 void NPCAgent::GoToPosition(Vec3 /*position*/, bool runToPos) { orderedMove = runToPos; }
+
+Routine NPCAgent::RotateTowards(Vec3, float, float, bool) { co_return; }
+
+RoutineHandle NPCAgent::startRotateTowards(Vec3 position, float rotationSpeed, float turnTimer, bool attacking) {
+  return startRoutine(kRotateRoutine, RotateTowards(position, rotationSpeed, turnTimer, attacking));
+}
+
+void NPCAgent::playVoice(const ClipRef& clip) {
+  AudioSource* voice = vocalFx.get();
+  if (!clip || !voice) return;
+  voice->pitch = engine().random().range(0.94f, 1.0f);
+  voice->spatialBlend = 1;
+  voice->playOneShot(clip);
+}
 
 float NPCAgent::playerAimHeight() const {
   PlayerWalker* w = FPSWalker.get();
@@ -172,6 +187,7 @@ void CharacterDamage::Die() {
   NPCRegistry* registry = agent->NPCRegistryComponent.get();
   if (!registry) registry = NPCRegistry::find(engine());
   if (registry) registry->Unregister(*agent);
+  if (NPCSpawner* spawner = agent->NPCSpawnerComponent.get(); spawner && agent->spawned) spawner->Remove(*agent);
   if (AudioSource* voice = agent->vocalFx.get()) voice->stop();
   agent->stopAllRoutines();
   agent->OnDeath();

@@ -5,7 +5,8 @@
 //
 // The registry lives on the scene object named "NPC Manager". Every agent
 // enters itself in the registry's list; the character damage takes it out
-// when the NPC dies, so the list holds the NPCs still fighting.
+// when the NPC dies, so the list holds the NPCs still fighting. Spawners
+// (spawner.h) enter the NPCs they make as well; entering twice is harmless.
 
 #include <string>
 #include <vector>
@@ -14,11 +15,14 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/routine.h"
+#include "platform/shooter/waypoints.h"
 
 namespace vantor {
 
 class CharacterDamage;
 class NPCRegistry;
+class NPCSpawner;
 class PlayerWalker;
 class PlayerWeapons;
 
@@ -48,6 +52,11 @@ class NPCAgent : public Component {
   bool ignoreFriendlyFire = false; // does not turn on the player when hurt by it
   float eyeHeight = 0.4f;          // eye above the object's origin
   float sneakRangeMod = 0.4f;      // player search limit factor while crouched
+  float pickNextDestDist = 2.5f;   // a destination this near counts as reached
+  bool standWatch = false;         // stand at the start position instead of patrolling
+  bool walkOnPatrol = true;        // walk between waypoints (false: run)
+  Ref<WaypointGroup> waypointGroup;  // the waypoints to patrol; empty: stand watch
+  int firstWaypoint = 1;           // number, counted from 1, of the first waypoint
 
   // ---- state the framework reads or writes ----
   bool spawned = false;            // made by a spawner
@@ -61,7 +70,9 @@ class NPCAgent : public Component {
   float targetEyeHeight = 0;       // aim point height above the target's origin
   Ref<SceneObject> target;         // what the NPC is after (its transform)
   Ref<NPCAgent> TargetAIComponent; // the target's agent while it is an NPC
-  Vec3 lastVisibleTargetPosition{};
+  Vec3 lastVisibleTargetPosition{};  // where the NPC attack fires
+  bool followed = false;           // a move trigger sent it and waits for the arrival
+  bool cancelRotate = false;       // asks a running RotateTowards to stop
 
   // ---- links ----
   Ref<SceneObject> playerObj;                 // the player's object
@@ -69,6 +80,7 @@ class NPCAgent : public Component {
   Ref<PlayerWeapons> PlayerWeaponsComponent;  // the player's weapon inventory
   Ref<CharacterDamage> CharacterDamageComponent;
   Ref<NPCRegistry> NPCRegistryComponent;
+  Ref<NPCSpawner> NPCSpawnerComponent;        // the spawner that made it (set by the spawner)
 
   // ---- voice ----
   ClipRef moveToFx1, moveToFx2;  // spoken for the registry's move order
@@ -83,6 +95,20 @@ class NPCAgent : public Component {
   /// registry, its voice stopped and its routines stopped; the agent is
   /// disabled right after. The game's agent stops its navigation here.
   virtual void OnDeath() {}
+  /// Enters the world: a spawner calls it after setting `spawned`, its hunt
+  /// flag, waypoints and patrol flags. The game's agent starts its routines.
+  virtual void SpawnNPC() {}
+  /// The turn toward `position`, a routine of the game's agent; the base
+  /// ends at once. Start it through startRotateTowards, so that it runs
+  /// under the name "RotateTowards".
+  virtual Routine RotateTowards(Vec3 position, float rotationSpeed, float turnTimer, bool attacking);
+  /// Starts RotateTowards under its name (move triggers, the game's agent).
+  RoutineHandle startRotateTowards(Vec3 position, float rotationSpeed, float turnTimer, bool attacking);
+  static constexpr const char* kRotateRoutine = "RotateTowards";
+
+  /// A voice line: `clip` once on `vocalFx` over whatever it plays, pitch
+  /// uniform in [0.94, 1], fully positional. Nothing without a clip or source.
+  void playVoice(const ClipRef& clip);
 
   /// Aim height of the player (capsule height x 0.25), 0 without a walker.
   float playerAimHeight() const;
@@ -95,6 +121,11 @@ class NPCAgent : public Component {
         .field("ignoreFriendlyFire", &NPCAgent::ignoreFriendlyFire)
         .field("eyeHeight", &NPCAgent::eyeHeight)
         .field("sneakRangeMod", &NPCAgent::sneakRangeMod)
+        .field("pickNextDestDist", &NPCAgent::pickNextDestDist)
+        .field("standWatch", &NPCAgent::standWatch)
+        .field("walkOnPatrol", &NPCAgent::walkOnPatrol)
+        .field("waypointGroup", &NPCAgent::waypointGroup)
+        .field("firstWaypoint", &NPCAgent::firstWaypoint)
         .field("spawned", &NPCAgent::spawned)
         .field("followPlayer", &NPCAgent::followPlayer)
         .field("moveToFx1", &NPCAgent::moveToFx1)
@@ -153,8 +184,9 @@ class CharacterDamage : public Component {
   /// now. The hit that takes the hit points to 0 or below calls the game's
   /// kill hook, then Die().
   void ApplyDamage(const DamageHit& hit);
-  /// The framework's death handling: leaves the registry, stops the agent's
-  /// routines, disables the agent and calls its OnDeath.
+  /// The framework's death handling: leaves the registry (and the list of
+  /// the spawner that made it), stops the agent's routines, disables the
+  /// agent and calls its OnDeath.
   void Die();
 
   void onCreate() override;
