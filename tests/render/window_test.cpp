@@ -224,10 +224,29 @@ TEST_F(WindowTest, TheFullScreenAdTakesPressesUntilItsCloseButtonIsClicked) {
   auto& under = widget<Button>("Under", 0, 0, 1, 1);
   auto ad = ads.admob().createInterstitial("inter");
   ad->loadAd(admob::AdRequest{});
+  auto banner = ads.admob().createBannerView("banner", admob::AdSize::Banner, admob::AdPosition::Bottom);
+  banner->loadAd(admob::AdRequest{});
+  banner->show();
   e.runFrames(2);
   ASSERT_TRUE(ad->isLoaded());
+  ASSERT_TRUE(banner->isDisplayed());
+  test::TempDir dir;
+  auto shot = [&] {
+    window->render();
+    std::string error;
+    EXPECT_TRUE(window->saveScreenshot(dir.path() / "ad.png", error)) << error;
+    return readPng(dir.path() / "ad.png");
+  };
+  auto probe = [&](const Png& png, RectArea::Box b) {  // 8 px in from a box's left edge, half-way up
+    return png.at((b.x0 + 8) / kUiWidth, 1 - (b.y0 + b.y1) / 2 / kUiHeight);
+  };
+  // The banner strip sits over the game; the full-screen ad, once up, covers both, as on a phone.
+  EXPECT_TRUE(near(probe(shot(), bannerBox(*banner)), 242, 204, 51));
   ad->show();
   ASSERT_TRUE(ads.fullScreenAd());
+  Png up = shot();
+  EXPECT_TRUE(near(probe(up, fullScreenAdCloseBox()), 204, 51, 51));
+  EXPECT_TRUE(near(probe(up, bannerBox(*banner)), 20, 26, 41));
   mouse(SDL_MOUSEBUTTONDOWN, wx(0.5f), wy(0.5f));
   mouse(SDL_MOUSEBUTTONUP, wx(0.5f), wy(0.5f));
   frame();
