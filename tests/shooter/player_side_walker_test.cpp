@@ -2,7 +2,9 @@
 // falls, the lean point, footsteps and the view's steering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -90,6 +92,26 @@ TEST_F(WalkerTest, EachPostureHasItsSpeedAndHeight) {
     EXPECT_FLOAT_EQ(capsule->height, c.height);
     EXPECT_NEAR(pos().y, 0, 0.05f);  // the feet stay on the floor
   }
+}
+
+TEST_F(WalkerTest, TheScenesCapsuleIsTheStandingPostureWhereverItsOriginIs) {
+  // A second player whose origin is the capsule's centre, 1.8 tall.
+  SceneObject& other = e.createObject("Other");
+  other.transform().setPosition({10, 0.92f, 0});
+  auto& c = other.addComponent<CapsuleMover>();
+  c.height = 1.8f;
+  other.addComponent<PlayerInput>();
+  auto& w = other.addComponent<PlayerWalker>();
+  auto bottom = [&] { return other.transform().position().y + c.center.y - std::max(c.height, 2 * c.radius) / 2; };
+  e.runFrames(5);
+  EXPECT_FLOAT_EQ(w.capsuleHeight, 1.8f);
+  EXPECT_NEAR(bottom(), 0, 0.05f);
+  for (auto [crouch, lieProne] : {std::pair{true, false}, {false, true}, {false, false}}) {
+    ASSERT_TRUE(w.SetPosture(crouch, lieProne));
+    e.runFrames(5);
+    EXPECT_NEAR(bottom(), 0, 0.05f);
+  }
+  EXPECT_FLOAT_EQ(c.height, 1.8f);
 }
 
 TEST_F(WalkerTest, NoSprintWhileBackingUpOrInTheAir) {

@@ -24,7 +24,7 @@ class PlayerWeapons;
 class PlayerWalker : public Component {
  public:
   // ---- settings ----
-  float capsuleHeight = 2;      // height of the player capsule now (the standing height at creation)
+  float capsuleHeight = 2;      // height of the player capsule now; the capsule's own height when there is one
   float crouchHeight = 1.2f;
   float proneHeight = 0.6f;
   float walkSpeed = 4;
@@ -106,6 +106,7 @@ class PlayerWalker : public Component {
   void applyHeight(float height);
   void updateLean(const PlayerInput* in, float dt, Vec3 right);
   float standingHeight_ = 2;
+  float feetOffset_ = 0;  // height of the capsule's bottom above the object's origin
   float stepTravel_ = 0;
 };
 

@@ -28,6 +28,11 @@ void PlayerWalker::onCreate() {
   if (!capsule) capsule = object().getComponent<CapsuleMover>();
   if (!inputComponent) inputComponent = object().getComponent<PlayerInput>();
   if (!leanCol && leanObj) leanCol = leanObj->getComponent<Collider>();
+  // The capsule as the scene made it is the standing posture.
+  if (CapsuleMover* c = capsule.get()) {
+    capsuleHeight = c->height;
+    feetOffset_ = c->center.y - std::max(c->height, 2 * c->radius) * 0.5f;
+  }
   if (!(capsuleHeight > 0) || !std::isfinite(capsuleHeight)) capsuleHeight = 2;  // a broken scene value
   standingHeight_ = capsuleHeight;
   if (crouchHeight > standingHeight_) crouchHeight = standingHeight_;
@@ -50,13 +55,13 @@ float PlayerWalker::heightFor(bool crouch, bool lieProne) const {
   return lieProne ? proneHeight : crouch ? crouchHeight : standingHeight_;
 }
 
-// The capsule keeps its feet where they are: its centre sits half its
-// height up (a capsule is never shorter than its two end caps).
+// The capsule keeps its bottom where it is: its centre sits half its height
+// above it (a capsule is never shorter than its two end caps).
 void PlayerWalker::applyHeight(float height) {
   capsuleHeight = height;
   if (CapsuleMover* c = capsule.get()) {
     c->height = height;
-    c->center = {c->center.x, std::max(height, 2 * c->radius) * 0.5f, c->center.z};
+    c->center = {c->center.x, feetOffset_ + std::max(height, 2 * c->radius) * 0.5f, c->center.z};
   }
 }
 
@@ -64,7 +69,7 @@ bool PlayerWalker::roomAbove(float height) const {
   CapsuleMover* c = capsule.get();
   if (!c || !c->world() || height <= capsuleHeight) return true;
   float r = c->worldRadius() * 0.9f;
-  Vec3 feet = transform().position();
+  Vec3 feet = transform().position() + Vec3{0, feetOffset_, 0};
   Vec3 from = feet + Vec3{0, std::max(capsuleHeight - r, r), 0};
   float reach = height - capsuleHeight;
   for (const RaycastHit& hit : c->world()->sphereCastAll(from, r, Vec3::up(), reach, c->collisionMask))
@@ -85,7 +90,7 @@ void PlayerWalker::updateLean(const PlayerInput* in, float dt, Vec3 right) {
   float wish = in && !sprintActive && !prone ? in->leanInput() : 0.0f;
   leanAmt = moveTowardsf(leanAmt, wish, leanSpeed * dt);
   float reach = leanAmt * leanDistance;
-  Vec3 head = transform().position() + Vec3{0, capsuleHeight * 0.85f, 0};
+  Vec3 head = transform().position() + Vec3{0, feetOffset_ + capsuleHeight * 0.85f, 0};
   // A wall beside the head stops the lean short of it.
   if (CapsuleMover* c = capsule.get(); c && c->world() && std::fabs(reach) > 1e-4f) {
     Vec3 dir = right * (reach > 0 ? 1.0f : -1.0f);
