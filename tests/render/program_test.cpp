@@ -1,0 +1,66 @@
+// The program with its window: --screenshot writes the last frame and exits.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <stb_image.h>
+
+#include <array>
+#include <cstdio>
+
+#include "platform/render/desktop_window.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+Outcome run(const std::string& args) {
+  Outcome r;
+  std::string cmd = std::string(VANTOR_PROGRAM) + " " + args + " 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
+  int st = ::pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+bool windowsOpenHere() {
+  vantor::Engine e;
+  std::string error;
+  vantor::WindowSettings s;
+  s.audio = false;
+  return vantor::DesktopWindow::open(e, s, error) != nullptr;
+}
+
+TEST(DesktopProgram, ScreenshotWritesTheLastFrameAsAPngAndExits) {
+  if (!windowsOpenHere()) GTEST_SKIP() << "no window with GL here";
+  vantor::test::TempDir dir;
+  auto shot = dir.path() / "shot.png";
+  Outcome r = run("--log --frames 3 --data-dir " + (dir.path() / "data").string() + " --screenshot " + shot.string());
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_THAT(r.output, ::testing::HasSubstr("stopped after 3 frames"));
+  int w = 0, h = 0, n = 0;
+  ASSERT_TRUE(stbi_info(shot.c_str(), &w, &h, &n)) << r.output;
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+
+  // A file that cannot be written is an error, not a silent success.
+  r = run("--frames 1 --data-dir " + (dir.path() / "data").string() + " --screenshot " +
+          (dir.path() / "missing" / "shot.png").string());
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_THAT(r.output, ::testing::HasSubstr("cannot write the screenshot"));
+}
+
+TEST(DesktopProgram, ScreenshotCannotGoHeadless) {
+  Outcome r = run("--headless --screenshot x.png");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.output, ::testing::HasSubstr("cannot go with --headless"));
+}
+
+}  // namespace
