@@ -9,6 +9,7 @@
 #include "platform/input/input.h"
 #include "platform/shooter/look.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/shooter/shooter.h"
 #include "support/test_support.h"
 
@@ -190,6 +191,8 @@ TEST_F(LookTest, TheVisibleBodyShowsTheFirstPersonBodyAsAsked) {
 TEST_F(LookTest, AFarPlayerBringsTheWorldBackToTheOrigin) {
   SceneObject& crate = e.createObject("Crate");
   crate.transform().setPosition({1010, 2, -5});
+  auto& box = crate.addComponent<BoxCollider>();
+  box.isStatic = true;
   auto& recenter = player.addComponent<WorldRecenter>();
   player.transform().setPosition({999, 7, 0});
   e.runFor(0.2);
@@ -199,6 +202,14 @@ TEST_F(LookTest, AFarPlayerBringsTheWorldBackToTheOrigin) {
   EXPECT_NEAR(recenter.recenterTime, e.time(), 1e-4f);
   EXPECT_NEAR(distance(player.transform().position(), Vec3{0, 7, 0}), 0, 1e-3f);
   EXPECT_NEAR(distance(crate.transform().position(), Vec3{10, 2, -35}), 0, 1e-3f);
+  // Casts later in the same frame find the crate where it went.
+  PhysicsWorld& physics = e.system<PhysicsWorld>();
+  ASSERT_TRUE(physics.raycast({10, 2, -40}, {0, 0, 1}, 10));
+  player.transform().setPosition({10, 7, 0});
+  recenter.Recenter();
+  auto hit = physics.raycast({0, 2, -40}, {0, 0, 1}, 10);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
 }
 
 constexpr const char* kPlayerScene = R"({

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/physics/physics_world.h"
 #include "platform/shooter/player.h"
 
 namespace vantor {
@@ -109,6 +110,8 @@ void WorldRecenter::Recenter() {
   std::vector<SceneObject*> roots = engine().roots();
   for (SceneObject* root : roots)
     if (root) root->transform().setPosition(root->transform().position() - offset);
+  // Casts later in this frame must see the walls where they now are.
+  if (PhysicsWorld* physics = engine().findSystem<PhysicsWorld>()) physics->syncTransforms();
   recenterTime = engine().time();
 }
 

@@ -173,7 +173,9 @@ class VisibleBody : public Component {
 
 /// Keeps numbers small in big levels: once the player strays farther than
 /// `recenterDistance` from the origin horizontally, every root object moves
-/// back by the player's offset, and `recenterTime` records when.
+/// back by the player's offset, and `recenterTime` records when. The
+/// navigation mesh stays where the scene load built it, so levels that use
+/// it keep `recenterDistance` beyond their size.
 class WorldRecenter : public Component {
  public:
   float recenterDistance = 1000;
