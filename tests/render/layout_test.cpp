@@ -1,4 +1,4 @@
-// What the desktop draws and hits, checked without a window.
+// What the desktop draws, hits and plays, checked without a window.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -159,6 +159,39 @@ TEST(AudioOutput, AVoiceKeepsItsOwnCursorAcrossSnapshotsAndStopsWhenGone) {
   t.adopt({});
   t.mix(out, 100);
   EXPECT_EQ(out[0], 0);  // silence, not the last buffer again
+}
+
+}  // namespace
+
+namespace {
+
+// The sound card path end to end, on SDL's silent "dummy" device: a looping
+// source's samples reach the device's buffers.
+TEST(AudioOutput, MixesTheSoundingSourcesIntoTheDevice) {
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << SDL_GetError();
+  {
+    std::string error;
+    auto out = AudioOutput::open(error);
+    ASSERT_TRUE(out) << error;
+    Engine e;
+    auto& audio = e.system<AudioSystem>();
+    e.createObject("Ears").addComponent<AudioListener>();
+    auto tone = std::make_shared<AudioClip>();
+    tone->samples.assign(22050, 0.5f);
+    auto& source = e.createObject("Hum").addComponent<AudioSource>();
+    source.clip = tone;
+    source.loop = true;
+    source.play();
+    for (int i = 0; i < 50 && out->mixedFrames() < 4096; ++i) {
+      e.step();
+      out->update(audio);
+      SDL_Delay(10);
+    }
+    EXPECT_GE(out->mixedFrames(), 4096u);
+    EXPECT_NEAR(out->lastPeak(), 0.5f, 0.01f);
+  }
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace vantor {
@@ -67,6 +68,10 @@ void AudioOutput::callback(void* self, unsigned char* stream, int bytes) {
     }
   }
   out.tracker_.mix(samples, out.rate_);
+  float peak = 0;
+  for (float v : samples) peak = std::max(peak, std::abs(v));
+  out.lastPeak_.store(peak);
+  out.mixedFrames_.fetch_add(samples.size() / 2);
 }
 
 }  // namespace vantor

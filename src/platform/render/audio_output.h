@@ -4,6 +4,7 @@
 // the device keeps its own cursors, so a voice plays on smoothly between
 // snapshots and a new play starts where the engine says it is.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -39,6 +40,9 @@ class AudioOutput {
   /// Main thread, once per frame: the voices sounding now.
   void update(const AudioSystem& audio);
   int sampleRate() const { return rate_; }
+  /// Stereo frames the device has taken so far, and the loudest sample of its last buffer.
+  std::uint64_t mixedFrames() const { return mixedFrames_.load(); }
+  float lastPeak() const { return lastPeak_.load(); }
 
  private:
   AudioOutput() = default;
@@ -50,6 +54,8 @@ class AudioOutput {
   std::vector<Voice> pending_;
   bool hasPending_ = false;
   VoiceTracker tracker_;  // device thread only
+  std::atomic<std::uint64_t> mixedFrames_{0};
+  std::atomic<float> lastPeak_{0};
 };
 
 }  // namespace vantor
