@@ -5,6 +5,10 @@
 // reload). The touch backend feeds the stick to the "Horizontal" and
 // "Vertical" axes, the swipe to "Mouse X" and "Mouse Y", and each button to
 // a key, so a keyboard plays the same way.
+//
+// It reads the input once per frame. A reader placed after it (in component
+// order) sees this frame's values, one placed before it last frame's; each
+// press is seen exactly once either way.
 
 #include "platform/engine/object.h"
 #include "platform/input/input.h"
