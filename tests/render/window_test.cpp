@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <stb_image.h>
 
+#include <array>
+
 #include "platform/adsdk/ad_simulator.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -139,6 +141,32 @@ TEST_F(WindowTest, ScreenshotShowsTheSceneUnderTheUiRightWayUp) {
     EXPECT_GT(lit, total / 200);
     EXPECT_LT(lit, total / 2);
   }
+}
+
+TEST_F(WindowTest, TheMainCameraGivesTheView) {
+  auto& crate = e.createObject("Crate").addComponent<BoxCollider>();
+  crate.size = {1, 1, 1};
+  auto& cam = e.createObject("Camera");
+  cam.setTag("MainCamera");
+  cam.transform().setPosition({0, 0, -5});
+  test::TempDir dir;
+  auto middle = [&] {
+    window->render();
+    std::string error;
+    EXPECT_TRUE(window->saveScreenshot(dir.path() / "view.png", error)) << error;
+    Png png = readPng(dir.path() / "view.png");
+    const unsigned char* px = png.at(0.5f, 0.5f);
+    return std::array<int, 3>{px[0], px[1], px[2]};
+  };
+  auto sky = [](std::array<int, 3> c) {
+    return std::abs(c[0] - 115) <= 10 && std::abs(c[1] - 158) <= 10 && std::abs(c[2] - 204) <= 10;
+  };
+  EXPECT_FALSE(sky(middle()));  // facing the crate
+  cam.transform().setRotation(Quat::angleAxis(180, Vec3::up()));
+  EXPECT_TRUE(sky(middle()));  // turned away from it
+  cam.transform().setRotation(Quat::identity());
+  cam.transform().setPosition({3, 0, -5});
+  EXPECT_TRUE(sky(middle()));  // stepped aside
 }
 
 TEST_F(WindowTest, ALeftClickInsideAButtonClicksItOnce) {
