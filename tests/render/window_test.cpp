@@ -243,7 +243,7 @@ TEST_F(WindowTest, KeysMouseAndTouchesReachInput) {
   EXPECT_TRUE(in.touches().empty());
 }
 
-TEST_F(WindowTest, TheFullScreenAdTakesPressesUntilItsCloseButtonIsClicked) {
+TEST_F(WindowTest, TheFullScreenAdTakesPressesUntilItsCloseButtonOrTheBackKeyClosesIt) {
   auto& ads = e.system<AdSimulator>();
   AdSdkSettings s;
   s.latency = 0;
@@ -251,7 +251,9 @@ TEST_F(WindowTest, TheFullScreenAdTakesPressesUntilItsCloseButtonIsClicked) {
   ads.configure(s);
   auto& under = widget<Button>("Under", 0, 0, 1, 1);
   auto ad = ads.admob().createInterstitial("inter");
+  auto second = ads.admob().createInterstitial("second");
   ad->loadAd(admob::AdRequest{});
+  second->loadAd(admob::AdRequest{});
   auto banner = ads.admob().createBannerView("banner", admob::AdSize::Banner, admob::AdPosition::Bottom);
   banner->loadAd(admob::AdRequest{});
   banner->show();
@@ -279,6 +281,7 @@ TEST_F(WindowTest, TheFullScreenAdTakesPressesUntilItsCloseButtonIsClicked) {
   mouse(SDL_MOUSEBUTTONUP, wx(0.5f), wy(0.5f));
   frame();
   EXPECT_EQ(under.clickCount(), 0);  // the ad covers the game
+  EXPECT_FALSE(Input::of(e).getMouseButtonDown(0));
   EXPECT_TRUE(ads.fullScreenAd());
   auto close = fullScreenAdCloseBox();
   float cx = (close.x0 + close.x1) / 2 / kUiWidth, cy = (close.y0 + close.y1) / 2 / kUiHeight;
@@ -288,6 +291,15 @@ TEST_F(WindowTest, TheFullScreenAdTakesPressesUntilItsCloseButtonIsClicked) {
   e.runFrames(2);
   EXPECT_FALSE(ads.fullScreenAd());
   EXPECT_EQ(under.clickCount(), 0);
+
+  // The back key closes the next one, and the game does not see that press.
+  second->show();
+  ASSERT_TRUE(ads.fullScreenAd());
+  key(SDL_KEYDOWN, SDLK_AC_BACK);
+  frame();
+  e.runFrames(2);
+  EXPECT_FALSE(ads.fullScreenAd());
+  EXPECT_FALSE(Input::of(e).getKey(Key::Escape));
 }
 
 }  // namespace

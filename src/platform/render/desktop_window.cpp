@@ -36,6 +36,11 @@ struct DesktopWindow::Impl {
 
   bool openWindow(const WindowSettings& s, bool es, std::string& error);
   void handle(const SDL_Event& ev);
+  /// While a full-screen ad is up, it takes every press (the back key closes it); releases still reach the game.
+  AdSimulator* adUp() const {
+    auto* ads = engine.findSystem<AdSimulator>();
+    return ads && ads->fullScreenAd() ? ads : nullptr;
+  }
   void pointerDown(float x, float y);
   void pointerUp(float x, float y);
   void pointerMoved(float x, float y);
@@ -149,7 +154,7 @@ bool DesktopWindow::openUrl(const std::string& url) { return SDL_OpenURL(url.c_s
 void DesktopWindow::toUi(float wx, float wy, float& ux, float& uy) const { impl_->windowToUi(wx, wy, ux, uy); }
 
 void DesktopWindow::Impl::pointerDown(float x, float y) {
-  if (auto* ads = engine.findSystem<AdSimulator>(); ads && ads->fullScreenAd()) {
+  if (adUp()) {
     // The ad covers the game: only its close button takes the press.
     pressedAdClose = fullScreenAdCloseBox().contains(x, y);
     return;
@@ -183,7 +188,13 @@ void DesktopWindow::Impl::finger(const SDL_TouchFingerEvent& f, Touch::Phase pha
   float x = f.x * kUiWidth, y = (1.0f - f.y) * kUiHeight;
   auto it = fingers.find(f.fingerId);
   if (it == fingers.end()) {
-    if (phase != Touch::Phase::Began) return;  // a finger we never saw go down
+    // A finger the game never saw go down (it pressed on an ad) only ends that press.
+    if (phase == Touch::Phase::Ended) pointerUp(x, y);
+    if (phase != Touch::Phase::Began) return;
+    if (adUp()) {
+      pointerDown(x, y);
+      return;
+    }
     it = fingers.emplace(f.fingerId, Touch{nextFingerId++, {x, y}, {}, Touch::Phase::Began}).first;
     pointerDown(x, y);
   } else {
@@ -212,6 +223,12 @@ void DesktopWindow::Impl::handle(const SDL_Event& ev) {
     case SDL_KEYUP: {
       bool down = ev.type == SDL_KEYDOWN;
       if (down && ev.key.repeat) break;
+      if (down) {
+        if (AdSimulator* ads = adUp()) {
+          if (gameKeyCode(ev.key.keysym.sym) == Key::Escape) ads->closeFullScreenAd();
+          break;
+        }
+      }
       if (moveKeys.set(ev.key.keysym.sym, down)) {
         input.setAxis("Horizontal", moveKeys.horizontal());
         input.setAxis("Vertical", moveKeys.vertical());
@@ -223,8 +240,10 @@ void DesktopWindow::Impl::handle(const SDL_Event& ev) {
       float x = 0, y = 0;
       windowToUi(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), x, y);
       input.setMousePosition({x, y});
-      input.addAxisDelta("Mouse X", static_cast<float>(ev.motion.xrel) * kMouseAxisPerPixel);
-      input.addAxisDelta("Mouse Y", -static_cast<float>(ev.motion.yrel) * kMouseAxisPerPixel);
+      if (!adUp()) {
+        input.addAxisDelta("Mouse X", static_cast<float>(ev.motion.xrel) * kMouseAxisPerPixel);
+        input.addAxisDelta("Mouse Y", -static_cast<float>(ev.motion.yrel) * kMouseAxisPerPixel);
+      }
       pointerMoved(x, y);
       break;
     }
@@ -234,11 +253,13 @@ void DesktopWindow::Impl::handle(const SDL_Event& ev) {
       float x = 0, y = 0;
       windowToUi(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), x, y);
       input.setMousePosition({x, y});
-      if (int code = gameMouseKey(ev.button.button); code >= 0) down ? input.pressKey(code) : input.releaseKey(code);
+      if (int code = gameMouseKey(ev.button.button); code >= 0 && !(down && adUp()))
+        down ? input.pressKey(code) : input.releaseKey(code);
       if (ev.button.button == SDL_BUTTON_LEFT) down ? pointerDown(x, y) : pointerUp(x, y);
       break;
     }
     case SDL_MOUSEWHEEL: {
+      if (adUp()) break;
       float notches = static_cast<float>(ev.wheel.y);
       if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       input.addAxisDelta("Mouse Scroll Wheel", notches * kScrollAxisPerNotch);
