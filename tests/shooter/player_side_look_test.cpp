@@ -71,6 +71,25 @@ TEST_F(LookTest, ButtonsReportPressesForOneFrameAndHoldsWhileDown) {
   EXPECT_TRUE(input.grenadeHold);
 }
 
+TEST_F(LookTest, AnOnScreenButtonTapIsAPressForOneFrame) {
+  input.TapButton("Jump");
+  input.TapButton("Fire");
+  EXPECT_FALSE(input.jumpPress);  // the next frame sees it
+  e.step();
+  EXPECT_TRUE(input.jumpPress);
+  EXPECT_TRUE(input.firePress);
+  EXPECT_TRUE(input.fireHold);
+  EXPECT_FALSE(input.crouchPress);
+  e.step();
+  EXPECT_FALSE(input.jumpPress);
+  EXPECT_FALSE(input.fireHold);
+  input.TapButton("jump");  // names are exact
+  e.step();
+  EXPECT_FALSE(input.jumpPress);
+  ASSERT_FALSE(e.log().lines().empty());
+  EXPECT_EQ(e.log().lines().back().text, "PlayerInput on Player: no button named \"jump\"");
+}
+
 TEST_F(LookTest, TheZoomPressTogglesAimingUntilSprintOrDeath) {
   auto& body = player.addComponent<FPSPlayer>();
   auto& walker = player.addComponent<PlayerWalker>();

@@ -1,7 +1,11 @@
 #include "platform/shooter/player_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
+
+#include "platform/engine/engine.h"
 
 namespace vantor {
 
@@ -14,7 +18,28 @@ float swipe(const Input& in, std::string_view axis) {
   float v = in.getAxis(axis);
   return std::isfinite(v) ? v : 0.0f;  // a broken backend value must not poison the totals
 }
+enum Tap : std::uint32_t {
+  kFire = 1u << 0, kZoom = 1u << 1, kSelectNext = 1u << 2, kJump = 1u << 3, kCrouch = 1u << 4,
+  kProne = 1u << 5, kUse = 1u << 6, kCamera = 1u << 7, kGrenade = 1u << 8, kReload = 1u << 9,
+};
+struct TapName {
+  std::string_view name;
+  std::uint32_t bit;
+};
+constexpr std::array<TapName, 10> kTapNames{{{"Fire", kFire}, {"Zoom", kZoom}, {"SelectNext", kSelectNext},
+                                            {"Jump", kJump}, {"Crouch", kCrouch}, {"Prone", kProne},
+                                            {"Use", kUse}, {"Camera", kCamera}, {"Grenade", kGrenade},
+                                            {"Reload", kReload}}};
 }  // namespace
+
+void PlayerInput::TapButton(const std::string& name) {
+  for (const TapName& t : kTapNames)
+    if (t.name == name) {
+      taps_ |= t.bit;
+      return;
+    }
+  engine().log().warning("PlayerInput on " + object().path() + ": no button named \"" + name + "\"");
+}
 
 void PlayerInput::onFrame() {
   const Input& in = Input::of(engine());
@@ -41,6 +66,20 @@ void PlayerInput::onFrame() {
   cameraHold = in.getKey(cameraKey);
   grenadeHold = in.getKey(grenadeKey);
   reloadPress = in.getKeyDown(reloadKey);
+
+  std::uint32_t taps = taps_;
+  taps_ = 0;
+  auto tapped = [taps](std::uint32_t bit) { return (taps & bit) != 0; };
+  if (tapped(kFire)) firePress = fireHold = true;
+  if (tapped(kZoom)) zoomPress = zoomHold = true;
+  if (tapped(kSelectNext)) selectNextPress = true;
+  if (tapped(kJump)) jumpPress = jumpHold = true;
+  if (tapped(kCrouch)) crouchPress = true;
+  if (tapped(kProne)) pronePress = true;
+  if (tapped(kUse)) usePress = true;
+  if (tapped(kCamera)) cameraPress = cameraHold = true;
+  if (tapped(kGrenade)) grenadeHold = true;
+  if (tapped(kReload)) reloadPress = true;
 }
 
 }  // namespace vantor

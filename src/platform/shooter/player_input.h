@@ -10,6 +10,9 @@
 // order) sees this frame's values, one placed before it last frame's; each
 // press is seen exactly once either way.
 
+#include <cstdint>
+#include <string>
+
 #include "platform/engine/object.h"
 #include "platform/input/input.h"
 
@@ -57,6 +60,12 @@ class PlayerInput : public Component {
   /// Signed lean wish: -1 left, +1 right, 0 both or neither.
   float leanInput() const { return (leanRightHold ? 1.0f : 0.0f) - (leanLeftHold ? 1.0f : 0.0f); }
 
+  /// A tap of an on-screen button wired in the scene, by name ("Fire",
+  /// "Zoom", "SelectNext", "Jump", "Crouch", "Prone", "Use", "Camera",
+  /// "Grenade", "Reload"): in the next frame that button is down and held,
+  /// as if its key went down. An unknown name logs a warning and does nothing.
+  void TapButton(const std::string& name);
+
   void onFrame() override;
 
   static void describe(auto& c) {
@@ -73,7 +82,11 @@ class PlayerInput : public Component {
         .field("cameraKey", &PlayerInput::cameraKey)
         .field("grenadeKey", &PlayerInput::grenadeKey)
         .field("reloadKey", &PlayerInput::reloadKey);
+    c.op("TapButton", &PlayerInput::TapButton);
   }
+
+ private:
+  std::uint32_t taps_ = 0;  // buttons tapped since the last frame, one bit each
 };
 
 }  // namespace vantor
