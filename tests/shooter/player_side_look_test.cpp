@@ -159,6 +159,8 @@ TEST_F(LookTest, MouseLookTurnsThePivotWithinItsPitchLimits) {
   EXPECT_FLOAT_EQ(look.rotationY, -85);
   swipe(200);
   EXPECT_FLOAT_EQ(look.rotationX, 445 - 360);  // kept within a turn
+  swipe(-1000);
+  EXPECT_FLOAT_EQ(look.rotationX, 85 - 2000 + 5 * 360);
 
   // Recoil kicks the view and wears off.
   look.rotationY = 0;
@@ -172,13 +174,13 @@ TEST_F(LookTest, MouseLookTurnsThePivotWithinItsPitchLimits) {
   Quat held = pivot.transform().localRotation();
   look.thirdPerson = true;
   swipe(10);
-  EXPECT_FLOAT_EQ(look.rotationX, 105);
+  EXPECT_FLOAT_EQ(look.rotationX, -95);
   EXPECT_EQ(pivot.transform().localRotation(), held);
   // Paused, nothing turns.
   look.thirdPerson = false;
   e.setTimeScale(0);
   swipe(10);
-  EXPECT_FLOAT_EQ(look.rotationX, 105);
+  EXPECT_FLOAT_EQ(look.rotationX, -95);
 }
 
 TEST_F(LookTest, GunSwayTiltsTheWeaponAndSettlesBack) {

@@ -33,9 +33,7 @@ void MouseLook::onFrame() {
   if (!(dt > 0)) return;  // paused: the view holds still
   Vec2 look = lookInput(engine(), inputComponent.get());
   horizontalDelta = look.x * sensitivityX;
-  rotationX += horizontalDelta;
-  if (rotationX > 360) rotationX -= 360;
-  if (rotationX < -360) rotationX += 360;
+  rotationX = std::fmod(rotationX + horizontalDelta, 360.0f);  // keeps its sign, within a turn
   rotationY = std::clamp(rotationY + look.y * sensitivityY, minimumY, maximumY);
   recoilX = ease(recoilX, 0, recoilRecoverySpeed, dt);
   recoilY = ease(recoilY, 0, recoilRecoverySpeed, dt);
