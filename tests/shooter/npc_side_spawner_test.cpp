@@ -2,6 +2,10 @@
 // orders before SpawnNPC, the limits, and deaths freeing a place.
 #include <gtest/gtest.h>
 
+#include "platform/nav/nav_agent.h"
+#include "platform/physics/collider.h"
+#include "platform/shooter/move_trigger.h"
+#include "platform/shooter/npc_attack.h"
 #include "platform/shooter/spawner.h"
 #include "shooter/shooter_fixture.h"
 #include "support/test_support.h"
@@ -38,6 +42,7 @@ struct Spawning : ShooterTest {
       SceneObject& o = engine.createObject("Soldier");
       o.addComponent<SpawnAgent>().factionNum = 2;
       o.addComponent<CharacterDamage>();
+      o.addComponent<NavAgent>();
       return o;
     };
     group = &e.createObject("Route").addComponent<WaypointGroup>();
@@ -82,6 +87,25 @@ TEST_F(Spawning, HandsOverOrdersRegistersThenCallsSpawnNpc) {
   // Without its own hunt flag the spawner leaves the template's.
   spawner->huntPlayer = false;
   EXPECT_FALSE(spawner->Spawn()->huntPlayer);
+}
+
+TEST_F(Spawning, DeathTakesTheNpcOffBothListsAndStopsItsNavigation) {
+  e.step();
+  NPCAgent* a = spawner->Spawn();
+  NPCAgent* b = spawner->Spawn();
+  auto* nav = a->object().getComponent<NavAgent>();
+  nav->resume();
+  a->object().getComponent<CharacterDamage>()->ApplyDamage(DamageHit{.damage = 500});
+  EXPECT_TRUE(nav->isStopped());
+  EXPECT_FALSE(registry->contains(*a));
+  ASSERT_EQ(spawner->spawnedNpcs.size(), 1u);
+  EXPECT_EQ(spawner->spawnedNpcs[0].get(), b);
+
+  // An NPC that some scene gave a spawner link without `spawned` stays on that list.
+  b->spawned = false;
+  b->object().getComponent<CharacterDamage>()->ApplyDamage(DamageHit{.damage = 500});
+  EXPECT_EQ(spawner->activeCount(), 1);
+  EXPECT_EQ(registry->count(), 0u);
 }
 
 TEST_F(Spawning, KeepsToItsLimitsAndDeathsFreeAPlace) {
@@ -160,7 +184,13 @@ constexpr const char* kScene = R"({
       "children": [ { "name": "A", "position": [1, 0, 0] }, { "name": "B", "position": [2, 0, 0] } ] },
     { "name": "Gate", "position": [0, 0, 5],
       "components": [ { "type": "NPCSpawner", "NPCPrefab": "Guard", "waypointGroup": "Route",
-                        "firstWaypoint": 2, "maxActiveNpcs": 2, "totalNpcs": 2 } ] }
+                        "firstWaypoint": 2, "maxActiveNpcs": 2, "totalNpcs": 2 } ] },
+    { "name": "Guide", "components": [ { "type": "SpawnAgent", "followOnUse": true, "pickNextDestDist": 1.5 },
+                                       { "type": "NPCAttack", "damage": 25, "spread": 0, "projectileCount": 3,
+                                         "fireFx": "shot" } ] },
+    { "name": "Door", "components": [ { "type": "BoxCollider", "isTrigger": true },
+                                      { "type": "MoveTrigger", "npcToMove": "Guide", "movePosition": "Route/B",
+                                        "runToGoal": false, "voiceFx": ["click", "shot"] } ] }
   ]
 })";
 
@@ -168,6 +198,7 @@ TEST(NpcSpawnerScene, ASceneSpawnerCopiesItsTemplateOnItsFirstFrames) {
   TempDir dir;
   Engine e;
   registerShooterClasses(e.registry());
+  registerPhysicsClasses(e.registry());
   e.registry().add<SpawnAgent>("SpawnAgent");
   e.setSceneList({{"Mission", dir.write("mission.json", kScene), {}}});
   ASSERT_TRUE(e.loadSceneNow("Mission")) << (e.log().lines().empty() ? "" : e.log().lines().back().text);
@@ -185,6 +216,22 @@ TEST(NpcSpawnerScene, ASceneSpawnerCopiesItsTemplateOnItsFirstFrames) {
   EXPECT_EQ(guard->transform().position(), Vec3(0, 0, 5));
   EXPECT_EQ(NPCRegistry::find(e)->count(), 2u);
   EXPECT_EQ(group->waypoint(1), e.find("B"));
+
+  // The other NPC-side classes as the scene set them.
+  auto* guide = e.find("Guide")->getComponent<SpawnAgent>();
+  auto* attack = e.find("Guide")->getComponent<NPCAttack>();
+  EXPECT_EQ(attack->AIComponent.get(), guide);
+  EXPECT_FLOAT_EQ(attack->damage, 25);
+  EXPECT_EQ(attack->projectileCount, 3);
+  EXPECT_TRUE(attack->fireFx);
+  auto* door = e.find("Door")->getComponent<MoveTrigger>();
+  EXPECT_EQ(door->npcToMove.get(), guide);
+  EXPECT_EQ(door->goal(), Vec3(2, 0, 0));
+  EXPECT_FALSE(door->runToGoal);
+  EXPECT_EQ(door->voiceFx.size(), 2u);
+  EXPECT_TRUE(guide->leadPlayer);  // the trigger made it a leader
+  EXPECT_FALSE(guide->followOnUse);
+  EXPECT_FLOAT_EQ(guide->pickNextDestDist, 1.5f);
 }
 
 }  // namespace

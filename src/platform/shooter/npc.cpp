@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/engine/engine.h"
+#include "platform/nav/nav_agent.h"
 #include "platform/shooter/player.h"
 #include "platform/shooter/shooter_hooks.h"
 #include "platform/shooter/spawner.h"
@@ -188,6 +189,7 @@ void CharacterDamage::Die() {
   if (!registry) registry = NPCRegistry::find(engine());
   if (registry) registry->Unregister(*agent);
   if (NPCSpawner* spawner = agent->NPCSpawnerComponent.get(); spawner && agent->spawned) spawner->Remove(*agent);
+  if (NavAgent* nav = agent->object().getComponent<NavAgent>()) nav->stop();
   if (AudioSource* voice = agent->vocalFx.get()) voice->stop();
   agent->stopAllRoutines();
   agent->OnDeath();

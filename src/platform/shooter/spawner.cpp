@@ -46,9 +46,8 @@ void NPCSpawner::Remove(const NPCAgent& agent) {
 }
 
 int NPCSpawner::activeCount() const {
-  return static_cast<int>(std::count_if(spawnedNpcs.begin(), spawnedNpcs.end(), [](const Ref<NPCAgent>& r) {
-    return r && !r->object().destroyPending();
-  }));
+  return static_cast<int>(
+      std::count_if(spawnedNpcs.begin(), spawnedNpcs.end(), [](const Ref<NPCAgent>& r) { return bool(r); }));
 }
 
 void NPCSpawner::onStart() {
