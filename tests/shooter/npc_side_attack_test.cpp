@@ -91,6 +91,24 @@ TEST_F(NpcFire, AnNpcTakesItThroughTheHitZoneWithTheShooterAsAttacker) {
   EXPECT_FLOAT_EQ(body->hitPoints, 100);  // the body behind was covered
 }
 
+TEST_F(NpcFire, TheLeanColliderCountsAsThePlayerWhereverItSits) {
+  // The lean point is its own root object here, not under the body.
+  player->transform().setPosition({5, 0, 10});
+  SceneObject& lean = e.createObject("Lean");
+  lean.transform().setPosition({0, 1.5f, 10});
+  auto& leanCol = lean.addComponent<SphereCollider>();
+  leanCol.radius = 0.2f;
+  auto* walker = player->getComponent<PlayerWalker>();
+  e.step();
+  ASSERT_TRUE(fireAt({0, 1.5f, 10}));
+  EXPECT_FLOAT_EQ(body->hitPoints, 100);  // a stray ball without the agent's walker link
+
+  walker->leanCol = &leanCol;
+  shooter.agent->FPSWalker = walker;
+  ASSERT_TRUE(fireAt({0, 1.5f, 10}));
+  EXPECT_FLOAT_EQ(body->hitPoints, 90);
+}
+
 struct AllyCase {
   const char* name;
   int shooterFaction;

@@ -14,7 +14,10 @@ namespace vantor {
 
 // ---- NPCAgent ----------------------------------------------------------------
 
-void NPCAgent::GoToPosition(Vec3 /*position*/, bool runToPos) { orderedMove = runToPos; }
+void NPCAgent::GoToPosition(Vec3 /*position*/, bool runToPos) {
+  orderedMove = runToPos;
+  cancelRotate = true;
+}
 
 Routine NPCAgent::RotateTowards(Vec3, float, float, bool) { co_return; }
 

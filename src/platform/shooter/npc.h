@@ -87,7 +87,8 @@ class NPCAgent : public Component {
   Ref<AudioSource> vocalFx;      // the voice source (the agent adds it)
 
   /// Move order to `position` (the registry's move order, move triggers).
-  /// The base only records `orderedMove`; the game's agent moves.
+  /// The base records `orderedMove` and stops a running turn
+  /// (`cancelRotate`); the game's agent keeps the goal and moves.
   virtual void GoToPosition(Vec3 position, bool runToPos);
   /// The player's use action hit this NPC.
   virtual void CommandNPC() {}

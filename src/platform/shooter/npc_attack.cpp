@@ -58,14 +58,14 @@ bool NPCAttack::FireAt(Vec3 point) {
     Vec3 direction = scatter(aim, spread, e.random());
     for (const ShotHit& h : system.raycastAll(eye, direction, range, hitMask)) {
       if (!h.object || h.object->transform().isChildOf(transform())) continue;  // its own colliders
-      strike(*h.object, direction);
+      strike(*h.object, h.collider, direction);
       break;  // the first surface stops the bullet
     }
   }
   return true;
 }
 
-void NPCAttack::strike(SceneObject& hitObject, Vec3 direction) {
+void NPCAttack::strike(SceneObject& hitObject, const Collider* collider, Vec3 direction) {
   const NPCAgent* self = AIComponent.get();
   DamageHit hit;
   hit.damage = damage;
@@ -85,7 +85,12 @@ void NPCAttack::strike(SceneObject& hitObject, Vec3 direction) {
       victim->ApplyDamage(hit);
     return;
   }
-  if (FPSPlayer* player = hitObject.getComponentInParent<FPSPlayer>()) {
+  FPSPlayer* player = hitObject.getComponentInParent<FPSPlayer>();
+  // The lean point need not sit under the player body; the agent's walker link knows it.
+  const PlayerWalker* walker = self ? self->FPSWalker.get() : nullptr;
+  if (!player && walker && collider && walker->leanCol.get() == collider)
+    player = walker->object().getComponentInParent<FPSPlayer>();
+  if (player) {
     if (self && self->factionNum == 1 && !self->playerAttacked) return;
     player->ApplyDamage(damage);
   }

@@ -3,7 +3,7 @@
 // a shotgun) from `eyeHeight` straight above the NPC at the agent's
 // `lastVisibleTargetPosition`, with a random spread. Each ray stops at the
 // first collider outside the NPC's own hierarchy; a hostile player body
-// takes the damage, a hostile NPC takes it through the hit zone or character
+// (or the player's lean collider) takes the damage, a hostile NPC takes it through the hit zone or character
 // damage it was hit on, with this NPC as the attacker. Allies (the player
 // for a friendly NPC that the player has not hurt, NPCs of a faction it does
 // not fight) stop the bullet unharmed, so that no NPC kills its own side.
@@ -16,6 +16,7 @@
 
 namespace vantor {
 
+class Collider;
 class NPCAgent;
 
 class NPCAttack : public Component {
@@ -64,7 +65,7 @@ class NPCAttack : public Component {
 
  private:
   void FireOp() { (void)Fire(); }
-  void strike(SceneObject& hitObject, Vec3 direction);
+  void strike(SceneObject& hitObject, const Collider* collider, Vec3 direction);
   void effects();
 };
 
