@@ -37,8 +37,9 @@ struct DamageHit {
 };
 
 /// Base of the game's NPC agent: the fields that the framework reads and
-/// writes (registry search, move order, retaliation, death) and the orders
-/// it gives. The game's agent inherits these fields (it must not declare
+/// writes (registry search, move order, retaliation, death, the spawner's
+/// hand-over, move triggers, the NPC attack's aim point) and the orders it
+/// takes. The game's agent inherits these fields (it must not declare
 /// them again, or the framework would read the hidden copies), enters itself
 /// with NPCRegistry::Register, and adds its own logic and fields. Its
 /// describe() calls NPCAgent::describe(c) first.
@@ -93,8 +94,8 @@ class NPCAgent : public Component {
   /// The player's use action hit this NPC.
   virtual void CommandNPC() {}
   /// Part of the framework's death handling, after the agent left the
-  /// registry, its voice stopped and its routines stopped; the agent is
-  /// disabled right after. The game's agent stops its navigation here.
+  /// registry and its spawner's list and its navigation agent, voice and
+  /// routines stopped; the agent is disabled right after.
   virtual void OnDeath() {}
   /// Enters the world: a spawner calls it after setting `spawned`, its hunt
   /// flag, waypoints and patrol flags. The game's agent starts its routines.
