@@ -3,32 +3,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
 #include "support/test_support.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;  // standard output and standard error
-};
+using Outcome = vantor::test::ProgramRun;
 
-Outcome run(const std::string& args) {
-  Outcome r;
-  std::string cmd = std::string(VANTOR_PROGRAM) + " " + args + " 2>&1";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-  int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+Outcome run(const std::string& args) { return vantor::test::runProgram(VANTOR_PROGRAM, args); }
 
 std::size_t count(const std::string& text, const std::string& line) {
   std::size_t n = 0;

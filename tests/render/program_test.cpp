@@ -1,34 +1,18 @@
 // The program with its window: --screenshot writes the last frame and exits.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <stb_image.h>
 
-#include <array>
-#include <cstdio>
 
 #include "platform/render/desktop_window.h"
 #include "support/test_support.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
+using Outcome = vantor::test::ProgramRun;
 
-Outcome run(const std::string& args) {
-  Outcome r;
-  std::string cmd = std::string(VANTOR_PROGRAM) + " " + args + " 2>&1";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-  int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+Outcome run(const std::string& args) { return vantor::test::runProgram(VANTOR_PROGRAM, args); }
 
 bool windowsOpenHere() {
   vantor::Engine e;

@@ -23,4 +23,13 @@ class TempDir {
 
 std::string readFile(const std::filesystem::path& p);
 
+/// What a program run gave: its exit status and its standard output and error together.
+struct ProgramRun {
+  int status = -1;
+  std::string output;
+};
+
+/// Runs `program` with `args` (a shell command line of ours, never outside input).
+ProgramRun runProgram(const std::string& program, const std::string& args);
+
 }  // namespace vantor::test
