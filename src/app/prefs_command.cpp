@@ -267,7 +267,7 @@ int runPrefsCommand(int argc, char** argv, std::ostream& out, std::ostream& err)
     err << (line.level == LogLevel::Error ? "error: " : line.level == LogLevel::Warning ? "warning: " : "")
         << line.text << '\n';
   });
-  PrefsStore::configure(dataDir ? std::filesystem::path(*dataDir) : defaultDataDirectory("Vantor", "Vantor"), &log,
+  PrefsStore::configure(dataDir ? std::filesystem::path(*dataDir) : defaultDataDirectory(), &log,
                         systemNumberFormat());
   int status = 0;
   if (command == "show") {

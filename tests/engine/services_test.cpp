@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/file_io.h"
 #include "support/test_support.h"
 
 using namespace vantor;

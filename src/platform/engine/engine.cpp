@@ -34,7 +34,7 @@ struct Engine::InvokeEntry {
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
   log_.setMirror(config_.mirrorLog);
-  dataDirectory_ = config_.dataDirectory.empty() ? defaultDataDirectory("Vantor", "Vantor") : config_.dataDirectory;
+  dataDirectory_ = config_.dataDirectory.empty() ? defaultDataDirectory() : config_.dataDirectory;
   store_.open(dataDirectory_ / "engine-store.json", &log_);
 }
 
@@ -592,7 +592,6 @@ bool Engine::resumeEntry(RoutineEntry& e) {
 }
 
 void Engine::runRoutines() {
-  inRoutinePass_ = true;
   std::size_t n = routines_.size();
   std::exception_ptr err;
   for (std::size_t i = 0; i < n; ++i) {
@@ -604,7 +603,6 @@ void Engine::runRoutines() {
       e.dead = true;
     }
   }
-  inRoutinePass_ = false;
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& e) { return e->dead; }),
                   routines_.end());
   if (err) std::rethrow_exception(err);
@@ -728,7 +726,7 @@ void Engine::endOfFrame() {
       op->ok_ = performLoad(idx);
       op->done_ = true;
     } else {
-      a.op->started_ = 1;
+      a.op->started_ = true;
       ++i;
     }
   }

@@ -62,13 +62,13 @@ class AsyncLoad {
   bool isDone() const { return done_; }
   /// False when the load failed (an error in the scene data); the old scene stays.
   bool succeeded() const { return ok_; }
-  float progress() const { return done_ ? 1.0f : 0.9f * started_; }
+  float progress() const { return done_ ? 1.0f : started_ ? 0.9f : 0.0f; }
 
  private:
   friend class Engine;
   bool done_ = false;
   bool ok_ = false;
-  float started_ = 0;
+  bool started_ = false;
 };
 
 /// Where the frames' time went, by step (steady-clock nanoseconds, summed since start).
@@ -305,7 +305,6 @@ class Engine {
   std::uint64_t nextRoutineId_ = 1;
   std::uint64_t nextInvokeSeq_ = 1;
   std::uint64_t nextOrder_ = 1;
-  bool inRoutinePass_ = false;
   bool inFrame_ = false;
 
   std::map<std::string, TemplateRef, std::less<>> templates_;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 
 namespace vantor {

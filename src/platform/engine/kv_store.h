@@ -7,8 +7,6 @@
 #include <string>
 #include <variant>
 
-#include "platform/engine/file_io.h"
-
 namespace vantor {
 
 class Log;
@@ -41,5 +39,7 @@ class KeyValueStore {
 
 /// The per-user data folder: $XDG_DATA_HOME/<org>/<app>, else ~/.local/share/<org>/<app>.
 std::filesystem::path defaultDataDirectory(const std::string& org, const std::string& app);
+/// The game's own data folder: defaultDataDirectory("Vantor", "Vantor").
+inline std::filesystem::path defaultDataDirectory() { return defaultDataDirectory("Vantor", "Vantor"); }
 
 }  // namespace vantor

@@ -26,7 +26,7 @@ std::string format(const std::string& file, const ObjectError& e) {
 
 class Builder final : public LoadContext {
  public:
-  Builder(Engine& engine, std::string file) : file_(std::move(file)), engine_(engine) {}
+  explicit Builder(Engine& engine) : engine_(engine) {}
 
   Engine& engine() override { return engine_; }
 
@@ -248,7 +248,6 @@ class Builder final : public LoadContext {
   void addLocalTemplate(const std::string& name, TemplateRef t) { local_[name] = std::move(t); }
 
   std::vector<SceneObject*> roots_;
-  std::string file_;
 
  private:
   struct Link {
@@ -284,7 +283,7 @@ SceneLoader::Result parseSections(Engine& engine, std::string_view json, const s
     r.error = fileName + ": JSON syntax error: " + e.what();
     return r;
   }
-  Builder b(engine, fileName);
+  Builder b(engine);
   try {
     if (!doc.isObject()) throw ObjectError{"", "", "a scene file holds one JSON object"};
     for (auto& [k, _] : doc.asObject())
@@ -308,7 +307,7 @@ SceneLoader::Result parseSections(Engine& engine, std::string_view json, const s
       }
       // Check every template builds, so a broken one fails here and not mid-mission.
       for (auto& [name, t] : r.templates) {
-        Builder check(engine, fileName);
+        Builder check(engine);
         for (auto& [n2, t2] : r.templates) check.addLocalTemplate(n2, t2);
         try {
           check.build(t->data, nullptr, "template " + name);
@@ -365,7 +364,7 @@ SceneLoader::Result SceneLoader::loadTemplatesFile(Engine& engine, const std::fi
 }
 
 SceneObject* SceneLoader::stageTemplate(Engine& engine, const Template& t, std::string& error) {
-  Builder b(engine, t.file);
+  Builder b(engine);
   try {
     SceneObject& root = b.build(t.data, nullptr, "template " + t.name);
     b.resolveLinks();
