@@ -2,7 +2,8 @@
 
 #include "missions/effects.h"
 #include "platform/engine/engine.h"
-#include "platform/shooter/player.h"
+#include "platform/shooter/fps_player.h"
+#include "platform/shooter/player_walker.h"
 #include "platform/shooter/shooter_hooks.h"
 #include "progress/data_centre.h"
 

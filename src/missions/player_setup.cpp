@@ -6,9 +6,9 @@
 
 #include "missions/mission_hud.h"
 #include "missions/saturating.h"
-#include "platform/physics/collider.h"
 #include "platform/engine/engine.h"
-#include "platform/shooter/player.h"
+#include "platform/physics/collider.h"
+#include "platform/shooter/fps_player.h"
 #include "platform/shooter/weapons.h"
 #include "platform/ui/ui.h"
 #include "progress/data_centre.h"

@@ -5,7 +5,9 @@
 #include "missions/effects.h"
 #include "missions/saturating.h"
 #include "platform/engine/engine.h"
-#include "platform/shooter/npc.h"
+#include "platform/shooter/character_damage.h"
+#include "platform/shooter/npc_agent.h"
+#include "platform/shooter/npc_registry.h"
 #include "platform/shooter/readouts.h"
 #include "progress/data_centre.h"
 

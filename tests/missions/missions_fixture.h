@@ -12,7 +12,8 @@
 
 #include "missions/missions.h"
 #include "platform/engine/engine.h"
-#include "platform/shooter/npc.h"
+#include "platform/shooter/npc_agent.h"
+#include "platform/shooter/npc_registry.h"
 #include "support/test_support.h"
 
 namespace vantor::test {

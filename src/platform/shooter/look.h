@@ -171,24 +171,4 @@ class VisibleBody : public Component {
   }
 };
 
-/// Keeps numbers small in big levels: once the player strays farther than
-/// `recenterDistance` from the origin horizontally, every root object moves
-/// back by the player's offset, and `recenterTime` records when. The
-/// navigation mesh stays where the scene load built it, so levels that use
-/// it keep `recenterDistance` beyond their size.
-class WorldRecenter : public Component {
- public:
-  float recenterDistance = 1000;
-  float recenterTime = -16;       // game time of the last recenter
-
-  /// Moves the world so the player stands at the origin (horizontally).
-  void Recenter();
-  void onFrame() override;
-
-  static void describe(auto& c) {
-    c.field("recenterDistance", &WorldRecenter::recenterDistance);
-    c.op("Recenter", &WorldRecenter::Recenter);
-  }
-};
-
 }  // namespace vantor

@@ -2,8 +2,9 @@
 
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
-#include "platform/shooter/npc.h"
-#include "platform/shooter/player.h"
+#include "platform/shooter/fps_player.h"
+#include "platform/shooter/npc_agent.h"
+#include "platform/shooter/player_walker.h"
 
 namespace vantor {
 

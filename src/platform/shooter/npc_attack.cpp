@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
-#include "platform/shooter/npc.h"
-#include "platform/shooter/player.h"
+#include "platform/shooter/character_damage.h"
+#include "platform/shooter/fps_player.h"
+#include "platform/shooter/npc_agent.h"
+#include "platform/shooter/player_walker.h"
 #include "platform/shooter/shooter_hooks.h"
 
 namespace vantor {

@@ -1,7 +1,7 @@
 #include "platform/shooter/readouts.h"
 
 #include "platform/engine/engine.h"
-#include "platform/shooter/player.h"
+#include "platform/shooter/fps_player.h"
 #include "platform/shooter/weapons.h"
 
 namespace vantor {

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
-#include "platform/shooter/npc.h"
+#include "platform/shooter/npc_agent.h"
+#include "platform/shooter/npc_registry.h"
 #include "platform/shooter/waypoints.h"
 
 namespace vantor {

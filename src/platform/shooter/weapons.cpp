@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
-#include "platform/shooter/npc.h"
-#include "platform/shooter/player.h"
+#include "platform/shooter/character_damage.h"
+#include "platform/shooter/fps_player.h"
+#include "platform/shooter/npc_agent.h"
 #include "platform/shooter/shooter_hooks.h"
 
 namespace vantor {

@@ -1,0 +1,107 @@
+#pragma once
+// The player walker: the player's movement on its capsule.
+
+#include <vector>
+
+#include "platform/audio/audio_source.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ref.h"
+#include "platform/physics/capsule_mover.h"
+#include "platform/shooter/player_input.h"
+
+namespace vantor {
+
+/// The player's movement on its capsule: walk, sprint, crouch, prone, jump
+/// and lean, steered by the input component and turned by the view. NPC
+/// senses and the camera read its state. Without a capsule it moves nothing
+/// and its values stay as set.
+class PlayerWalker : public Component {
+ public:
+  // ---- settings ----
+  float capsuleHeight = 2;      // height of the player capsule now; the capsule's own height when there is one
+  float crouchHeight = 1.2f;
+  float proneHeight = 0.6f;
+  float walkSpeed = 4;
+  float sprintSpeed = 7;
+  float crouchSpeed = 2;
+  float proneSpeed = 1;
+  float jumpSpeed = 6;          // upward speed of a jump
+  float leanDistance = 0.75f;   // sideways reach of a full lean
+  float leanSpeed = 4;          // lean amount per second
+  float stepLength = 2.2f;      // ground distance between footsteps
+
+  // ---- links (found on the own object when empty) ----
+  Ref<CapsuleMover> capsule;        // the player capsule; may be absent
+  Ref<PlayerInput> inputComponent;
+  Ref<SceneObject> viewObj;         // the view whose yaw steers (the camera pivot); own object when empty
+  Ref<SceneObject> mainObj;         // the player's usual parent (its template root)
+  Ref<SceneObject> visibleBodyObj;  // the object with the visible body
+  Ref<SceneObject> leanObj;         // the lean point, kept at the head, shifted sideways by the lean
+  Ref<Collider> leanCol;            // the lean point's collider; found on leanObj when empty
+
+  // ---- state ----
+  bool crouched = false;
+  bool prone = false;
+  bool sprintActive = false;
+  bool moving = false;          // on the ground and moving horizontally
+  bool jumping = false;         // from a jump until the next landing
+  bool grounded = false;
+  float inputX = 0, inputY = 0;  // the strafe and forward input in force
+  float leanAmt = 0;            // signed lean amount, -1 (left) to 1 (right)
+  float leanPos = 0;            // sideways offset of the lean point, units (short of walls)
+  float fallingDistance = 0;    // height lost since the top of the current fall; 0 on the ground
+  float lastFallDistance = 0;   // the fall distance at the last landing
+  float landTime = -16;         // game time of the last landing
+  float dropTime = -16;         // game time the player last dropped a carried object
+
+  // ---- footsteps (volume from the game's sound level) ----
+  std::vector<ClipRef> footstepFx;  // one is picked at random for each step
+  Ref<AudioSource> footstepSource;  // added when empty
+
+  /// One footstep: a random clip of footstepFx, once, at the game's sound
+  /// level of the moment. Nothing without clips.
+  void playFootstep();
+  /// Records that the player dropped a carried object now.
+  void DropObject();
+  /// Crouch, prone or stand as asked, when there is head room; returns
+  /// whether the posture is now the one asked for.
+  bool SetPosture(bool crouch, bool lieProne);
+
+  void onCreate() override;
+  void onFrame() override;
+
+  static void describe(auto& c) {
+    c.field("capsuleHeight", &PlayerWalker::capsuleHeight)
+        .field("crouchHeight", &PlayerWalker::crouchHeight)
+        .field("proneHeight", &PlayerWalker::proneHeight)
+        .field("walkSpeed", &PlayerWalker::walkSpeed)
+        .field("sprintSpeed", &PlayerWalker::sprintSpeed)
+        .field("crouchSpeed", &PlayerWalker::crouchSpeed)
+        .field("proneSpeed", &PlayerWalker::proneSpeed)
+        .field("jumpSpeed", &PlayerWalker::jumpSpeed)
+        .field("leanDistance", &PlayerWalker::leanDistance)
+        .field("leanSpeed", &PlayerWalker::leanSpeed)
+        .field("stepLength", &PlayerWalker::stepLength)
+        .field("capsule", &PlayerWalker::capsule)
+        .field("inputComponent", &PlayerWalker::inputComponent)
+        .field("viewObj", &PlayerWalker::viewObj)
+        .field("mainObj", &PlayerWalker::mainObj)
+        .field("visibleBodyObj", &PlayerWalker::visibleBodyObj)
+        .field("leanObj", &PlayerWalker::leanObj)
+        .field("leanCol", &PlayerWalker::leanCol)
+        .field("footstepFx", &PlayerWalker::footstepFx)
+        .field("footstepSource", &PlayerWalker::footstepSource);
+    c.op("DropObject", &PlayerWalker::DropObject);
+  }
+
+ private:
+  float heightFor(bool crouch, bool lieProne) const;
+  bool roomAbove(float height) const;
+  void applyHeight(float height);
+  void updateLean(const PlayerInput* in, float dt, Vec3 right);
+  float standingHeight_ = 2;
+  float feetOffset_ = 0;  // height of the capsule's bottom above the object's origin
+  float stepTravel_ = 0;
+};
+
+}  // namespace vantor

@@ -1,0 +1,167 @@
+// The navigation mesh: building from colliders, nearest points, paths, bad
+// input, and the per-scene build with settings and cache.
+
+#include <gtest/gtest.h>
+
+#include "platform/nav/nav_fixture.h"
+#include "support/test_support.h"
+
+namespace vantor {
+namespace {
+
+using test::addStaticBox;
+using test::buildWalledMap;
+using test::kWallEndX;
+
+class WalledMap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    buildWalledMap(e);
+    auto built = e.system<NavigationSystem>().build(NavMeshSettings{});
+    ASSERT_TRUE(built.mesh) << built.error;
+    mesh = built.mesh;
+  }
+  Engine e;
+  std::shared_ptr<const NavMesh> mesh;
+};
+
+TEST_F(WalledMap, NearestPointsLieOnTheFloorAwayFromWalls) {
+  EXPECT_GT(mesh->polygonCount(), 0);
+  NavPoint p = mesh->nearest({-5, 0, -5}, {1, 2, 1});
+  ASSERT_TRUE(p.found);
+  EXPECT_NEAR(p.point.x, -5, 1e-3f);
+  EXPECT_NEAR(p.point.y, 0, 0.25f);
+  // Next to the wall the nearest point keeps the agent radius from it.
+  NavPoint w = mesh->nearest({-5, 0, -0.55f}, {1, 2, 1});
+  ASSERT_TRUE(w.found);
+  EXPECT_LT(w.point.z, -0.5f - 0.4f);
+  // The wall's top is an obstacle only, and far points are off the mesh.
+  EXPECT_FALSE(mesh->nearest({-5, 3, 0}, {0.3f, 0.5f, 0.3f}).found);
+  EXPECT_FALSE(mesh->nearest({40, 0, 0}, {1, 2, 1}).found);
+  EXPECT_FALSE(mesh->nearest({0, -20, 0}, {1, 2, 1}).found);
+}
+
+TEST_F(WalledMap, PathsGoRoundTheWall) {
+  NavPath p = mesh->findPath({-5, 0, -5}, {-5, 0, 5});
+  ASSERT_EQ(p.status, PathStatus::Complete);
+  ASSERT_GE(p.corners.size(), 3u);
+  EXPECT_NEAR(p.corners.back().z, 5, 1e-3f);
+  // Round the end of the wall at x = 6, with clearance: about 2 x 13 long.
+  EXPECT_GT(p.length(), 2 * std::sqrt(11.0f * 11.0f + 5.0f * 5.0f));
+  for (std::size_t i = 1; i < p.corners.size(); ++i) {
+    Vec3 a = p.corners[i - 1], b = p.corners[i];
+    if ((a.z < 0) != (b.z < 0)) {
+      float x = a.x + (b.x - a.x) * (0 - a.z) / (b.z - a.z);
+      EXPECT_GT(x, kWallEndX + 0.4f) << "segment " << i << " crosses the wall";
+    }
+  }
+  // On the same side the path is straight.
+  NavPath straight = mesh->findPath({-5, 0, -5}, {5, 0, -5});
+  EXPECT_EQ(straight.corners.size(), 2u);
+  EXPECT_NEAR(straight.length(), 10, 1e-2f);
+}
+
+TEST_F(WalledMap, UnreachableEndsArePartialAndOffMeshEndsInvalid) {
+  // A closed pen in the north-west corner.
+  addStaticBox(e, "PenS", {-6, 1.5f, 3}, {8, 3, 1}, false);
+  addStaticBox(e, "PenE", {-2.5f, 1.5f, 6.5f}, {1, 3, 7}, false);
+  auto built = e.system<NavigationSystem>().build(NavMeshSettings{});
+  ASSERT_TRUE(built.mesh);
+  NavPath p = built.mesh->findPath({5, 0, -5}, {-7, 0, 7});
+  EXPECT_EQ(p.status, PathStatus::Partial);
+  ASSERT_FALSE(p.corners.empty());
+  EXPECT_GT(distance(p.corners.back(), {-7, 0, 7}), 3.0f);
+  EXPECT_EQ(built.mesh->findPath({5, 0, -5}, {60, 0, 60}).status, PathStatus::Invalid);
+  EXPECT_EQ(built.mesh->findPath({60, 0, 60}, {5, 0, -5}).status, PathStatus::Invalid);
+}
+
+TEST(NavMeshBuild, BadInputIsAnErrorNotACrash) {
+  TriangleSoup floor;
+  floor.vertices = {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 0, 0}};
+  floor.indices = {0, 1, 2, 0, 2, 3};
+  struct Case {
+    const char* what;
+    TriangleSoup soup;
+    std::vector<bool> walkable;
+    NavMeshSettings settings;
+    std::string error;
+  };
+  TriangleSoup badIndex = floor;
+  badIndex.indices[4] = 9;
+  TriangleSoup nan = floor;
+  nan.vertices[0].x = std::nanf("");
+  TriangleSoup upsideDown = floor;
+  upsideDown.indices = {0, 2, 1, 0, 3, 2};
+  const Case cases[] = {
+      {"empty", {}, {}, {}, "nothing to walk on"},
+      {"flags", floor, {true}, {}, "one walkable flag per triangle expected"},
+      {"index", badIndex, {true, true}, {}, "triangle index out of range"},
+      {"nan", nan, {true, true}, {}, "vertex is not a finite number"},
+      {"height", floor, {true, true}, {.agentHeight = 0}, "navigation settings out of range"},
+      {"slope", floor, {true, true}, {.maxSlope = 90}, "navigation settings out of range"},
+      {"obstacle only", floor, {false, false}, {}, "nothing to walk on"},
+      {"facing down", upsideDown, {true, true}, {}, "nothing to walk on"},
+  };
+  for (const Case& c : cases) {
+    auto r = NavMesh::build(c.soup, c.walkable, c.settings);
+    EXPECT_EQ(r.mesh, nullptr) << c.what;
+    EXPECT_EQ(r.error, c.error) << c.what;
+  }
+  auto ok = NavMesh::build(floor, {true, true}, {});
+  ASSERT_TRUE(ok.mesh) << ok.error;
+  EXPECT_FLOAT_EQ(ok.mesh->settings().cellSize, 0.25f);  // radius / 2
+}
+
+// A scene made in code without a load: the first agent query builds the mesh.
+TEST(NavScene, BuiltOnFirstUseWhenNoLoadMadeOne) {
+  Engine e;
+  buildWalledMap(e);
+  SceneObject& o = e.createObject("Npc");
+  o.transform().setPosition({-5, 0, -5});
+  auto& agent = o.addComponent<NavAgent>();
+  auto& nav = e.system<NavigationSystem>();
+  EXPECT_EQ(nav.buildCount(), 0);
+  EXPECT_TRUE(agent.setDestination({-5, 0, 5}));
+  EXPECT_EQ(nav.buildCount(), 1);
+  EXPECT_TRUE(agent.isOnNavMesh());
+  EXPECT_EQ(nav.buildCount(), 1);
+}
+
+// Scene files: settings from "navigation", built at load, kept per file.
+TEST(NavScene, BuiltAtLoadWithTheScenesSettingsAndCachedPerFile) {
+  Engine e;
+  registerPhysicsClasses(e.registry());
+  registerNavClasses(e.registry());
+  auto& nav = e.system<NavigationSystem>();
+  test::TempDir dir;
+  auto level = dir.write("level.json", R"({
+    "settings": {"navigation": {"agentRadius": 1.5, "agentHeight": 1.8, "colour": 3, "agentClimb": "high"}},
+    "objects": [
+      {"name": "Floor", "position": [0, -0.5, 0],
+       "components": [{"type": "BoxCollider", "size": [20, 1, 20], "walkable": true}]},
+      {"name": "Npc", "position": [0, 0, 0], "components": [{"type": "NavAgent", "speed": 5}]}]})");
+  auto menu = dir.write("menu.json", R"({"objects": [{"name": "Canvas"}]})");
+  e.setSceneList({{"Level", level, {}}, {"Menu", menu, {}}});
+
+  ASSERT_TRUE(e.loadSceneNow("Level"));
+  ASSERT_NE(nav.navMesh(), nullptr);
+  EXPECT_FLOAT_EQ(nav.navMesh()->settings().agentRadius, 1.5f);
+  EXPECT_FLOAT_EQ(nav.navMesh()->settings().agentClimb, NavMeshSettings{}.agentClimb);
+  // The wider agent keeps further from the edge.
+  EXPECT_LT(nav.navMesh()->nearest({9.9f, 0, 0}, {3, 2, 3}).point.x, 10 - 1.4f);
+  std::string where = level.string() + ": settings 'navigation': ";
+  EXPECT_TRUE(e.log().contains(where + "unknown key 'colour'"));
+  EXPECT_TRUE(e.log().contains(where + "'agentClimb' expected a number, got a string"));
+  EXPECT_TRUE(e.find("Npc")->getComponent<NavAgent>()->isOnNavMesh());
+  EXPECT_EQ(nav.buildCount(), 1);
+
+  ASSERT_TRUE(e.loadSceneNow("Menu"));
+  EXPECT_EQ(nav.navMesh(), nullptr);
+  ASSERT_TRUE(e.loadSceneNow("Level"));
+  EXPECT_NE(nav.navMesh(), nullptr);
+  EXPECT_EQ(nav.buildCount(), 1);  // the second load took the kept mesh
+  EXPECT_EQ(nav.cachedCount(), 1u);
+}
+
+}  // namespace
+}  // namespace vantor
