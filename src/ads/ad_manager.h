@@ -19,6 +19,7 @@
 #include "platform/adsdk/admob.h"
 #include "platform/adsdk/kinema.h"
 #include "platform/adsdk/local_clock.h"
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 
 namespace vantor {
@@ -97,21 +98,21 @@ class AdManager : public Component {
   ~AdManager() override;
 
   static void describe(auto& c) {
-    c.field("Day", &AdManager::Day)
-        .field("Month", &AdManager::Month)
-        .field("Year", &AdManager::Year)
-        .field("adSequences", &AdManager::adSequences)
-        .field("admobBanner", &AdManager::admobBanner)
-        .field("admobBannerSize", &AdManager::admobBannerSize)
-        .field("admobBannerPosition", &AdManager::admobBannerPosition)
-        .field("admobBannerPosition02", &AdManager::admobBannerPosition02)
-        .field("admobBannerRectanglePosition", &AdManager::admobBannerRectanglePosition)
-        .field("aSAdmobBannerID", &AdManager::aSAdmobBannerID)
-        .field("aSAdmobBannerID02", &AdManager::aSAdmobBannerID02)
-        .field("aSAdmobRectangleBannerID", &AdManager::aSAdmobRectangleBannerID)
-        .field("aSAdmobInterstitialID", &AdManager::aSAdmobInterstitialID)
-        .field("aSAdmobRewardedID", &AdManager::aSAdmobRewardedID)
-        .field("aSKinemaAdsID", &AdManager::aSKinemaAdsID);
+    c.field(VANTOR_FIELD(AdManager::Day))
+        .field(VANTOR_FIELD(AdManager::Month))
+        .field(VANTOR_FIELD(AdManager::Year))
+        .field(VANTOR_FIELD(AdManager::adSequences))
+        .field(VANTOR_FIELD(AdManager::admobBanner))
+        .field(VANTOR_FIELD(AdManager::admobBannerSize))
+        .field(VANTOR_FIELD(AdManager::admobBannerPosition))
+        .field(VANTOR_FIELD(AdManager::admobBannerPosition02))
+        .field(VANTOR_FIELD(AdManager::admobBannerRectanglePosition))
+        .field(VANTOR_FIELD(AdManager::aSAdmobBannerID))
+        .field(VANTOR_FIELD(AdManager::aSAdmobBannerID02))
+        .field(VANTOR_FIELD(AdManager::aSAdmobRectangleBannerID))
+        .field(VANTOR_FIELD(AdManager::aSAdmobInterstitialID))
+        .field(VANTOR_FIELD(AdManager::aSAdmobRewardedID))
+        .field(VANTOR_FIELD(AdManager::aSKinemaAdsID));
     c.op("ShowSequence", &AdManager::ShowSequence)
         .op("ShowBanner", &AdManager::ShowBanner)
         .op("HideBanner", &AdManager::HideBanner)

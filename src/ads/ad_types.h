@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/field_name.h"
+
 namespace vantor {
 
 /// The values are fixed: scenes store them as numbers (1 and 6 are unassigned).
@@ -42,9 +44,9 @@ class AdSequence {
   }
 
   static void describe(auto& c) {
-    c.field("adSequence", &AdSequence::adSequence)
-        .field("failOver", &AdSequence::failOver)
-        .field("skipFirst", &AdSequence::skipFirst);
+    c.field(VANTOR_FIELD(AdSequence::adSequence))
+        .field(VANTOR_FIELD(AdSequence::failOver))
+        .field(VANTOR_FIELD(AdSequence::skipFirst));
   }
 
  private:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 
@@ -30,9 +31,9 @@ class LikeAndRateGameScript : public Component {
   void RateNoButton();
 
   static void describe(auto& c) {
-    c.field("likePopup", &LikeAndRateGameScript::likePopup)
-        .field("ratePopup", &LikeAndRateGameScript::ratePopup)
-        .field("storeLink", &LikeAndRateGameScript::storeLink);
+    c.field(VANTOR_FIELD(LikeAndRateGameScript::likePopup))
+        .field(VANTOR_FIELD(LikeAndRateGameScript::ratePopup))
+        .field(VANTOR_FIELD(LikeAndRateGameScript::storeLink));
     c.op("LikeYesButton", &LikeAndRateGameScript::LikeYesButton)
         .op("LikeNoButton", &LikeAndRateGameScript::LikeNoButton)
         .op("RateYesButton", &LikeAndRateGameScript::RateYesButton)
@@ -47,7 +48,7 @@ class MarketingIconScript : public Component {
   /// Hides every icon, then shows them all if the release date has come.
   void onStart() override;
 
-  static void describe(auto& c) { c.field("marketingICONS", &MarketingIconScript::marketingICONS); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(MarketingIconScript::marketingICONS)); }
 };
 
 }  // namespace vantor

@@ -6,6 +6,7 @@
 // rewards holds a one-second latch, so a second grant within a second of the
 // first is dropped. A persistent singleton.
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 
 namespace vantor {
@@ -48,11 +49,11 @@ class RewardManager : public Component {
   ~RewardManager() override;
 
   static void describe(auto& c) {
-    c.field("RewardType", &RewardManager::RewardType)
-        .field("is3000", &RewardManager::is3000)
-        .field("is5000", &RewardManager::is5000)
-        .field("is10000", &RewardManager::is10000)
-        .field("is20000", &RewardManager::is20000);
+    c.field(VANTOR_FIELD(RewardManager::RewardType))
+        .field(VANTOR_FIELD(RewardManager::is3000))
+        .field(VANTOR_FIELD(RewardManager::is5000))
+        .field(VANTOR_FIELD(RewardManager::is10000))
+        .field(VANTOR_FIELD(RewardManager::is20000));
     c.op("ManageAllRewards", &RewardManager::ManageAllRewards)
         .op("ManageFreeCoinsReward", &RewardManager::ManageFreeCoinsReward)
         .op("ResetABFreeCash1", &RewardManager::ResetABFreeCash1)

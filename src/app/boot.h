@@ -3,6 +3,7 @@
 // reports that the game booted.
 
 #include "platform/engine/engine.h"
+#include "platform/engine/field_name.h"
 
 namespace vantor {
 
@@ -12,7 +13,7 @@ class BootInfo : public Component {
 
   void onStart() override;
 
-  static void describe(auto& c) { c.field("message", &BootInfo::message); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(BootInfo::message)); }
 };
 
 }  // namespace vantor

@@ -12,6 +12,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/field_name.h"
 
 namespace vantor {
 
@@ -28,7 +29,7 @@ class MyMusic : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field("mainMenuMusic", &MyMusic::mainMenuMusic).field("gamePlayMusic", &MyMusic::gamePlayMusic);
+    c.field(VANTOR_FIELD(MyMusic::mainMenuMusic)).field(VANTOR_FIELD(MyMusic::gamePlayMusic));
   }
 };
 

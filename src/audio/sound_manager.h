@@ -9,6 +9,7 @@
 #include "audio/sound_type.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/field_name.h"
 
 namespace vantor {
 
@@ -18,7 +19,7 @@ struct Sound {
   SoundType soundType = SoundType::ButtonClick;  // scene-configured
   Ref<AudioSource> sourse;                     // made for this entry when the manager starts
 
-  static void describe(auto& c) { c.field("clip", &Sound::clip).field("soundType", &Sound::soundType); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(Sound::clip)).field(VANTOR_FIELD(Sound::soundType)); }
 };
 
 class SoundManager : public Component {
@@ -43,7 +44,7 @@ class SoundManager : public Component {
   static void ResetInstanceForTests() { instance = nullptr; }
 
   static void describe(auto& c) {
-    c.field("sounds", &SoundManager::sounds);
+    c.field(VANTOR_FIELD(SoundManager::sounds));
     c.op("PlaySound", &SoundManager::PlaySound).op("ButtonClickedSound", &SoundManager::ButtonClickedSound);
   }
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "missions/singleton.h"
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 
@@ -99,7 +100,7 @@ class LevelController : public GameController {
   void onDisable() override;
 
   static void describe(auto& c) {
-    c.field("Levels", &LevelController::Levels).op("Startlevel", &LevelController::Startlevel);
+    c.field(VANTOR_FIELD(LevelController::Levels)).op("Startlevel", &LevelController::Startlevel);
   }
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 
@@ -27,9 +28,9 @@ class PlayerPositionController : public Component {
   void onStart() override;
 
   static void describe(auto& c) {
-    c.field("PlayerPos", &PlayerPositionController::PlayerPos)
-        .field("Player", &PlayerPositionController::Player)
-        .field("playerMain", &PlayerPositionController::playerMain);
+    c.field(VANTOR_FIELD(PlayerPositionController::PlayerPos))
+        .field(VANTOR_FIELD(PlayerPositionController::Player))
+        .field(VANTOR_FIELD(PlayerPositionController::playerMain));
   }
 
  private:
@@ -48,7 +49,7 @@ class SetPlayerWeapon : public Component {
   void onStart() override;
 
   static void describe(auto& c) {
-    c.field("weapons", &SetPlayerWeapon::weapons).op("WeaponSettings", &SetPlayerWeapon::WeaponSettings);
+    c.field(VANTOR_FIELD(SetPlayerWeapon::weapons)).op("WeaponSettings", &SetPlayerWeapon::WeaponSettings);
   }
 
  private:
@@ -74,11 +75,11 @@ class HEalthManager : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field("healthTotal", &HEalthManager::healthTotal)
-        .field("healthbar", &HEalthManager::healthbar)
-        .field("healthText", &HEalthManager::healthText)
-        .field("healthValueForBar", &HEalthManager::healthValueForBar)
-        .field("fpsPlayer", &HEalthManager::fpsPlayer)
+    c.field(VANTOR_FIELD(HEalthManager::healthTotal))
+        .field(VANTOR_FIELD(HEalthManager::healthbar))
+        .field(VANTOR_FIELD(HEalthManager::healthText))
+        .field(VANTOR_FIELD(HEalthManager::healthValueForBar))
+        .field(VANTOR_FIELD(HEalthManager::fpsPlayer))
         .op("IncrementHealth", &HEalthManager::IncrementHealth);
   }
 
@@ -121,9 +122,9 @@ class OnLevelCompleteBuyGuns : public Component {
   void M4No();
 
   static void describe(auto& c) {
-    c.field("ShotGunPopUp", &OnLevelCompleteBuyGuns::ShotGunPopUp)
-        .field("Ak47PopUp", &OnLevelCompleteBuyGuns::Ak47PopUp)
-        .field("M4PopUp", &OnLevelCompleteBuyGuns::M4PopUp);
+    c.field(VANTOR_FIELD(OnLevelCompleteBuyGuns::ShotGunPopUp))
+        .field(VANTOR_FIELD(OnLevelCompleteBuyGuns::Ak47PopUp))
+        .field(VANTOR_FIELD(OnLevelCompleteBuyGuns::M4PopUp));
     c.op("ShotGunYes", &OnLevelCompleteBuyGuns::ShotGunYes)
         .op("ShotGunNo", &OnLevelCompleteBuyGuns::ShotGunNo)
         .op("AK47Yes", &OnLevelCompleteBuyGuns::AK47Yes)

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
@@ -33,7 +34,7 @@ class LevelStoryController : public Component {
   virtual Routine TaskList();
 
   static void describe(auto& c) {
-    c.field("Next", &LevelStoryController::Next)
+    c.field(VANTOR_FIELD(LevelStoryController::Next))
         .op("StartStory", &LevelStoryController::StartStory)
         .op("NextTask", &LevelStoryController::NextTask);
   }
@@ -56,9 +57,9 @@ class Level1Story : public LevelStoryController {
 
   static void describe(auto& c) {
     LevelStoryController::describe(c);
-    c.field("Jeep", &Level1Story::Jeep)
-        .field("startingPoint", &Level1Story::startingPoint)
-        .field("HUD", &Level1Story::HUD);
+    c.field(VANTOR_FIELD(Level1Story::Jeep))
+        .field(VANTOR_FIELD(Level1Story::startingPoint))
+        .field(VANTOR_FIELD(Level1Story::HUD));
   }
 
  private:
@@ -79,10 +80,10 @@ class Level2Story : public LevelStoryController {
 
   static void describe(auto& c) {
     LevelStoryController::describe(c);
-    c.field("Jeep", &Level2Story::Jeep)
-        .field("TraillerTruck", &Level2Story::TraillerTruck)
-        .field("StaticTrailer", &Level2Story::StaticTrailer)
-        .field("Task1", &Level2Story::Task1);
+    c.field(VANTOR_FIELD(Level2Story::Jeep))
+        .field(VANTOR_FIELD(Level2Story::TraillerTruck))
+        .field(VANTOR_FIELD(Level2Story::StaticTrailer))
+        .field(VANTOR_FIELD(Level2Story::Task1));
   }
 
  private:
@@ -97,7 +98,7 @@ class TaskCompleteBroadCaster : public Component {
 
   void onTriggerEnter(Collider& other) override;
 
-  static void describe(auto& c) { c.field("PlayerTag", &TaskCompleteBroadCaster::PlayerTag); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(TaskCompleteBroadCaster::PlayerTag)); }
 };
 
 }  // namespace vantor

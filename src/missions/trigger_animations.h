@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 
@@ -28,7 +29,7 @@ class AnimationsController : public Component {
   void onEnable() override;
 
   static void describe(auto& c) {
-    c.field("TriggerList", &AnimationsController::TriggerList)
+    c.field(VANTOR_FIELD(AnimationsController::TriggerList))
         .op("PlayAnimation", &AnimationsController::PlayAnimation)
         .op("ResetAnimationTrigger", &AnimationsController::ResetAnimationTrigger)
         .op("ResetAll", &AnimationsController::ResetAll);
@@ -48,10 +49,10 @@ class AnimationPlayer : public Component {
   void onTriggerExit(Collider& other) override;
 
   static void describe(auto& c) {
-    c.field("controller", &AnimationPlayer::controller)
-        .field("ActivatorTag", &AnimationPlayer::ActivatorTag)
-        .field("TriggerEnterAnimationTag", &AnimationPlayer::TriggerEnterAnimationTag)
-        .field("TriggerExitAnimationTag", &AnimationPlayer::TriggerExitAnimationTag);
+    c.field(VANTOR_FIELD(AnimationPlayer::controller))
+        .field(VANTOR_FIELD(AnimationPlayer::ActivatorTag))
+        .field(VANTOR_FIELD(AnimationPlayer::TriggerEnterAnimationTag))
+        .field(VANTOR_FIELD(AnimationPlayer::TriggerExitAnimationTag));
   }
 
  private:

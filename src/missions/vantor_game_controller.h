@@ -10,6 +10,7 @@
 
 #include "missions/mission_hud.h"
 #include "platform/engine/field_codec.h"
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 
@@ -54,13 +55,13 @@ class VantorGameController : public Component {
   ~VantorGameController() override;
 
   static void describe(auto& c) {
-    c.field("hudMenu", &VantorGameController::hudMenu)
-        .field("completeController", &VantorGameController::completeController)
-        .field("failController", &VantorGameController::failController)
-        .field("minimap", &VantorGameController::minimap)
-        .field("healthKit", &VantorGameController::healthKit)
-        .field("RewardCash", &VantorGameController::RewardCash)
-        .field("RewardScore", &VantorGameController::RewardScore);
+    c.field(VANTOR_FIELD(VantorGameController::hudMenu))
+        .field(VANTOR_FIELD(VantorGameController::completeController))
+        .field(VANTOR_FIELD(VantorGameController::failController))
+        .field(VANTOR_FIELD(VantorGameController::minimap))
+        .field(VANTOR_FIELD(VantorGameController::healthKit))
+        .field(VANTOR_FIELD(VantorGameController::RewardCash))
+        .field(VANTOR_FIELD(VantorGameController::RewardScore));
     c.op("LevelComplteDoubleReward", &VantorGameController::LevelComplteDoubleReward);
   }
 

@@ -5,6 +5,7 @@
 // activation, so a pooled object that is switched off and reused starts over.
 
 #include "platform/engine/engine.h"
+#include "platform/engine/field_name.h"
 
 namespace vantor {
 
@@ -16,8 +17,8 @@ class PositionReseter : public Component {
 
   void onEnable() override;
   static void describe(auto& c) {
-    c.field("startingPosition", &PositionReseter::startingPosition)
-        .field("LocalTransform", &PositionReseter::LocalTransform);
+    c.field(VANTOR_FIELD(PositionReseter::startingPosition))
+        .field(VANTOR_FIELD(PositionReseter::LocalTransform));
   }
 };
 
@@ -29,8 +30,8 @@ class RotationRester : public Component {
 
   void onEnable() override;
   static void describe(auto& c) {
-    c.field("startingRotation", &RotationRester::startingRotation)
-        .field("LocalTransform", &RotationRester::LocalTransform);
+    c.field(VANTOR_FIELD(RotationRester::startingRotation))
+        .field(VANTOR_FIELD(RotationRester::LocalTransform));
   }
 };
 
@@ -40,7 +41,7 @@ class ScaleReseter : public Component {
   Vec3 startingScale;
 
   void onEnable() override;
-  static void describe(auto& c) { c.field("startingScale", &ScaleReseter::startingScale); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(ScaleReseter::startingScale)); }
 };
 
 /// Removes its object Life seconds (game time) after each activation while autoDestroy is set.
@@ -50,7 +51,7 @@ class SelfDestroy : public Component {
   float Life = 0;  // seconds; 0 removes the object at the end of the frame it became active in
 
   void onEnable() override;
-  static void describe(auto& c) { c.field("autoDestroy", &SelfDestroy::autoDestroy).field("Life", &SelfDestroy::Life); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(SelfDestroy::autoDestroy)).field(VANTOR_FIELD(SelfDestroy::Life)); }
 };
 
 /// Starts at StartingPoint on each activation, then every frame covers the
@@ -66,9 +67,9 @@ class SimpleMoveTo : public Component {
   void onEnable() override;
   void onFrame() override;
   static void describe(auto& c) {
-    c.field("StartingPoint", &SimpleMoveTo::StartingPoint)
-        .field("TargetPoint", &SimpleMoveTo::TargetPoint)
-        .field("duration", &SimpleMoveTo::duration);
+    c.field(VANTOR_FIELD(SimpleMoveTo::StartingPoint))
+        .field(VANTOR_FIELD(SimpleMoveTo::TargetPoint))
+        .field(VANTOR_FIELD(SimpleMoveTo::duration));
   }
 };
 
@@ -79,7 +80,7 @@ class SimpleRotateBy : public Component {
   Vec3 rotation;
 
   void onFrame() override;
-  static void describe(auto& c) { c.field("rotation", &SimpleRotateBy::rotation); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(SimpleRotateBy::rotation)); }
 };
 
 }  // namespace vantor

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 
 namespace vantor {
@@ -31,11 +32,11 @@ struct ClipState {
   float fadeRate = 0;     // weight change per second of the cross-fade
 
   static void describe(auto& c) {
-    c.field("name", &ClipState::name)
-        .field("length", &ClipState::length)
-        .field("wrapMode", &ClipState::wrapMode)
-        .field("layer", &ClipState::layer)
-        .field("speed", &ClipState::speed);
+    c.field(VANTOR_FIELD(ClipState::name))
+        .field(VANTOR_FIELD(ClipState::length))
+        .field(VANTOR_FIELD(ClipState::wrapMode))
+        .field(VANTOR_FIELD(ClipState::layer))
+        .field(VANTOR_FIELD(ClipState::speed));
   }
 };
 
@@ -73,7 +74,7 @@ class ClipPlayer : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field("clips", &ClipPlayer::clips).field("wrapMode", &ClipPlayer::wrapMode).field("playOnStart", &ClipPlayer::playOnStart);
+    c.field(VANTOR_FIELD(ClipPlayer::clips)).field(VANTOR_FIELD(ClipPlayer::wrapMode)).field(VANTOR_FIELD(ClipPlayer::playOnStart));
   }
 
  private:
@@ -86,7 +87,7 @@ struct AnimCondition {
   std::string parameter;
   bool value = true;  // for bools; triggers need no value
 
-  static void describe(auto& c) { c.field("parameter", &AnimCondition::parameter).field("value", &AnimCondition::value); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(AnimCondition::parameter)).field(VANTOR_FIELD(AnimCondition::value)); }
 };
 
 struct AnimTransition {
@@ -95,7 +96,7 @@ struct AnimTransition {
   std::vector<AnimCondition> conditions;  // all must hold
 
   static void describe(auto& c) {
-    c.field("from", &AnimTransition::from).field("to", &AnimTransition::to).field("conditions", &AnimTransition::conditions);
+    c.field(VANTOR_FIELD(AnimTransition::from)).field(VANTOR_FIELD(AnimTransition::to)).field(VANTOR_FIELD(AnimTransition::conditions));
   }
 };
 
@@ -104,7 +105,7 @@ struct AnimState {
   float length = 1;   // seconds at speed 1
   bool loop = true;
 
-  static void describe(auto& c) { c.field("name", &AnimState::name).field("length", &AnimState::length).field("loop", &AnimState::loop); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(AnimState::name)).field(VANTOR_FIELD(AnimState::length)).field(VANTOR_FIELD(AnimState::loop)); }
 };
 
 /// The animator: bool and trigger parameters and a state machine over them.
@@ -143,11 +144,11 @@ class Animator : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field("boolParameters", &Animator::boolParameters)
-        .field("triggerParameters", &Animator::triggerParameters)
-        .field("states", &Animator::states)
-        .field("transitions", &Animator::transitions)
-        .field("speed", &Animator::speed);
+    c.field(VANTOR_FIELD(Animator::boolParameters))
+        .field(VANTOR_FIELD(Animator::triggerParameters))
+        .field(VANTOR_FIELD(Animator::states))
+        .field(VANTOR_FIELD(Animator::transitions))
+        .field(VANTOR_FIELD(Animator::speed));
     c.op("SetTrigger", &Animator::SetTriggerOp).op("ResetTrigger", &Animator::ResetTriggerOp);
   }
 

@@ -14,6 +14,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/mixer.h"
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 
 namespace vantor {
@@ -62,20 +63,20 @@ class AudioSource : public Component {
   void onDisable() override;
 
   static void describe(auto& c) {
-    c.field("clip", &AudioSource::clip)
-        .field("volume", &AudioSource::volume)
-        .field("pitch", &AudioSource::pitch)
-        .field("spatialBlend", &AudioSource::spatialBlend)
-        .field("loop", &AudioSource::loop)
-        .field("playOnAwake", &AudioSource::playOnAwake)
-        .field("mute", &AudioSource::mute)
-        .field("dopplerLevel", &AudioSource::dopplerLevel)
-        .field("bypassEffects", &AudioSource::bypassEffects)
-        .field("bypassListenerEffects", &AudioSource::bypassListenerEffects)
-        .field("bypassReverbZones", &AudioSource::bypassReverbZones)
-        .field("minDistance", &AudioSource::minDistance)
-        .field("maxDistance", &AudioSource::maxDistance)
-        .field("rolloff", &AudioSource::rolloff);
+    c.field(VANTOR_FIELD(AudioSource::clip))
+        .field(VANTOR_FIELD(AudioSource::volume))
+        .field(VANTOR_FIELD(AudioSource::pitch))
+        .field(VANTOR_FIELD(AudioSource::spatialBlend))
+        .field(VANTOR_FIELD(AudioSource::loop))
+        .field(VANTOR_FIELD(AudioSource::playOnAwake))
+        .field(VANTOR_FIELD(AudioSource::mute))
+        .field(VANTOR_FIELD(AudioSource::dopplerLevel))
+        .field(VANTOR_FIELD(AudioSource::bypassEffects))
+        .field(VANTOR_FIELD(AudioSource::bypassListenerEffects))
+        .field(VANTOR_FIELD(AudioSource::bypassReverbZones))
+        .field(VANTOR_FIELD(AudioSource::minDistance))
+        .field(VANTOR_FIELD(AudioSource::maxDistance))
+        .field(VANTOR_FIELD(AudioSource::rolloff));
     c.op("Play", &AudioSource::play).op("Stop", &AudioSource::stop);
   }
 
@@ -110,7 +111,7 @@ class AudioListener : public Component {
  public:
   float volume = 1;  // master volume, scene-configured
 
-  static void describe(auto& c) { c.field("volume", &AudioListener::volume); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(AudioListener::volume)); }
 };
 
 }  // namespace vantor

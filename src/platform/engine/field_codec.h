@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/value.h"
 

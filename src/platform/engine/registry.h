@@ -9,7 +9,7 @@
 //     void Open();
 //     void SetSpeed(float s);
 //     static void describe(auto& c) {
-//       c.field("speed", &Door::speed).field("target", &Door::target);
+//       c.field(VANTOR_FIELD(Door::speed)).field(VANTOR_FIELD(Door::target));
 //       c.op("Open", &Door::Open).op("SetSpeed", &Door::SetSpeed);
 //     }
 //   };

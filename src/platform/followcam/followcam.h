@@ -2,6 +2,7 @@
 // The follow camera: a component on the main camera that follows a target
 // object smoothly from behind and above, and looks at it.
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 
@@ -25,11 +26,11 @@ class FollowCamera : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field("target", &FollowCamera::target)
-        .field("distance", &FollowCamera::distance)
-        .field("height", &FollowCamera::height)
-        .field("heightDamping", &FollowCamera::heightDamping)
-        .field("rotationDamping", &FollowCamera::rotationDamping);
+    c.field(VANTOR_FIELD(FollowCamera::target))
+        .field(VANTOR_FIELD(FollowCamera::distance))
+        .field(VANTOR_FIELD(FollowCamera::height))
+        .field(VANTOR_FIELD(FollowCamera::heightDamping))
+        .field(VANTOR_FIELD(FollowCamera::rotationDamping));
     c.op("snap", &FollowCamera::snap);
   }
 };

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/nav/nav_mesh.h"
 
@@ -60,14 +61,14 @@ class NavAgent : public Component {
   void onDisable() override;
 
   static void describe(auto& c) {
-    c.field("speed", &NavAgent::speed)
-        .field("acceleration", &NavAgent::acceleration)
-        .field("angularSpeed", &NavAgent::angularSpeed)
-        .field("radius", &NavAgent::radius)
-        .field("height", &NavAgent::height)
-        .field("stoppingDistance", &NavAgent::stoppingDistance)
-        .field("autoBraking", &NavAgent::autoBraking)
-        .field("updateRotation", &NavAgent::updateRotation);
+    c.field(VANTOR_FIELD(NavAgent::speed))
+        .field(VANTOR_FIELD(NavAgent::acceleration))
+        .field(VANTOR_FIELD(NavAgent::angularSpeed))
+        .field(VANTOR_FIELD(NavAgent::radius))
+        .field(VANTOR_FIELD(NavAgent::height))
+        .field(VANTOR_FIELD(NavAgent::stoppingDistance))
+        .field(VANTOR_FIELD(NavAgent::autoBraking))
+        .field(VANTOR_FIELD(NavAgent::updateRotation));
     c.op("Stop", &NavAgent::stop).op("Resume", &NavAgent::resume);
   }
 

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "platform/engine/field_name.h"
 #include "platform/physics/collider.h"
 
 namespace vantor {
@@ -67,12 +68,12 @@ class CapsuleMover : public CapsuleCollider {
 
   static void describe(auto& c) {
     CapsuleCollider::describe(c);
-    c.field("slopeLimit", &CapsuleMover::slopeLimit)
-        .field("stepOffset", &CapsuleMover::stepOffset)
-        .field("skinWidth", &CapsuleMover::skinWidth)
-        .field("gravity", &CapsuleMover::gravity)
-        .field("maxFallSpeed", &CapsuleMover::maxFallSpeed)
-        .field("collisionMask", &CapsuleMover::collisionMask);
+    c.field(VANTOR_FIELD(CapsuleMover::slopeLimit))
+        .field(VANTOR_FIELD(CapsuleMover::stepOffset))
+        .field(VANTOR_FIELD(CapsuleMover::skinWidth))
+        .field(VANTOR_FIELD(CapsuleMover::gravity))
+        .field(VANTOR_FIELD(CapsuleMover::maxFallSpeed))
+        .field(VANTOR_FIELD(CapsuleMover::collisionMask));
   }
 
   // World-space capsule dimensions after the object's scale.

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 
 namespace vantor {
@@ -69,10 +70,10 @@ class Collider : public Component {
   void onDisable() override;
 
   static void describe(auto& c) {
-    c.field("center", &Collider::center)
-        .field("isTrigger", &Collider::isTrigger)
-        .field("isStatic", &Collider::isStatic)
-        .field("walkable", &Collider::walkable);
+    c.field(VANTOR_FIELD(Collider::center))
+        .field(VANTOR_FIELD(Collider::isTrigger))
+        .field(VANTOR_FIELD(Collider::isStatic))
+        .field(VANTOR_FIELD(Collider::walkable));
   }
 
  private:
@@ -92,7 +93,7 @@ class BoxCollider : public Collider {
 
   static void describe(auto& c) {
     Collider::describe(c);
-    c.field("size", &BoxCollider::size);
+    c.field(VANTOR_FIELD(BoxCollider::size));
   }
 };
 
@@ -106,7 +107,7 @@ class SphereCollider : public Collider {
 
   static void describe(auto& c) {
     Collider::describe(c);
-    c.field("radius", &SphereCollider::radius);
+    c.field(VANTOR_FIELD(SphereCollider::radius));
   }
 };
 
@@ -125,9 +126,9 @@ class CapsuleCollider : public Collider {
 
   static void describe(auto& c) {
     Collider::describe(c);
-    c.field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
-        .field("direction", &CapsuleCollider::direction);
+    c.field(VANTOR_FIELD(CapsuleCollider::radius))
+        .field(VANTOR_FIELD(CapsuleCollider::height))
+        .field(VANTOR_FIELD(CapsuleCollider::direction));
   }
 };
 
@@ -156,7 +157,7 @@ class MeshCollider : public Collider {
 
   static void describe(auto& c) {
     Collider::describe(c);
-    c.field("vertices", &MeshCollider::vertices).field("triangles", &MeshCollider::triangles);
+    c.field(VANTOR_FIELD(MeshCollider::vertices)).field(VANTOR_FIELD(MeshCollider::triangles));
   }
 
  private:

@@ -2,6 +2,7 @@
 // An NPC's character damage (hit points, hits, death) and its hit zones.
 
 #include "platform/audio/audio_clip.h"
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 #include "platform/shooter/npc_agent.h"
@@ -32,7 +33,7 @@ class CharacterDamage : public Component {
 
   void onCreate() override;
 
-  static void describe(auto& c) { c.field("hitPoints", &CharacterDamage::hitPoints); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(CharacterDamage::hitPoints)); }
 
  private:
   bool deathHandled_ = false;
@@ -58,7 +59,7 @@ class HitZone : public Component {
   void onCreate() override;
 
   static void describe(auto& c) {
-    c.field("damageMultiplier", &HitZone::damageMultiplier).field("headShotFx", &HitZone::headShotFx);
+    c.field(VANTOR_FIELD(HitZone::damageMultiplier)).field(VANTOR_FIELD(HitZone::headShotFx));
   }
 
  private:

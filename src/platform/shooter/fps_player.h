@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/audio/audio_source.h"
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 #include "platform/shooter/player_input.h"
@@ -65,19 +66,19 @@ class FPSPlayer : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field("hitPoints", &FPSPlayer::hitPoints)
-        .field("maximumHitPoints", &FPSPlayer::maximumHitPoints)
-        .field("weaponObj", &FPSPlayer::weaponObj)
-        .field("cameraObj", &FPSPlayer::cameraObj)
-        .field("useRange", &FPSPlayer::useRange)
-        .field("useMask", &FPSPlayer::useMask)
-        .field("inputComponent", &FPSPlayer::inputComponent)
-        .field("painLittleFx", &FPSPlayer::painLittleFx)
-        .field("painBigFx", &FPSPlayer::painBigFx)
-        .field("dieFx", &FPSPlayer::dieFx)
-        .field("hitMarkerFx", &FPSPlayer::hitMarkerFx)
-        .field("generalSource", &FPSPlayer::generalSource)
-        .field("hitMarkerSource", &FPSPlayer::hitMarkerSource);
+    c.field(VANTOR_FIELD(FPSPlayer::hitPoints))
+        .field(VANTOR_FIELD(FPSPlayer::maximumHitPoints))
+        .field(VANTOR_FIELD(FPSPlayer::weaponObj))
+        .field(VANTOR_FIELD(FPSPlayer::cameraObj))
+        .field(VANTOR_FIELD(FPSPlayer::useRange))
+        .field(VANTOR_FIELD(FPSPlayer::useMask))
+        .field(VANTOR_FIELD(FPSPlayer::inputComponent))
+        .field(VANTOR_FIELD(FPSPlayer::painLittleFx))
+        .field(VANTOR_FIELD(FPSPlayer::painBigFx))
+        .field(VANTOR_FIELD(FPSPlayer::dieFx))
+        .field(VANTOR_FIELD(FPSPlayer::hitMarkerFx))
+        .field(VANTOR_FIELD(FPSPlayer::generalSource))
+        .field(VANTOR_FIELD(FPSPlayer::hitMarkerSource));
     c.op("UseAction", &FPSPlayer::UseAction).op("ApplyDamage", &FPSPlayer::ApplyDamage);
   }
 

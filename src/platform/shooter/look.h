@@ -4,6 +4,7 @@
 // gun sway of the weapon object, the visible body (the player's own meshes)
 // and the world recenter. The camera control reads and writes their fields.
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
@@ -48,12 +49,12 @@ class MouseLook : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field("sensitivityX", &MouseLook::sensitivityX)
-        .field("sensitivityY", &MouseLook::sensitivityY)
-        .field("minimumY", &MouseLook::minimumY)
-        .field("maximumY", &MouseLook::maximumY)
-        .field("recoilRecoverySpeed", &MouseLook::recoilRecoverySpeed)
-        .field("inputComponent", &MouseLook::inputComponent);
+    c.field(VANTOR_FIELD(MouseLook::sensitivityX))
+        .field(VANTOR_FIELD(MouseLook::sensitivityY))
+        .field(VANTOR_FIELD(MouseLook::minimumY))
+        .field(VANTOR_FIELD(MouseLook::maximumY))
+        .field(VANTOR_FIELD(MouseLook::recoilRecoverySpeed))
+        .field(VANTOR_FIELD(MouseLook::inputComponent));
   }
 
  private:
@@ -101,23 +102,23 @@ class Ironsights : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field("rollReturnSpeed", &Ironsights::rollReturnSpeed)
-        .field("rollReturnSpeedSwim", &Ironsights::rollReturnSpeedSwim)
-        .field("sprintStrafeRoll", &Ironsights::sprintStrafeRoll)
-        .field("walkStrafeRoll", &Ironsights::walkStrafeRoll)
-        .field("lookRoll", &Ironsights::lookRoll)
-        .field("swimLookRoll", &Ironsights::swimLookRoll)
-        .field("slomoLookRoll", &Ironsights::slomoLookRoll)
-        .field("gunObj", &Ironsights::gunObj)
-        .field("hipPosition", &Ironsights::hipPosition)
-        .field("aimPosition", &Ironsights::aimPosition)
-        .field("zoomSpeed", &Ironsights::zoomSpeed)
-        .field("swayAmount", &Ironsights::swayAmount)
-        .field("swaySpeed", &Ironsights::swaySpeed)
-        .field("maxSway", &Ironsights::maxSway)
-        .field("inputComponent", &Ironsights::inputComponent)
-        .field("playerComponent", &Ironsights::playerComponent)
-        .field("walkerComponent", &Ironsights::walkerComponent);
+    c.field(VANTOR_FIELD(Ironsights::rollReturnSpeed))
+        .field(VANTOR_FIELD(Ironsights::rollReturnSpeedSwim))
+        .field(VANTOR_FIELD(Ironsights::sprintStrafeRoll))
+        .field(VANTOR_FIELD(Ironsights::walkStrafeRoll))
+        .field(VANTOR_FIELD(Ironsights::lookRoll))
+        .field(VANTOR_FIELD(Ironsights::swimLookRoll))
+        .field(VANTOR_FIELD(Ironsights::slomoLookRoll))
+        .field(VANTOR_FIELD(Ironsights::gunObj))
+        .field(VANTOR_FIELD(Ironsights::hipPosition))
+        .field(VANTOR_FIELD(Ironsights::aimPosition))
+        .field(VANTOR_FIELD(Ironsights::zoomSpeed))
+        .field(VANTOR_FIELD(Ironsights::swayAmount))
+        .field(VANTOR_FIELD(Ironsights::swaySpeed))
+        .field(VANTOR_FIELD(Ironsights::maxSway))
+        .field(VANTOR_FIELD(Ironsights::inputComponent))
+        .field(VANTOR_FIELD(Ironsights::playerComponent))
+        .field(VANTOR_FIELD(Ironsights::walkerComponent));
   }
 };
 
@@ -137,10 +138,10 @@ class GunSway : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field("swayAmount", &GunSway::swayAmount)
-        .field("maxSway", &GunSway::maxSway)
-        .field("swaySpeed", &GunSway::swaySpeed)
-        .field("inputComponent", &GunSway::inputComponent);
+    c.field(VANTOR_FIELD(GunSway::swayAmount))
+        .field(VANTOR_FIELD(GunSway::maxSway))
+        .field(VANTOR_FIELD(GunSway::swaySpeed))
+        .field(VANTOR_FIELD(GunSway::inputComponent));
   }
 
  private:
@@ -162,12 +163,12 @@ class VisibleBody : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field("fpBodyObj", &VisibleBody::fpBodyObj)
-        .field("shadowBodyObj", &VisibleBody::shadowBodyObj)
-        .field("weaponMeshObj", &VisibleBody::weaponMeshObj)
-        .field("fpBodyShown", &VisibleBody::fpBodyShown)
-        .field("shadowBodyShadowsOnly", &VisibleBody::shadowBodyShadowsOnly)
-        .field("weaponMeshShadowsOnly", &VisibleBody::weaponMeshShadowsOnly);
+    c.field(VANTOR_FIELD(VisibleBody::fpBodyObj))
+        .field(VANTOR_FIELD(VisibleBody::shadowBodyObj))
+        .field(VANTOR_FIELD(VisibleBody::weaponMeshObj))
+        .field(VANTOR_FIELD(VisibleBody::fpBodyShown))
+        .field(VANTOR_FIELD(VisibleBody::shadowBodyShadowsOnly))
+        .field(VANTOR_FIELD(VisibleBody::weaponMeshShadowsOnly));
   }
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 
@@ -46,11 +47,11 @@ class MoveTrigger : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field("npcToMove", &MoveTrigger::npcToMove)
-        .field("movePosition", &MoveTrigger::movePosition)
-        .field("runToGoal", &MoveTrigger::runToGoal)
-        .field("nextMoveTrigger", &MoveTrigger::nextMoveTrigger)
-        .field("voiceFx", &MoveTrigger::voiceFx);
+    c.field(VANTOR_FIELD(MoveTrigger::npcToMove))
+        .field(VANTOR_FIELD(MoveTrigger::movePosition))
+        .field(VANTOR_FIELD(MoveTrigger::runToGoal))
+        .field(VANTOR_FIELD(MoveTrigger::nextMoveTrigger))
+        .field(VANTOR_FIELD(MoveTrigger::voiceFx));
     c.op("Activate", &MoveTrigger::ActivateOp);
   }
 

@@ -6,6 +6,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
@@ -109,22 +110,22 @@ class NPCAgent : public Component {
   float playerAimHeight() const;
 
   static void describe(auto& c) {
-    c.field("factionNum", &NPCAgent::factionNum)
-        .field("huntPlayer", &NPCAgent::huntPlayer)
-        .field("followOnUse", &NPCAgent::followOnUse)
-        .field("leadPlayer", &NPCAgent::leadPlayer)
-        .field("ignoreFriendlyFire", &NPCAgent::ignoreFriendlyFire)
-        .field("eyeHeight", &NPCAgent::eyeHeight)
-        .field("sneakRangeMod", &NPCAgent::sneakRangeMod)
-        .field("pickNextDestDist", &NPCAgent::pickNextDestDist)
-        .field("standWatch", &NPCAgent::standWatch)
-        .field("walkOnPatrol", &NPCAgent::walkOnPatrol)
-        .field("waypointGroup", &NPCAgent::waypointGroup)
-        .field("firstWaypoint", &NPCAgent::firstWaypoint)
-        .field("spawned", &NPCAgent::spawned)
-        .field("followPlayer", &NPCAgent::followPlayer)
-        .field("moveToFx1", &NPCAgent::moveToFx1)
-        .field("moveToFx2", &NPCAgent::moveToFx2);
+    c.field(VANTOR_FIELD(NPCAgent::factionNum))
+        .field(VANTOR_FIELD(NPCAgent::huntPlayer))
+        .field(VANTOR_FIELD(NPCAgent::followOnUse))
+        .field(VANTOR_FIELD(NPCAgent::leadPlayer))
+        .field(VANTOR_FIELD(NPCAgent::ignoreFriendlyFire))
+        .field(VANTOR_FIELD(NPCAgent::eyeHeight))
+        .field(VANTOR_FIELD(NPCAgent::sneakRangeMod))
+        .field(VANTOR_FIELD(NPCAgent::pickNextDestDist))
+        .field(VANTOR_FIELD(NPCAgent::standWatch))
+        .field(VANTOR_FIELD(NPCAgent::walkOnPatrol))
+        .field(VANTOR_FIELD(NPCAgent::waypointGroup))
+        .field(VANTOR_FIELD(NPCAgent::firstWaypoint))
+        .field(VANTOR_FIELD(NPCAgent::spawned))
+        .field(VANTOR_FIELD(NPCAgent::followPlayer))
+        .field(VANTOR_FIELD(NPCAgent::moveToFx1))
+        .field(VANTOR_FIELD(NPCAgent::moveToFx2));
   }
 };
 

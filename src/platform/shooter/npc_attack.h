@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/audio/audio_source.h"
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 
@@ -51,15 +52,15 @@ class NPCAttack : public Component {
   void onCreate() override;
 
   static void describe(auto& c) {
-    c.field("damage", &NPCAttack::damage)
-        .field("range", &NPCAttack::range)
-        .field("projectileCount", &NPCAttack::projectileCount)
-        .field("spread", &NPCAttack::spread)
-        .field("hitMask", &NPCAttack::hitMask)
-        .field("fireFx", &NPCAttack::fireFx)
-        .field("fireSource", &NPCAttack::fireSource)
-        .field("muzzleFlash", &NPCAttack::muzzleFlash)
-        .field("muzzleFlashTime", &NPCAttack::muzzleFlashTime);
+    c.field(VANTOR_FIELD(NPCAttack::damage))
+        .field(VANTOR_FIELD(NPCAttack::range))
+        .field(VANTOR_FIELD(NPCAttack::projectileCount))
+        .field(VANTOR_FIELD(NPCAttack::spread))
+        .field(VANTOR_FIELD(NPCAttack::hitMask))
+        .field(VANTOR_FIELD(NPCAttack::fireFx))
+        .field(VANTOR_FIELD(NPCAttack::fireSource))
+        .field(VANTOR_FIELD(NPCAttack::muzzleFlash))
+        .field(VANTOR_FIELD(NPCAttack::muzzleFlashTime));
     c.op("Fire", &NPCAttack::FireOp);
   }
 

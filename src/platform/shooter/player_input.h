@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/input/input.h"
 
@@ -69,19 +70,19 @@ class PlayerInput : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field("fireKey", &PlayerInput::fireKey)
-        .field("zoomKey", &PlayerInput::zoomKey)
-        .field("selectNextKey", &PlayerInput::selectNextKey)
-        .field("jumpKey", &PlayerInput::jumpKey)
-        .field("crouchKey", &PlayerInput::crouchKey)
-        .field("proneKey", &PlayerInput::proneKey)
-        .field("sprintKey", &PlayerInput::sprintKey)
-        .field("leanLeftKey", &PlayerInput::leanLeftKey)
-        .field("leanRightKey", &PlayerInput::leanRightKey)
-        .field("useKey", &PlayerInput::useKey)
-        .field("cameraKey", &PlayerInput::cameraKey)
-        .field("grenadeKey", &PlayerInput::grenadeKey)
-        .field("reloadKey", &PlayerInput::reloadKey);
+    c.field(VANTOR_FIELD(PlayerInput::fireKey))
+        .field(VANTOR_FIELD(PlayerInput::zoomKey))
+        .field(VANTOR_FIELD(PlayerInput::selectNextKey))
+        .field(VANTOR_FIELD(PlayerInput::jumpKey))
+        .field(VANTOR_FIELD(PlayerInput::crouchKey))
+        .field(VANTOR_FIELD(PlayerInput::proneKey))
+        .field(VANTOR_FIELD(PlayerInput::sprintKey))
+        .field(VANTOR_FIELD(PlayerInput::leanLeftKey))
+        .field(VANTOR_FIELD(PlayerInput::leanRightKey))
+        .field(VANTOR_FIELD(PlayerInput::useKey))
+        .field(VANTOR_FIELD(PlayerInput::cameraKey))
+        .field(VANTOR_FIELD(PlayerInput::grenadeKey))
+        .field(VANTOR_FIELD(PlayerInput::reloadKey));
     c.op("TapButton", &PlayerInput::TapButton);
   }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/audio/audio_source.h"
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 #include "platform/physics/capsule_mover.h"
@@ -71,26 +72,26 @@ class PlayerWalker : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field("capsuleHeight", &PlayerWalker::capsuleHeight)
-        .field("crouchHeight", &PlayerWalker::crouchHeight)
-        .field("proneHeight", &PlayerWalker::proneHeight)
-        .field("walkSpeed", &PlayerWalker::walkSpeed)
-        .field("sprintSpeed", &PlayerWalker::sprintSpeed)
-        .field("crouchSpeed", &PlayerWalker::crouchSpeed)
-        .field("proneSpeed", &PlayerWalker::proneSpeed)
-        .field("jumpSpeed", &PlayerWalker::jumpSpeed)
-        .field("leanDistance", &PlayerWalker::leanDistance)
-        .field("leanSpeed", &PlayerWalker::leanSpeed)
-        .field("stepLength", &PlayerWalker::stepLength)
-        .field("capsule", &PlayerWalker::capsule)
-        .field("inputComponent", &PlayerWalker::inputComponent)
-        .field("viewObj", &PlayerWalker::viewObj)
-        .field("mainObj", &PlayerWalker::mainObj)
-        .field("visibleBodyObj", &PlayerWalker::visibleBodyObj)
-        .field("leanObj", &PlayerWalker::leanObj)
-        .field("leanCol", &PlayerWalker::leanCol)
-        .field("footstepFx", &PlayerWalker::footstepFx)
-        .field("footstepSource", &PlayerWalker::footstepSource);
+    c.field(VANTOR_FIELD(PlayerWalker::capsuleHeight))
+        .field(VANTOR_FIELD(PlayerWalker::crouchHeight))
+        .field(VANTOR_FIELD(PlayerWalker::proneHeight))
+        .field(VANTOR_FIELD(PlayerWalker::walkSpeed))
+        .field(VANTOR_FIELD(PlayerWalker::sprintSpeed))
+        .field(VANTOR_FIELD(PlayerWalker::crouchSpeed))
+        .field(VANTOR_FIELD(PlayerWalker::proneSpeed))
+        .field(VANTOR_FIELD(PlayerWalker::jumpSpeed))
+        .field(VANTOR_FIELD(PlayerWalker::leanDistance))
+        .field(VANTOR_FIELD(PlayerWalker::leanSpeed))
+        .field(VANTOR_FIELD(PlayerWalker::stepLength))
+        .field(VANTOR_FIELD(PlayerWalker::capsule))
+        .field(VANTOR_FIELD(PlayerWalker::inputComponent))
+        .field(VANTOR_FIELD(PlayerWalker::viewObj))
+        .field(VANTOR_FIELD(PlayerWalker::mainObj))
+        .field(VANTOR_FIELD(PlayerWalker::visibleBodyObj))
+        .field(VANTOR_FIELD(PlayerWalker::leanObj))
+        .field(VANTOR_FIELD(PlayerWalker::leanCol))
+        .field(VANTOR_FIELD(PlayerWalker::footstepFx))
+        .field(VANTOR_FIELD(PlayerWalker::footstepSource));
     c.op("DropObject", &PlayerWalker::DropObject);
   }
 

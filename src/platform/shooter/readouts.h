@@ -2,6 +2,7 @@
 // The health read-out and the ammo display of the HUD. They hold the values
 // the game's HUD labels show; drawing is the UI's business.
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 
@@ -24,7 +25,7 @@ class HealthText : public Component {
   void onStart() override;
   void onFrame() override;
 
-  static void describe(auto& c) { c.field("playerBody", &HealthText::playerBody); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(HealthText::playerBody)); }
 };
 
 /// The ammo display: the current weapon's bullets in the magazine and its
@@ -40,7 +41,7 @@ class AmmoText : public Component {
 
   void onFrame() override;
 
-  static void describe(auto& c) { c.field("weapons", &AmmoText::weapons); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(AmmoText::weapons)); }
 };
 
 }  // namespace vantor

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/field_codec.h"
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
@@ -54,14 +55,14 @@ class NPCSpawner : public Component {
   void onEnable() override;
 
   static void describe(auto& c) {
-    c.field("NPCPrefab", &NPCSpawner::NPCPrefab)
-        .field("huntPlayer", &NPCSpawner::huntPlayer)
-        .field("waypointGroup", &NPCSpawner::waypointGroup)
-        .field("firstWaypoint", &NPCSpawner::firstWaypoint)
-        .field("maxActiveNpcs", &NPCSpawner::maxActiveNpcs)
-        .field("totalNpcs", &NPCSpawner::totalNpcs)
-        .field("spawnDelay", &NPCSpawner::spawnDelay)
-        .field("spawnOnStart", &NPCSpawner::spawnOnStart);
+    c.field(VANTOR_FIELD(NPCSpawner::NPCPrefab))
+        .field(VANTOR_FIELD(NPCSpawner::huntPlayer))
+        .field(VANTOR_FIELD(NPCSpawner::waypointGroup))
+        .field(VANTOR_FIELD(NPCSpawner::firstWaypoint))
+        .field(VANTOR_FIELD(NPCSpawner::maxActiveNpcs))
+        .field(VANTOR_FIELD(NPCSpawner::totalNpcs))
+        .field(VANTOR_FIELD(NPCSpawner::spawnDelay))
+        .field(VANTOR_FIELD(NPCSpawner::spawnOnStart));
     c.op("Spawn", &NPCSpawner::SpawnOp).op("StartSpawning", &NPCSpawner::StartSpawning);
   }
 

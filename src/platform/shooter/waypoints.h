@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 
@@ -27,7 +28,7 @@ class WaypointGroup : public Component {
 
   void onCreate() override;
 
-  static void describe(auto& c) { c.field("wayPoints", &WaypointGroup::wayPoints); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(WaypointGroup::wayPoints)); }
 };
 
 }  // namespace vantor

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/audio/audio_source.h"
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 
@@ -48,9 +49,9 @@ class PlayerWeapons : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field("weaponOrder", &PlayerWeapons::weaponOrder)
-        .field("currentWeapon", &PlayerWeapons::currentWeapon)
-        .field("firstWeapon", &PlayerWeapons::firstWeapon);
+    c.field(VANTOR_FIELD(PlayerWeapons::weaponOrder))
+        .field(VANTOR_FIELD(PlayerWeapons::currentWeapon))
+        .field(VANTOR_FIELD(PlayerWeapons::firstWeapon));
     c.op("SelectWeapon", &PlayerWeapons::SelectWeaponOp);
   }
 
@@ -106,24 +107,24 @@ class WeaponBehavior : public Component {
   void onDisable() override;
 
   static void describe(auto& c) {
-    c.field("carried", &WeaponBehavior::carried)
-        .field("bulletsPerMagazine", &WeaponBehavior::bulletsPerMagazine)
-        .field("bulletsInMagazine", &WeaponBehavior::bulletsInMagazine)
-        .field("spareAmmo", &WeaponBehavior::spareAmmo)
-        .field("maxSpareAmmo", &WeaponBehavior::maxSpareAmmo)
-        .field("reloadTime", &WeaponBehavior::reloadTime)
-        .field("fireInterval", &WeaponBehavior::fireInterval)
-        .field("damage", &WeaponBehavior::damage)
-        .field("range", &WeaponBehavior::range)
-        .field("projectileCount", &WeaponBehavior::projectileCount)
-        .field("spread", &WeaponBehavior::spread)
-        .field("hitMask", &WeaponBehavior::hitMask)
-        .field("silentShots", &WeaponBehavior::silentShots)
-        .field("melee", &WeaponBehavior::melee)
-        .field("muzzle", &WeaponBehavior::muzzle)
-        .field("fireFx", &WeaponBehavior::fireFx)
-        .field("emptyFx", &WeaponBehavior::emptyFx)
-        .field("fireSource", &WeaponBehavior::fireSource);
+    c.field(VANTOR_FIELD(WeaponBehavior::carried))
+        .field(VANTOR_FIELD(WeaponBehavior::bulletsPerMagazine))
+        .field(VANTOR_FIELD(WeaponBehavior::bulletsInMagazine))
+        .field(VANTOR_FIELD(WeaponBehavior::spareAmmo))
+        .field(VANTOR_FIELD(WeaponBehavior::maxSpareAmmo))
+        .field(VANTOR_FIELD(WeaponBehavior::reloadTime))
+        .field(VANTOR_FIELD(WeaponBehavior::fireInterval))
+        .field(VANTOR_FIELD(WeaponBehavior::damage))
+        .field(VANTOR_FIELD(WeaponBehavior::range))
+        .field(VANTOR_FIELD(WeaponBehavior::projectileCount))
+        .field(VANTOR_FIELD(WeaponBehavior::spread))
+        .field(VANTOR_FIELD(WeaponBehavior::hitMask))
+        .field(VANTOR_FIELD(WeaponBehavior::silentShots))
+        .field(VANTOR_FIELD(WeaponBehavior::melee))
+        .field(VANTOR_FIELD(WeaponBehavior::muzzle))
+        .field(VANTOR_FIELD(WeaponBehavior::fireFx))
+        .field(VANTOR_FIELD(WeaponBehavior::emptyFx))
+        .field(VANTOR_FIELD(WeaponBehavior::fireSource));
     c.op("Fire", &WeaponBehavior::FireOp).op("Reload", &WeaponBehavior::ReloadOp);
   }
 

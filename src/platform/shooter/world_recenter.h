@@ -1,6 +1,7 @@
 #pragma once
 // World recenter: keeps coordinates small in big levels.
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 
 namespace vantor {
@@ -20,7 +21,7 @@ class WorldRecenter : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field("recenterDistance", &WorldRecenter::recenterDistance);
+    c.field(VANTOR_FIELD(WorldRecenter::recenterDistance));
     c.op("Recenter", &WorldRecenter::Recenter);
   }
 };

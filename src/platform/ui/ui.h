@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/field_name.h"
 
 namespace vantor {
 
@@ -27,16 +28,16 @@ class RectArea : public Component {
   Box screenBox(float screenW = 1280, float screenH = 720) const;
 
   static void describe(auto& c) {
-    c.field("anchorMinX", &RectArea::anchorMinX).field("anchorMinY", &RectArea::anchorMinY);
-    c.field("anchorMaxX", &RectArea::anchorMaxX).field("anchorMaxY", &RectArea::anchorMaxY);
-    c.field("offsetMinX", &RectArea::offsetMinX).field("offsetMinY", &RectArea::offsetMinY);
-    c.field("offsetMaxX", &RectArea::offsetMaxX).field("offsetMaxY", &RectArea::offsetMaxY);
+    c.field(VANTOR_FIELD(RectArea::anchorMinX)).field(VANTOR_FIELD(RectArea::anchorMinY));
+    c.field(VANTOR_FIELD(RectArea::anchorMaxX)).field(VANTOR_FIELD(RectArea::anchorMaxY));
+    c.field(VANTOR_FIELD(RectArea::offsetMinX)).field(VANTOR_FIELD(RectArea::offsetMinY));
+    c.field(VANTOR_FIELD(RectArea::offsetMaxX)).field(VANTOR_FIELD(RectArea::offsetMaxY));
   }
 };
 
 struct Colour {
   float r = 1, g = 1, b = 1, a = 1;
-  static void describe(auto& c) { c.field("r", &Colour::r).field("g", &Colour::g).field("b", &Colour::b).field("a", &Colour::a); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(Colour::r)).field(VANTOR_FIELD(Colour::g)).field(VANTOR_FIELD(Colour::b)).field(VANTOR_FIELD(Colour::a)); }
 };
 
 class TextLabel : public Component {
@@ -45,7 +46,7 @@ class TextLabel : public Component {
   int fontSize = 24;
   Colour colour;
   static void describe(auto& c) {
-    c.field("text", &TextLabel::text).field("fontSize", &TextLabel::fontSize).field("colour", &TextLabel::colour);
+    c.field(VANTOR_FIELD(TextLabel::text)).field(VANTOR_FIELD(TextLabel::fontSize)).field(VANTOR_FIELD(TextLabel::colour));
   }
 };
 
@@ -56,7 +57,7 @@ class Image : public Component {
   Colour colour;
   float fillAmount = 1;
   static void describe(auto& c) {
-    c.field("sprite", &Image::sprite).field("colour", &Image::colour).field("fillAmount", &Image::fillAmount);
+    c.field(VANTOR_FIELD(Image::sprite)).field(VANTOR_FIELD(Image::colour)).field(VANTOR_FIELD(Image::fillAmount));
   }
 };
 
@@ -72,7 +73,7 @@ class Button : public Component {
   int clickCount() const { return clicks_; }
 
   static void describe(auto& c) {
-    c.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+    c.field(VANTOR_FIELD(Button::interactable)).field(VANTOR_FIELD(Button::onClick));
     c.op("Click", &Button::Click);
   }
 
@@ -96,8 +97,8 @@ class Slider : public Component {
   void setValueWithoutNotify(float v);
 
   static void describe(auto& c) {
-    c.field("minValue", &Slider::minValue).field("maxValue", &Slider::maxValue).field("value", &Slider::value);
-    c.field("interactable", &Slider::interactable).field("onValueChanged", &Slider::onValueChanged);
+    c.field(VANTOR_FIELD(Slider::minValue)).field(VANTOR_FIELD(Slider::maxValue)).field(VANTOR_FIELD(Slider::value));
+    c.field(VANTOR_FIELD(Slider::interactable)).field(VANTOR_FIELD(Slider::onValueChanged));
     c.op("SetValue", &Slider::SetValue);
   }
 };
