@@ -53,7 +53,7 @@ void AdManager::onCreate() {
 
 void AdManager::onStart() {
   // A duplicate on its way out must not take over the registration.
-  if (duplicate_ || object().destroyPending()) return;
+  if (duplicate_ || isBeingDestroyed()) return;
   _instance = this;
   initialize();
   object().keepAcrossLoads();

@@ -105,8 +105,9 @@ void HEalthManager::IncrementHealth() {
 
 void HealthPickerForPlayer::onTriggerEnter(Collider& other) {
   SceneObject& kit = other.object();
-  // A kit already picked up (a second collider pair in the same frame) heals no more.
-  if (kit.tag() != kHealthKitTag || kit.destroyPending()) return;
+  // A kit already picked up (a second collider pair in the same frame) heals no
+  // more; a kit that only has its own removal scheduled for later is still there.
+  if (kit.tag() != kHealthKitTag || kit.isBeingDestroyed()) return;
   if (auto* health = engine().findFirst<HEalthManager>()) health->IncrementHealth();
   if (MissionHud* hud = HudLink::findIn(engine()))
     if (SceneObject* popup = hud->healthIncrementPopup()) popup->setActive(true);

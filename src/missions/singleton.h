@@ -21,8 +21,9 @@ class Singleton : public Component {
   static void ResetInstanceForTests() { _instance = nullptr; }
 
   void onCreate() override {
-    // An instance whose object is already on its way out no longer counts.
-    if (_instance && _instance != this && !_instance->object().destroyPending()) {
+    // An instance that goes at the end of this frame no longer counts; one
+    // whose removal is only scheduled for later still does.
+    if (_instance && _instance != this && !_instance->isBeingDestroyed()) {
       duplicate_ = true;
       engine().destroy(object());
       return;

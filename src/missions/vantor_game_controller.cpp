@@ -26,8 +26,8 @@ VantorGameController::~VantorGameController() {
 }
 
 void VantorGameController::onStart() {
-  // A controller already on its way out no longer counts as registered.
-  if (!instance_ || instance_->object().destroyPending()) instance_ = this;
+  // A controller that goes at the end of this frame no longer counts as registered.
+  if (!instance_ || instance_->isBeingDestroyed()) instance_ = this;
   enemiesKilled = 0;
   npcRegistry = engine().findFirst<NPCRegistry>();
   healthText = engine().findFirst<HealthText>();

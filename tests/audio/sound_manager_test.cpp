@@ -53,7 +53,7 @@ TEST_F(Effects, TheFirstManagerRegistersAndEveryManagerSurvivesLoads) {
 
   auto& second = e.createObject("Sounds (2)").addComponent<SoundManager>();
   EXPECT_TRUE(second.object().keptAcrossLoads());
-  EXPECT_TRUE(second.object().destroyPending());
+  EXPECT_TRUE(second.object().isBeingDestroyed());
   e.step();
   EXPECT_EQ(e.find("Sounds (2)"), nullptr);
   EXPECT_EQ(SoundManager::instance, manager);

@@ -136,6 +136,22 @@ TEST_F(LevelEventsTest, DestroyedInstanceReadsAsAbsentAndANewOneRegisters) {
   EXPECT_EQ(engine.findAll<GameManager>().size(), 1u);
 }
 
+TEST_F(LevelEventsTest, AnInstanceWhoseRemovalIsScheduledStaysTheInstanceUntilItIsGone) {
+  GameManager& gm = makeManager();
+  Ref<GameManager> first(&gm);
+  engine.destroy(gm.object(), 1.0f);
+  engine.step();
+  makeManager("Early");  // still alive: this one is the duplicate
+  engine.step();
+  EXPECT_EQ(GameManager::Instance(), &gm);
+  EXPECT_EQ(engine.find("Early"), nullptr);
+  engine.runFor(1.0);
+  EXPECT_FALSE(first);
+  EXPECT_EQ(GameManager::Instance(), nullptr);
+  GameManager& late = makeManager("Late");
+  EXPECT_EQ(GameManager::Instance(), &late);
+}
+
 TEST_F(LevelEventsTest, LevelControllerShowsTheCurrentLevelAndHidesAllWhenInactive) {
   SceneObject& holder = engine.createObject("Levels");
   holder.setActive(false);

@@ -131,13 +131,15 @@ TEST_F(MissionScenarioTest, ReloadKeepsOneGameManagerAndStartsFreshCounters) {
   EXPECT_TRUE(engine.findByPath("Levels/Level3")->activeSelf());
 }
 
-TEST_F(MissionScenarioTest, PlayerWalkingIntoADroppedKitIsHealed) {
+// The dropped kit carries a self-destroy with a life of 20 s: until then it is
+// there to be taken.
+TEST_F(MissionScenarioTest, PlayerWalkingIntoADroppedKitIsHealedOnce) {
   load();
   SceneObject& player = *engine.find("Player");
   player.getComponent<FPSPlayer>()->ApplyDamage(50);
   CharacterDamage& npc = *engine.findByPath("NPCs/Soldier2")->getComponent<CharacterDamage>();
   npc.ApplyDamage(DamageHit{.damage = 500, .attacker = {}});
-  engine.step();
+  engine.runFor(1.0);
   SceneObject* kit = engine.findWithTag(kHealthKitTag);
   ASSERT_NE(kit, nullptr);
   player.transform().setPosition(kit->transform().position());
@@ -146,6 +148,15 @@ TEST_F(MissionScenarioTest, PlayerWalkingIntoADroppedKitIsHealed) {
   EXPECT_EQ(engine.findWithTag(kHealthKitTag), nullptr);
   EXPECT_TRUE(engine.findByPath("Canvas/HealthPopup")->activeSelf());
   EXPECT_EQ(engine.findByPath("Canvas/HealthLabel")->getComponent<TextLabel>()->text, "60%");
+}
+
+TEST_F(MissionScenarioTest, AKitNobodyTakesIsGoneAfterItsLife) {
+  load();
+  engine.findByPath("NPCs/Soldier2")->getComponent<CharacterDamage>()->ApplyDamage(DamageHit{.damage = 500});
+  engine.runFor(19.5);
+  EXPECT_NE(engine.findWithTag(kHealthKitTag), nullptr);
+  engine.runFor(1.0);
+  EXPECT_EQ(engine.findWithTag(kHealthKitTag), nullptr);
 }
 
 }  // namespace

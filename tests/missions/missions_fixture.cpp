@@ -10,6 +10,7 @@
 #include "platform/shooter/shooter.h"
 #include "progress/data_centre.h"
 #include "progress/prefs_store.h"
+#include "util/util_classes.h"
 
 namespace vantor::test {
 
@@ -30,6 +31,7 @@ MissionsTest::MissionsTest() : engine(EngineConfig{.dataDirectory = dir.path()})
   registerUiClasses(engine.registry());
   registerAudioPlatformClasses(engine.registry());
   registerAudioClasses(engine.registry());
+  registerUtilClasses(engine.registry());
   engine.registry().add<RecordingHud>("RecordingHud");
   engine.registry().add<TestNpc>("TestNpc");
   installMissionsHooks(engine);

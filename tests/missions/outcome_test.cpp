@@ -370,6 +370,17 @@ TEST_F(OutcomeTest, ReplacementRegistersWhileThePreviousControllerIsBeingDestroy
   EXPECT_EQ(VantorGameController::Instance(), &replacement);
 }
 
+TEST_F(OutcomeTest, AControllerWhoseRemovalIsScheduledStaysRegisteredUntilItIsGone) {
+  engine.step();
+  Ref<VantorGameController> old(controller);
+  engine.destroy(controller->object(), 1.0f);
+  engine.createObject("Next GameMaster").addComponent<VantorGameController>();
+  engine.runFor(0.9);
+  EXPECT_EQ(VantorGameController::Instance(), controller);
+  engine.runFor(0.2);
+  EXPECT_FALSE(old);
+}
+
 TEST_F(OutcomeTest, InstanceReadsAsAbsentOnceItsSceneIsGone) {
   engine.step();
   ASSERT_EQ(VantorGameController::Instance(), controller);

@@ -100,7 +100,7 @@ TEST_F(PlayerSetupTest, OnlyTheExactKitTagHealsShowsThePopupAndRemovesTheKit) {
     picker.onTriggerEnter(k);
     engine.step();
     EXPECT_FLOAT_EQ(body.hitPoints, 50) << wrong;
-    EXPECT_FALSE(k.object().destroyPending()) << wrong;
+    EXPECT_FALSE(k.object().isBeingDestroyed()) << wrong;
   }
   EXPECT_FALSE(popup.activeSelf());
 

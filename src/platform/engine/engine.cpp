@@ -99,7 +99,7 @@ void Engine::componentEnabledChanged(Component& c) {
 }
 
 void Engine::activateComponent(Component& c) {
-  if (c.destroyPending_) return;
+  if (c.destroying_) return;
   if (!c.created_) {
     c.created_ = true;
     c.onCreate();
@@ -176,13 +176,18 @@ void Engine::reparented(SceneObject& o, Transform* oldParent) {
 }
 
 void Engine::destroy(SceneObject& object, float delay) {
-  object.destroyPending_ = true;
-  destroyQueue_.push_back({&object, {}, time_ + std::max(0.0f, delay)});
+  double due = time_ + std::max(0.0f, delay);
+  object.destroyDue_ = std::min(object.destroyDue_, due);
+  destroyQueue_.push_back({&object, {}, due});
 }
 
 void Engine::destroy(Component& component, float delay) {
-  destroyQueue_.push_back({{}, &component, time_ + std::max(0.0f, delay)});
+  double due = time_ + std::max(0.0f, delay);
+  component.destroyDue_ = std::min(component.destroyDue_, due);
+  destroyQueue_.push_back({{}, &component, due});
 }
+
+bool Engine::dueThisFrame(double due) const { return due <= time_ + kTimeEpsilon; }
 
 void Engine::destroyNow(SceneObject& root) {
   if (!objects_.count(&root)) return;
@@ -193,7 +198,7 @@ void Engine::destroyNow(SceneObject& root) {
   });
   for (auto& r : tree)
     if (SceneObject* o = r.get()) {
-      o->destroyPending_ = true;
+      o->destroying_ = true;
       for (auto& c : o->components_) deactivateComponent(*c);
       o->wasActive_ = false;
       stopObjectRoutines(*o);
@@ -202,7 +207,7 @@ void Engine::destroyNow(SceneObject& root) {
     if (SceneObject* o = r.get())
       for (std::size_t i = 0; i < o->components_.size(); ++i) {
         Component& c = *o->components_[i];
-        c.destroyPending_ = true;
+        c.destroying_ = true;
         if (c.created_) {
           c.created_ = false;  // onDestroy once
           c.onDestroy();
@@ -239,7 +244,7 @@ void Engine::releaseTree(SceneObject& root) {
 void Engine::destroyComponentNow(Component& c) {
   SceneObject& o = c.object();
   deactivateComponent(c);
-  c.destroyPending_ = true;
+  c.destroying_ = true;
   if (c.created_) {
     c.created_ = false;
     c.onDestroy();
@@ -529,7 +534,7 @@ void Engine::runFrameCallbacks() {
 
 RoutineHandle Engine::startRoutine(Component& owner, std::string name, Routine routine) {
   if (!routine.handle) return {};
-  if (!owner.object_ || !owner.object_->live_ || !owner.object_->activeInHierarchy() || owner.destroyPending_) {
+  if (!owner.object_ || !owner.object_->live_ || !owner.object_->activeInHierarchy() || owner.destroying_) {
     log_.warning("startRoutine: " + owner.className() + " on '" + (owner.object_ ? owner.object_->path() : "") +
                  "' is inactive; the routine does not start");
     return {};
@@ -696,7 +701,7 @@ void Engine::runDueDestroys() {
     again = false;
     std::vector<PendingDestroy> due;
     auto it = std::stable_partition(destroyQueue_.begin(), destroyQueue_.end(),
-                                    [&](const PendingDestroy& d) { return d.due > time_ + kTimeEpsilon; });
+                                    [&](const PendingDestroy& d) { return !dueThisFrame(d.due); });
     due.assign(std::make_move_iterator(it), std::make_move_iterator(destroyQueue_.end()));
     destroyQueue_.erase(it, destroyQueue_.end());
     for (auto& d : due) {

@@ -231,7 +231,19 @@ class Engine {
   bool isRunning(const RoutineHandle& h) const;
   std::size_t routineCount() const;
 
-  // Internal hooks for Component, SceneObject and the scene loader.
+  /// The registered class of a component, or nullptr when it has none.
+  const ClassInfo* classOf(const Component& c) const;
+
+ private:
+  // The lifecycle plumbing. Objects, components and transforms report their
+  // changes here, and the scene loader builds objects aside that are not yet
+  // running. These skip or drive the callbacks directly, so game code never
+  // reaches them.
+  friend class SceneObject;
+  friend class Component;
+  friend class Transform;
+  friend class SceneLoader;
+
   RoutineHandle startRoutine(Component& owner, std::string name, Routine routine);
   void stopRoutines(Component& owner, std::string_view name, bool all);
   void stopRoutine(const RoutineHandle& h);
@@ -248,9 +260,9 @@ class Engine {
   void adoptStaged(SceneObject& root, Transform* parent);
   void attachStaged(SceneObject& root, Transform* parent);
   void activateTree(SceneObject& root);
-  const ClassInfo* classOf(const Component& c) const;
+  /// True when a destruction due at game time `due` happens at the end of this frame.
+  bool dueThisFrame(double due) const;
 
- private:
   struct RoutineEntry;
   struct InvokeEntry;
   struct PendingDestroy {
@@ -334,8 +346,6 @@ class Engine {
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
-
-  friend class SceneLoader;
 };
 
 }  // namespace vantor

@@ -126,6 +126,12 @@ void SceneObject::setActive(bool active) {
   engine_.activeChanged(*this);
 }
 
+bool SceneObject::isBeingDestroyed() const {
+  for (const Transform* t = &transform_; t; t = t->parent_)
+    if (t->owner_.destroying_ || engine_.dueThisFrame(t->owner_.destroyDue_)) return true;
+  return false;
+}
+
 void SceneObject::keepAcrossLoads() {
   // Only roots survive loads; a child is kept with its root.
   Transform& r = transform_.root();
@@ -156,6 +162,10 @@ void Component::setEnabled(bool e) {
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+
+bool Component::isBeingDestroyed() const {
+  return destroying_ || (object_ && (engine().dueThisFrame(destroyDue_) || object_->isBeingDestroyed()));
+}
 
 RoutineHandle Component::startRoutine(Routine routine) { return engine().startRoutine(*this, {}, std::move(routine)); }
 RoutineHandle Component::startRoutine(std::string name, Routine routine) {

@@ -3,6 +3,7 @@
 // callbacks the engine calls at fixed moments (see engine.h for the order).
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ class Component;
 class Collider;  // physics; only named here for the trigger callbacks
 struct Routine;
 class RoutineHandle;
+
+/// A destruction time that never comes.
+inline constexpr double kNever = std::numeric_limits<double>::infinity();
 
 /// Position, rotation and scale of one scene object, relative to its parent.
 class Transform {
@@ -109,8 +113,10 @@ class SceneObject final : public Handled {
   bool keptAcrossLoads() const { return kept_; }
   /// Path from the root, "Root/Child/Leaf".
   std::string path() const;
-  /// True once destroy() was asked for (it still exists until the end of the frame).
-  bool destroyPending() const { return destroyPending_; }
+  /// True when the object goes at the end of this frame: its destruction, or
+  /// an ancestor's, is due now or under way. An object whose removal is
+  /// scheduled for later still counts as present until its time comes.
+  bool isBeingDestroyed() const;
 
   template <class T, class... Args>
   T& addComponent(Args&&... args) {
@@ -189,7 +195,8 @@ class SceneObject final : public Handled {
   bool kept_ = false;
   bool live_ = false;            // part of the running scene (not being built)
   bool wasActive_ = false;       // active-in-hierarchy as last propagated
-  bool destroyPending_ = false;
+  bool destroying_ = false;      // its destruction has begun
+  double destroyDue_ = kNever;   // game time of the earliest destruction asked for
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };
@@ -209,6 +216,9 @@ class Component : public Handled {
   void setEnabled(bool e);
   /// Enabled, and its object is active in the hierarchy.
   bool isActiveAndEnabled() const;
+  /// True when the component goes at the end of this frame, alone or with its
+  /// object (see SceneObject::isBeingDestroyed).
+  bool isBeingDestroyed() const;
 
   /// "when created": once, when the object is first active in the hierarchy.
   virtual void onCreate() {}
@@ -254,7 +264,8 @@ class Component : public Handled {
   bool started_ = false;
   bool startQueued_ = false;
   bool wasEnabled_ = false;  // onEnable called and onDisable not yet
-  bool destroyPending_ = false;
+  bool destroying_ = false;  // its destruction has begun
+  double destroyDue_ = kNever;
   bool noFrame_ = false;     // base onFrame ran: nothing to call per frame
   bool noPhysics_ = false;
   std::uint64_t order_ = 0;  // creation order, the stable tie-breaker

@@ -24,7 +24,9 @@ std::string format(const std::string& file, const ObjectError& e) {
   return msg + ": " + e.reason;
 }
 
-class Builder final : public LoadContext {
+}  // namespace
+
+class SceneLoader::Builder final : public LoadContext {
  public:
   explicit Builder(Engine& engine) : engine_(engine) {}
 
@@ -263,6 +265,10 @@ class Builder final : public LoadContext {
   std::string currentObject_;
   int templateDepth_ = 0;
 };
+
+namespace {
+
+using Builder = SceneLoader::Builder;
 
 bool readText(const std::filesystem::path& file, std::string& out) {
   std::ifstream in(file, std::ios::binary);

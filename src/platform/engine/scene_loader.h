@@ -53,7 +53,12 @@ class SceneLoader {
   /// Builds a template's tree aside (not yet running); nullptr and `error` on failure.
   static SceneObject* stageTemplate(Engine& engine, const Template& t, std::string& error);
 
-  // For the loader's own use: set up a staged object without callbacks.
+  /// Builds objects aside from a file's data (defined with the loader's code).
+  class Builder;
+
+ private:
+  // Staging for the builder (which, nested here, shares the loader's access to
+  // the engine's staging hooks): objects not running yet, set up without callbacks.
   static void setActiveSelf(SceneObject& o, bool active) { o.activeSelf_ = active; }
   static void setEnabledFlag(Component& c, bool enabled) { c.enabled_ = enabled; }
   static void attach(SceneObject& o, std::unique_ptr<Component> c) { o.attach(std::move(c)); }

@@ -1,7 +1,10 @@
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/engine/recorder.h"
+#include "platform/engine/scene_loader.h"
 
 using namespace vantor;
 using vantor::test::Calls;
@@ -113,15 +116,40 @@ TEST_F(Lifecycle, DestroyHappensAtEndOfFrameAndEmptiesHandles) {
   EXPECT_EQ(e.find("O"), nullptr);
 }
 
-TEST_F(Lifecycle, DelayedDestroyWaitsForGameTime) {
+TEST_F(Lifecycle, DelayedDestroyCountsAsPresentUntilTheFrameItIsDue) {
   auto& o = e.createObject("O");
+  auto& child = e.createObject("C", &o.transform());
+  auto& r = child.addComponent<Recorder>("R", &calls);
+  std::vector<bool> seen;  // what the child's component sees of itself, each frame
+  r.onFrameHook = [&](Recorder& self) { seen.push_back(self.isBeingDestroyed()); };
   Ref<SceneObject> ro(&o);
   e.destroy(o, 0.5f);
+  EXPECT_FALSE(o.isBeingDestroyed());
   e.runFor(0.45);
   EXPECT_TRUE(ro);
-  EXPECT_TRUE(ro->destroyPending());
+  EXPECT_FALSE(child.isBeingDestroyed());
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 0);
   e.runFor(0.1);
   EXPECT_FALSE(ro);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(seen.back());  // the last frame it lived, its destruction was due
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 1);
+}
+
+TEST_F(Lifecycle, TheEarliestDestroyAskedForCountsAndAComponentGoesAlone) {
+  auto& o = e.createObject("O");
+  auto& a = o.addComponent<Recorder>("A", &calls);
+  auto& b = o.addComponent<Recorder>("B", &calls);
+  e.destroy(a);
+  EXPECT_TRUE(a.isBeingDestroyed());
+  EXPECT_FALSE(b.isBeingDestroyed());
+  EXPECT_FALSE(o.isBeingDestroyed());
+  e.destroy(o, 5.0f);
+  EXPECT_FALSE(b.isBeingDestroyed());
+  e.destroy(o, 0.0f);
+  EXPECT_TRUE(b.isBeingDestroyed());
+  EXPECT_TRUE(o.isBeingDestroyed());
 }
 
 TEST_F(Lifecycle, DestroyComponentAloneKeepsObject) {
@@ -230,3 +258,20 @@ TEST_F(Lifecycle, TransformsComposeThroughParents) {
 }
 
 }  // namespace
+
+// The plumbing that skips or drives the callbacks is out of reach of game code.
+template <class E>
+concept StagesObjects = requires(E& e, SceneObject& o) {
+  e.newObject(std::string{}, false);
+  e.activateTree(o);
+};
+template <class E>
+concept DrivesCallbacks = requires(E& e, Component& c) { e.componentAttached(c); };
+template <class L>
+concept FlipsFlagsQuietly = requires(SceneObject& o, Component& c) {
+  L::setActiveSelf(o, false);
+  L::setEnabledFlag(c, false);
+};
+static_assert(!StagesObjects<Engine>);
+static_assert(!DrivesCallbacks<Engine>);
+static_assert(!FlipsFlagsQuietly<SceneLoader>);
