@@ -23,6 +23,7 @@ namespace vantor {
 
 class AdSimulator final : public EngineSystem {
  public:
+  static constexpr SystemPlace kPlace{SystemStep::Late, 20, "ad networks"};
   explicit AdSimulator(Engine& engine);
   ~AdSimulator() override;
 
@@ -42,7 +43,7 @@ class AdSimulator final : public EngineSystem {
   std::thread::id threadId() const { return core_->threadId(); }
   std::size_t pendingAnswers() const { return core_->pendingJobs(); }
 
-  void afterFrame() override { core_->advance(); }
+  void run() override { core_->advance(); }
 
  private:
   std::shared_ptr<adsdk_detail::SimCore> core_;

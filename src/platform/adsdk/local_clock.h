@@ -30,6 +30,7 @@ struct LocalDateTime {
 
 class LocalClock final : public EngineSystem {
  public:
+  static constexpr SystemPlace kPlace{SystemStep::Service, 30, "local clock"};
   explicit LocalClock(Engine&) {}
   /// The device's local date and time: the fixed value if one is set, else the system clock's.
   LocalDateTime now() const;

@@ -91,7 +91,7 @@ AudioListener* AudioSystem::listener() const {
   return nullptr;
 }
 
-void AudioSystem::afterFrame() {
+void AudioSystem::run() {
   const double dt = engine_.unscaledDeltaTime();
   const std::uint64_t frame = engine_.frameCount();
 

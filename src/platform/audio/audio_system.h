@@ -15,13 +15,14 @@ namespace vantor {
 
 class AudioSystem : public EngineSystem {
  public:
+  static constexpr SystemPlace kPlace{SystemStep::Late, 10, "audio"};
   explicit AudioSystem(Engine& engine) : engine_(engine) {}
 
   /// Clips by name, for scene data and code.
   ClipLibrary& clips() { return clips_; }
 
   /// Advances every sounding source by the real frame time.
-  void afterFrame() override;
+  void run() override;
 
   /// The listener that is heard through, or nullptr.
   AudioListener* listener() const;

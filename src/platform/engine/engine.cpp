@@ -49,7 +49,6 @@ Engine::~Engine() {
   physicsList_.clear();
   roots_.clear();
   objects_.clear();
-  systemIndex_.clear();
   systems_.clear();
 }
 
@@ -417,12 +416,14 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
   return out;
 }
 
-void Engine::eachSystem(void (EngineSystem::*hook)()) {
-  // By index: a hook may create another system.
-  for (std::size_t i = 0; i < systems_.size(); ++i) (systems_[i].get()->*hook)();
-}
-
 // ---- the frame --------------------------------------------------------------------------
+
+const char* FrameProfile::label(Step step) {
+  static constexpr const char* kLabels[Count] = {"posted work", "input systems", "clocks",   "physics steps",
+                                                 "onStart",     "onFrame",       "routines", "delayed calls",
+                                                 "late systems", "draw systems", "end of frame"};
+  return step >= 0 && step < Count ? kLabels[step] : "?";
+}
 
 void Engine::step(double realDt) {
   ++frame_;
@@ -435,7 +436,7 @@ void Engine::step(double realDt) {
   };
   runPosted();                                  // 1
   mark(FrameProfile::Posted);
-  eachSystem(&EngineSystem::beginFrame);     // 2
+  systems_.run(SystemStep::Input);              // 2
   mark(FrameProfile::Input);
   advanceClocks(realDt);                        // 3
   mark(FrameProfile::Clocks);
@@ -446,10 +447,12 @@ void Engine::step(double realDt) {
   runFrameCallbacks();                          // 6
   mark(FrameProfile::Frame);
   runRoutines();                                // 7
-  runInvokes();
-  eachSystem(&EngineSystem::afterFrame);
   mark(FrameProfile::Routines);
-  eachSystem(&EngineSystem::draw);           // 8
+  runInvokes();
+  mark(FrameProfile::Invokes);
+  systems_.run(SystemStep::Late);
+  mark(FrameProfile::Late);
+  systems_.run(SystemStep::Draw);               // 8
   mark(FrameProfile::Draw);
   endOfFrame();                                 // 9
   mark(FrameProfile::EndOfFrame);
@@ -501,7 +504,7 @@ void Engine::physicsSteps() {
         c->physicsSlot_ = -1;
       }
     }
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(kFixedDeltaTime);
+    systems_.run(SystemStep::Physics);
   }
 }
 
@@ -832,7 +835,7 @@ bool Engine::performLoad(int index) {
       return false;
     }
   }
-  eachSystem(&EngineSystem::beforeSceneUnload);
+  systems_.beforeSceneUnload();
   std::vector<SceneObject*> old(roots_.begin(), roots_.end());
   for (SceneObject* r : old)
     if (objects_.count(r) && !r->kept_) destroyNow(*r);
@@ -852,7 +855,7 @@ bool Engine::performLoad(int index) {
     for (SceneObject* r : staged.roots) attachStaged(*r, nullptr);
     for (SceneObject* r : staged.roots) activateTree(*r);
   }
-  eachSystem(&EngineSystem::afterSceneLoad);
+  systems_.afterSceneLoad();
   return true;
 }
 

@@ -4,15 +4,18 @@
 //
 // One frame, in order (Engine::step):
 //  1. what other threads posted to the main loop
-//  2. systems' frame begin (input snapshot)
+//  2. the Input systems: scripted input, the input snapshot, the UI's pointers
 //  3. clocks
-//  4. physics steps of 0.02 s game time, each: onPhysicsStep, then systems
-//     (collision, trigger callbacks); none while the time scale is 0
+//  4. physics steps of 0.02 s game time, each: onPhysicsStep, then the Physics
+//     systems (collision, trigger callbacks); none while the time scale is 0
 //  5. pending onStart calls
 //  6. onFrame of every enabled component on an active object, in a stable order
-//  7. routines whose wait is over, then delayed calls that are due
-//  8. systems' drawing (reads state only)
+//  7. routines whose wait is over, then delayed calls that are due; then the
+//     Late systems (audio, the ad networks)
+//  8. the Draw systems (read state only)
 //  9. end of frame: due destructions, a pending scene load, async load progress
+// Systems run in the places they declare (engine_system.h), whatever the
+// order in which they were made.
 
 #include <filesystem>
 #include <functional>
@@ -25,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/engine_system.h"
 #include "platform/engine/kv_store.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -35,18 +39,6 @@
 namespace vantor {
 
 class Engine;
-
-/// A platform module that hooks into the frame (physics, navigation, input, audio, drawing).
-class EngineSystem {
- public:
-  virtual ~EngineSystem() = default;
-  virtual void beginFrame() {}                 // step 2
-  virtual void physicsStep(float /*dt*/) {}    // step 4, after the components' onPhysicsStep
-  virtual void afterFrame() {}                 // after step 7, before drawing
-  virtual void draw() {}                       // step 8
-  virtual void beforeSceneUnload() {}
-  virtual void afterSceneLoad() {}
-};
 
 /// One entry of the scene list: a build index (its position), a name, and a
 /// file or a function that builds the scene in code.
@@ -71,9 +63,12 @@ class AsyncLoad {
   bool started_ = false;
 };
 
-/// Where the frames' time went, by step (steady-clock nanoseconds, summed since start).
+/// Where the frames' time went, by frame step (steady-clock nanoseconds,
+/// summed since start). Engine::systemTimes() splits the systems' share.
 struct FrameProfile {
-  enum Step { Posted, Input, Clocks, Physics, Starts, Frame, Routines, Draw, EndOfFrame, Count };
+  enum Step { Posted, Input, Clocks, Physics, Starts, Frame, Routines, Invokes, Late, Draw, EndOfFrame, Count };
+  /// What a step times: "posted work", "input systems", "physics steps", "onFrame", ...
+  static const char* label(Step step);
   std::uint64_t nanos[Count] = {};
   std::uint64_t frames = 0;
 };
@@ -209,23 +204,19 @@ class Engine {
 
   // ---- systems -------------------------------------------------------------
   /// The system of type S, made on first use (S is constructed from Engine&).
+  /// It runs in the place S::kPlace declares, however early or late it was made.
   template <class S>
   S& system() {
-    auto it = systemIndex_.find(typeid(S));
-    if (it != systemIndex_.end()) return static_cast<S&>(*it->second);
-    auto s = std::make_unique<S>(*this);
-    S& ref = *s;
-    systemIndex_[typeid(S)] = s.get();
-    systems_.push_back(std::move(s));
-    return ref;
+    return systems_.get<S>(*this);
   }
   template <class S>
   S* findSystem() const {
-    auto it = systemIndex_.find(typeid(S));
-    return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+    return systems_.find<S>();
   }
 
   const FrameProfile& profile() const { return profile_; }
+  /// Time spent in each system, in run order.
+  std::vector<SystemTime> systemTimes() const { return systems_.times(); }
 
   // ---- routines (through Component) ----------------------------------------
   bool isRunning(const RoutineHandle& h) const;
@@ -285,7 +276,6 @@ class Engine {
   void runInvokes();
   void endOfFrame();
   void runDueDestroys();
-  void eachSystem(void (EngineSystem::*hook)());
 
   bool resumeEntry(RoutineEntry& e);
   void activateComponent(Component& c);
@@ -344,8 +334,7 @@ class Engine {
   bool quitRequested_ = false;
   int sleepTimeout_ = -2;
 
-  std::vector<std::unique_ptr<EngineSystem>> systems_;
-  std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+  SystemList systems_;
 };
 
 }  // namespace vantor

@@ -24,7 +24,7 @@ void Input::setAxis(std::string name, float value) { pendingAxes_[std::move(name
 
 void Input::addAxisDelta(std::string name, float delta) { pendingDeltas_[std::move(name)] += delta; }
 
-void Input::beginFrame() {
+void Input::run() {
   for (auto& feed : feeders_) feed(*this);
   // A press and release between two frames still counts as down and up in this frame.
   anyDown_ = false;

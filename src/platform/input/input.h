@@ -45,6 +45,7 @@ struct Touch {
 
 class Input : public EngineSystem {
  public:
+  static constexpr SystemPlace kPlace{SystemStep::Input, 20, "input snapshot"};
   explicit Input(Engine& engine) : engine_(engine) {}
   static Input& of(Engine& e) { return e.system<Input>(); }
 
@@ -74,7 +75,8 @@ class Input : public EngineSystem {
   /// A backend polled at the start of every frame, just before the snapshot.
   void addFeeder(std::function<void(Input&)> feeder) { feeders_.push_back(std::move(feeder)); }
 
-  void beginFrame() override;
+  /// Takes this frame's snapshot (the feeders first).
+  void run() override;
 
  private:
   static bool valid(int key) { return key >= 0 && key < Key::Count; }

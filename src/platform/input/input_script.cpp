@@ -117,11 +117,10 @@ bool InputScript::loadFile(const std::filesystem::path& file, std::string& error
   return load(ss.str(), file.string(), error);
 }
 
-InputScript::InputScript(Engine& engine) : engine_(engine) {
-  Input::of(engine).addFeeder([this](Input& in) { feed(in); });
-}
+InputScript::InputScript(Engine& engine) : engine_(engine) { Input::of(engine); }
 
-void InputScript::feed(Input& input) {
+void InputScript::run() {
+  Input& input = Input::of(engine_);
   for (int k : pendingUps_) input.releaseKey(k);
   pendingUps_.clear();
   // Real time as of this frame: the clocks advance after input (frame step 3).

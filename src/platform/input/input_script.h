@@ -26,6 +26,8 @@ namespace vantor {
 
 class InputScript : public EngineSystem {
  public:
+  // Before the snapshot, so a line's input counts in the frame it plays.
+  static constexpr SystemPlace kPlace{SystemStep::Input, 10, "input script"};
   struct Event {
     double time = 0;
     std::string action;
@@ -42,9 +44,10 @@ class InputScript : public EngineSystem {
   /// Time of the last line, 0 for an empty script.
   double lastTime() const { return events_.empty() ? 0.0 : events_.back().time; }
 
+  /// Plays the lines that are due by this frame's real time.
+  void run() override;
 
  private:
-  void feed(Input& input);
   void apply(const Event& e);
   void setField(const Event& e);
   Engine& engine_;

@@ -25,6 +25,8 @@ namespace vantor {
 
 class NavigationSystem : public EngineSystem {
  public:
+  // After the physics world, so a new scene's mesh is built from its colliders.
+  static constexpr SystemPlace kPlace{SystemStep::Service, 10, "navigation"};
   explicit NavigationSystem(Engine& engine);
 
   /// The current mesh, or nullptr when the scene has none. Builds first if

@@ -671,7 +671,7 @@ constexpr auto kAlways = [] { return true; };
 
 }  // namespace
 
-void PhysicsWorld::physicsStep(float) {
+void PhysicsWorld::run() {
   sync(false);  // static colliders are read once per frame, the others every step
   auto& impl = *impl_;
   std::vector<Impl::Pair> now;

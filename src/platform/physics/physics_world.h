@@ -58,6 +58,7 @@ struct RaycastHit {
 
 class PhysicsWorld : public EngineSystem {
  public:
+  static constexpr SystemPlace kPlace{SystemStep::Physics, 10, "physics world"};
   /// Casts longer than this are cut to it (an infinite cast is allowed).
   static constexpr float kMaxCastDistance = 10000.0f;
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -108,7 +109,7 @@ class PhysicsWorld : public EngineSystem {
   std::size_t triggerPairCount() const;
 
   // ---- engine hooks ----------------------------------------------------------
-  void physicsStep(float dt) override;
+  void run() override;  // one fixed step
   void beforeSceneUnload() override;
   void afterSceneLoad() override;
 

@@ -74,6 +74,7 @@ using RaycastAllFn = std::function<std::vector<ShotHit>(Vec3 origin, Vec3 direct
 /// that weapons and the use action shoot through.
 class ShooterSystem : public EngineSystem {
  public:
+  static constexpr SystemPlace kPlace{SystemStep::Service, 20, "shooter hooks"};
   explicit ShooterSystem(Engine& engine);
 
   ShooterHooks hooks;
