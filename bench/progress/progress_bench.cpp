@@ -1,5 +1,5 @@
 // The cost of saving progress (53 entries, written to a temporary file,
-// flushed to disk and renamed over a.bin) and of the first read of the file.
+// flushed to disk and renamed over a.bin, under the data folder's lock) and of the first read of the file.
 // A save happens on every NPC kill, so it must stay a small part of a 16.6 ms
 // frame. Each benchmark reports the median and the 99th percentile of single
 // calls as counters (p50_us, p99_us). The files go to $VANTOR_BENCH_DIR, or to
@@ -38,13 +38,22 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& us) {
   state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
 }
 
+// A save as the game makes it, with the data folder held for the run (arg 1),
+// and as a flush without a hold makes it, taking the edit lock for each write (arg 0).
 void BM_DataCentreSave(benchmark::State& state) {
   vantor::Log log;
   fs::path dir = benchDir();
   fs::remove(dir / "a.bin");
   vantor::DataCentre::ResetForTests();
-  vantor::PrefsStore::configure(dir, &log);
-  vantor::DataCentre::Load();
+  if (state.range(0) == 1) {
+    if (!vantor::DataCentre::Open(dir, &log, vantor::NumberFormat::point(), vantor::FolderHold::Run).empty()) {
+      state.SkipWithError("the bench folder is held by another process");
+      return;
+    }
+  } else {
+    vantor::PrefsStore::configure(dir, &log);
+    vantor::DataCentre::Load();
+  }
   std::vector<double> us;
   for (auto _ : state) {
     ++vantor::DataCentre::SCORE;
@@ -56,7 +65,7 @@ void BM_DataCentreSave(benchmark::State& state) {
   reportPercentiles(state, us);
   vantor::DataCentre::ResetForTests();
 }
-BENCHMARK(BM_DataCentreSave)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DataCentreSave)->ArgName("held")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // A fresh store reads the file at its first use; Load then takes 53 keys.
 void BM_FirstReadAndLoad(benchmark::State& state) {

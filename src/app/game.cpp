@@ -8,6 +8,7 @@
 #include "platform/adsdk/ad_simulator.h"
 #include "platform/input/input_script.h"
 #include "app/prefs_command.h"
+#include "progress/data_centre.h"
 #include "progress/prefs_store.h"
 #ifdef VANTOR_HAS_DESKTOP
 #include "app/desktop.h"
@@ -49,10 +50,6 @@ std::unique_ptr<Engine> makeGameEngine(const Options& o) {
   engine->setSceneList(gameSceneList(findScenesDir(o)));
   installMissionsHooks(*engine);
   engine->system<AdSimulator>().configure(o.adSettings);
-  // The preferences file lives beside the engine's own store; its first use
-  // reads it. Numbers are written in the user's number format, as the
-  // prefs command writes them.
-  PrefsStore::configure(engine->dataDirectory(), &engine->log(), systemNumberFormat());
   return engine;
 }
 
@@ -63,6 +60,16 @@ int runGame(const Options& o) {
   struct StoreRelease {
     ~StoreRelease() { PrefsStore::reset(); }
   } storeRelease;
+  // The saved progress is read into the fields before any scene runs, so
+  // nothing can save the initial values over it, and the data folder is held
+  // for the whole run, so that no edit is undone by our next save. The
+  // preferences file lives beside the engine's own store; numbers are written
+  // in the user's number format, as the prefs command writes them.
+  if (std::string refused = DataCentre::Open(e.dataDirectory(), &e.log(), systemNumberFormat(), FolderHold::Run);
+      !refused.empty()) {
+    std::cerr << "vantor: cannot start: " << refused << "\n";
+    return 1;
+  }
 #ifndef VANTOR_HAS_DESKTOP
   if (!o.headless && std::getenv("DISPLAY"))
     e.log().info("this build has no desktop front-end yet: running headless");

@@ -19,10 +19,13 @@ std::vector<SceneEntry> gameSceneList(const std::filesystem::path& scenesDir);
 /// The folder of the scene files: the option, else "scenes" beside the build folder.
 std::filesystem::path findScenesDir(const Options& o);
 
-/// Makes an engine set up as the program runs it (classes, services, scene list).
+/// Makes an engine set up as the program runs it (classes, services, scene
+/// list). The progress store is left in memory only; runGame opens it.
 std::unique_ptr<Engine> makeGameEngine(const Options& o);
 
-/// Runs the game until it quits or the frame or time limit is reached.
+/// Runs the game until it quits or the frame or time limit is reached. It
+/// first opens the progress store on the data folder and holds the folder
+/// for the whole run; another game running there makes it refuse (status 1).
 /// Headless without a limit it stops after 10 s of game time (or 30 s of
 /// real time, in case the game sits paused); with a script, a second after
 /// the script's last line. Returns the exit status.

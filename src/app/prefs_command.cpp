@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/engine/kv_store.h"
@@ -20,45 +21,11 @@ constexpr const char* kUsage =
     "usage: vantor prefs show [--data-dir DIR]\n"
     "       vantor prefs set FIELD=VALUE ... [--data-dir DIR]\n";
 
-// One DataCentre field by name. Exactly one of the pointers is set.
-struct Field {
-  const char* name;
-  bool stored;
-  int* i = nullptr;
-  float* f = nullptr;
-  bool* b = nullptr;
-  std::span<bool> bools{};
-  std::span<int> ints{};
-};
-
-std::vector<Field> fields() {
-  using D = DataCentre;
-  return {
-      {"CurrentLevel", false, &D::CurrentLevel},
-      {"SelectedWeaponMenu", true, &D::SelectedWeaponMenu},
-      {"BaseID", false, &D::BaseID},
-      {"Coins", true, &D::Coins},
-      {"SCORE", true, &D::SCORE},
-      {"NOADS", true, &D::NOADS},
-      {"LIKEGAME", true, nullptr, nullptr, &D::LIKEGAME},
-      {"RATEGAME", true, nullptr, nullptr, &D::RATEGAME},
-      {"LIKEGAMECOUNTER", true, &D::LIKEGAMECOUNTER},
-      {"UnlockLevel1", true, nullptr, nullptr, nullptr, D::UnlockLevel1},
-      {"UnlockLevel2", true, nullptr, nullptr, nullptr, D::UnlockLevel2},
-      {"UnlockLevel3", true, nullptr, nullptr, nullptr, D::UnlockLevel3},
-      {"UnlockBase", true, nullptr, nullptr, nullptr, D::UnlockBase},
-      {"equipedGun", true, &D::equipedGun},
-      {"isTutorialWatched", false, nullptr, nullptr, &D::isTutorialWatched},
-      {"MUSIC", true, nullptr, &D::MUSIC},
-      {"SOUND", true, nullptr, &D::SOUND},
-      {"UnlockWeapon", true, nullptr, nullptr, nullptr, D::UnlockWeapon},
-      {"WeaponPrice", false, nullptr, nullptr, nullptr, {}, D::WeaponPrice},
-      {"AdsIncrement1000", true, &D::AdsIncrement1000},
-      {"AdsIncrement2000", true, &D::AdsIncrement2000},
-      {"AdsIncrement5000", true, &D::AdsIncrement5000},
-      {"AdsIncrement15000", true, &D::AdsIncrement15000},
-      {"AdsIncrement50000", true, &D::AdsIncrement50000},
-  };
+// The field's place if it is of kind T, else empty.
+template <class T>
+T fieldAs(const DataCentreField& f) {
+  const T* p = std::get_if<T>(&f.value);
+  return p ? *p : T{};
 }
 
 void writeJsonString(std::ostream& out, std::string_view s) {
@@ -117,21 +84,25 @@ void showPrefs(std::ostream& out) {
   }
   out << (entries.empty() ? "},\n" : "\n  },\n") << "  \"progress\": {";
   bool first = true;
-  for (const Field& f : fields()) {
+  for (const DataCentreField& f : DataCentre::fields()) {
     out << (first ? "\n    \"" : ",\n    \"") << f.name << "\": ";
     first = false;
-    if (f.i) out << *f.i;
-    else if (f.f) writeJsonFloat(out, *f.f);
-    else if (f.b) out << (*f.b ? "true" : "false");
-    else if (!f.bools.empty()) writeJsonArray(out, f.bools);
-    else writeJsonArray(out, f.ints);
+    std::visit(
+        [&out](auto v) {
+          using V = decltype(v);
+          if constexpr (std::is_same_v<V, float*>) writeJsonFloat(out, *v);
+          else if constexpr (std::is_same_v<V, bool*>) out << (*v ? "true" : "false");
+          else if constexpr (std::is_same_v<V, int*>) out << *v;
+          else writeJsonArray(out, v);
+        },
+        f.value);
   }
   out << "\n  }\n}\n";
 }
 
 // One FIELD=VALUE, checked before anything is loaded.
 struct Assignment {
-  const Field* field;
+  const DataCentreField* field;
   std::optional<std::size_t> index;  // for array elements
   std::string value;
 };
@@ -147,7 +118,7 @@ std::optional<std::size_t> elementIndex(std::string_view digits) {
 }
 
 // Resolves "Coins", "UnlockLevel2[3]" or the element key "UnlockBase1".
-std::string resolve(const std::vector<Field>& all, std::string_view name, Assignment& a) {
+std::string resolve(std::span<const DataCentreField> all, std::string_view name, Assignment& a) {
   std::string_view base = name;
   std::optional<std::size_t> index;
   bool bracket = false;
@@ -158,13 +129,13 @@ std::string resolve(const std::vector<Field>& all, std::string_view name, Assign
     index = elementIndex(name.substr(open + 1, name.size() - open - 2));
     if (!index) return "bad element index in \"" + std::string(name) + "\"";
   }
-  const Field* found = nullptr;
-  for (const Field& f : all)
+  const DataCentreField* found = nullptr;
+  for (const DataCentreField& f : all)
     if (f.name == base) found = &f;
   if (!found && !bracket) {
-    for (const Field& f : all) {
+    for (const DataCentreField& f : all) {
       std::string_view tag = f.name;
-      if (f.bools.empty() || !name.starts_with(tag)) continue;
+      if (fieldAs<std::span<bool>>(f).empty() || !name.starts_with(tag)) continue;
       if (auto i = elementIndex(name.substr(tag.size()))) {
         found = &f;
         index = i;
@@ -173,34 +144,35 @@ std::string resolve(const std::vector<Field>& all, std::string_view name, Assign
   }
   if (!found) return "unknown field \"" + std::string(name) + "\"";
   if (!found->stored) return "field \"" + std::string(found->name) + "\" is not stored in the preferences file";
-  bool isArray = !found->bools.empty();
-  if (isArray && !index)
-    return "field \"" + std::string(found->name) + "\" is an array; set one element, as " + found->name + "[0]=true";
-  if (!isArray && index) return "field \"" + std::string(found->name) + "\" is not an array";
-  if (index && *index >= found->bools.size())
-    return "element " + std::to_string(*index) + " of \"" + found->name + "\" does not exist (it has " +
-           std::to_string(found->bools.size()) + ")";
+  const std::string fieldName(found->name);
+  const std::size_t length = fieldAs<std::span<bool>>(*found).size();
+  if (length > 0 && !index)
+    return "field \"" + fieldName + "\" is an array; set one element, as " + fieldName + "[0]=true";
+  if (length == 0 && index) return "field \"" + fieldName + "\" is not an array";
+  if (index && *index >= length)
+    return "element " + std::to_string(*index) + " of \"" + fieldName + "\" does not exist (it has " +
+           std::to_string(length) + ")";
   a.field = found;
   a.index = index;
   return {};
 }
 
 std::string checkValue(const Assignment& a) {
-  const Field& f = *a.field;
-  bool ok = f.i ? parsePrefInt(a.value).has_value()
-            : f.f ? parsePrefFloat(a.value).has_value()
-                  : parsePrefBool(a.value).has_value();
+  const DataCentreField& f = *a.field;
+  bool ok = fieldAs<int*>(f)     ? parsePrefInt(a.value).has_value()
+            : fieldAs<float*>(f) ? parsePrefFloat(a.value).has_value()
+                                 : parsePrefBool(a.value).has_value();
   if (ok) return {};
-  const char* wanted = f.i ? "a 32-bit integer" : f.f ? "a number" : "True or False";
-  return "value \"" + a.value + "\" for \"" + f.name + "\" is not " + wanted;
+  const char* wanted = fieldAs<int*>(f) ? "a 32-bit integer" : fieldAs<float*>(f) ? "a number" : "True or False";
+  return "value \"" + a.value + "\" for \"" + std::string(f.name) + "\" is not " + wanted;
 }
 
 void apply(const Assignment& a) {
-  const Field& f = *a.field;
-  if (f.i) *f.i = *parsePrefInt(a.value);
-  else if (f.f) *f.f = *parsePrefFloat(a.value);
-  else if (f.b) *f.b = *parsePrefBool(a.value);
-  else f.bools[*a.index] = *parsePrefBool(a.value);
+  const DataCentreField& f = *a.field;
+  if (int* i = fieldAs<int*>(f)) *i = *parsePrefInt(a.value);
+  else if (float* x = fieldAs<float*>(f)) *x = *parsePrefFloat(a.value);
+  else if (bool* b = fieldAs<bool*>(f)) *b = *parsePrefBool(a.value);
+  else fieldAs<std::span<bool>>(f)[*a.index] = *parsePrefBool(a.value);
 }
 
 int usageError(std::ostream& err, const std::string& message) {
@@ -246,7 +218,7 @@ int runPrefsCommand(int argc, char** argv, std::ostream& out, std::ostream& err)
   if (command == "show" && rest.size() > 1) return usageError(err, "show takes no fields");
   if (command == "set" && rest.size() < 2) return usageError(err, "set needs FIELD=VALUE");
 
-  const std::vector<Field> all = fields();
+  const std::span<const DataCentreField> all = DataCentre::fields();
   std::vector<Assignment> assignments;
   for (std::size_t i = 1; i < rest.size(); ++i) {
     std::string_view text = rest[i];
@@ -267,13 +239,17 @@ int runPrefsCommand(int argc, char** argv, std::ostream& out, std::ostream& err)
     err << (line.level == LogLevel::Error ? "error: " : line.level == LogLevel::Warning ? "warning: " : "")
         << line.text << '\n';
   });
-  PrefsStore::configure(dataDir ? std::filesystem::path(*dataDir) : defaultDataDirectory(), &log,
-                        systemNumberFormat());
+  const std::filesystem::path folder = dataDir ? std::filesystem::path(*dataDir) : defaultDataDirectory();
   int status = 0;
   if (command == "show") {
+    // Reading takes no lock: the file is only ever replaced whole.
+    PrefsStore::configure(folder, &log, systemNumberFormat());
     showPrefs(out);
+  } else if (std::string refused = DataCentre::Open(folder, &log, systemNumberFormat(), FolderHold::Edit);
+             !refused.empty()) {
+    err << "vantor prefs: cannot change the preferences: " << refused << "; nothing written\n";
+    status = 3;
   } else {
-    DataCentre::Load();
     for (const Assignment& a : assignments) apply(a);
     DataCentre::Save();
     if (!PrefsStore::lastWriteError().empty()) status = 1;

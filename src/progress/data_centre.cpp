@@ -1,56 +1,111 @@
 #include "progress/data_centre.h"
 
+#include <tuple>
+#include <vector>
+
 #include "progress/prefs_store.h"
 
 namespace vantor {
 
 static_assert(sizeof(int) == 4, "stored ints are 32-bit");
 
+namespace {
+
+// A field kept in the store under its own name, and its value at start-up.
+template <class T>
+struct Stored {
+  const char* name;
+  T* field;
+  T initial;
+};
+
+// A field that lives only for the run.
+template <class T>
+struct RunOnly {
+  const char* name;
+  T* field;
+  T initial;
+};
+
+// A row takes the field's value as the static initialisation left it (the
+// default written at the field), before any code can have changed it.
+#define STORED(name) Stored{#name, &DataCentre::name, DataCentre::name}
+#define RUN_ONLY(name) RunOnly{#name, &DataCentre::name, DataCentre::name}
+
+// Every field of DataCentre, each named once. The stored ones come in the
+// order Load reads them, which is the key order of a file written after a
+// first Load without a file. Save sets the same keys in the same order; since
+// Save always comes after a Load of the same table, every key is in place by
+// then and keeps its place, so the order in which Save sets them cannot show.
+const auto kFields = std::tuple{
+    STORED(Coins), STORED(SCORE), STORED(NOADS), STORED(equipedGun), STORED(SelectedWeaponMenu),
+    STORED(MUSIC), STORED(SOUND),
+    STORED(UnlockLevel1), STORED(UnlockLevel2), STORED(UnlockLevel3),
+    STORED(AdsIncrement1000), STORED(AdsIncrement2000), STORED(AdsIncrement5000), STORED(AdsIncrement15000),
+    STORED(AdsIncrement50000),
+    STORED(LIKEGAME), STORED(RATEGAME), STORED(LIKEGAMECOUNTER),
+    STORED(UnlockBase), STORED(UnlockWeapon),
+    RUN_ONLY(CurrentLevel), RUN_ONLY(BaseID), RUN_ONLY(isTutorialWatched), RUN_ONLY(WeaponPrice)};
+
+#undef STORED
+#undef RUN_ONLY
+
+template <class F>
+void forEachField(F&& f) {
+  std::apply([&](const auto&... row) { (f(row), ...); }, kFields);
+}
+
+void save(const Stored<int>& r) { PrefsStore::SetInt(r.name, *r.field); }
+void save(const Stored<float>& r) { PrefsStore::SetFloat(r.name, *r.field); }
+void save(const Stored<bool>& r) { PrefsStore::SetBool(r.name, *r.field); }
+template <std::size_t N>
+void save(const Stored<std::array<bool, N>>& r) {
+  DataCentre::SaveArray(*r.field, r.name);
+}
+template <class T>
+void save(const RunOnly<T>&) {}
+
+void load(const Stored<int>& r) { *r.field = PrefsStore::GetInt(r.name, *r.field); }
+void load(const Stored<float>& r) { *r.field = PrefsStore::GetFloat(r.name, *r.field); }
+void load(const Stored<bool>& r) { *r.field = PrefsStore::GetBool(r.name, *r.field); }
+template <std::size_t N>
+void load(const Stored<std::array<bool, N>>& r) {
+  DataCentre::LoadArray(*r.field, r.name);
+}
+template <class T>
+void load(const RunOnly<T>&) {}
+
+template <class T>
+constexpr bool isStored(const Stored<T>&) {
+  return true;
+}
+template <class T>
+constexpr bool isStored(const RunOnly<T>&) {
+  return false;
+}
+
+template <class T>
+auto where(T* field) {
+  return field;
+}
+template <class T, std::size_t N>
+std::span<T> where(std::array<T, N>* field) {
+  return *field;
+}
+
+}  // namespace
+
 void DataCentre::Save() {
-  PrefsStore::SetInt("Coins", Coins);
-  PrefsStore::SetInt("SCORE", SCORE);
-  PrefsStore::SetInt("NOADS", NOADS);
-  PrefsStore::SetInt("equipedGun", equipedGun);
-  PrefsStore::SetInt("SelectedWeaponMenu", SelectedWeaponMenu);
-  PrefsStore::SetFloat("MUSIC", MUSIC);
-  PrefsStore::SetFloat("SOUND", SOUND);
-  SaveArray(UnlockLevel1, "UnlockLevel1");
-  SaveArray(UnlockLevel2, "UnlockLevel2");
-  SaveArray(UnlockLevel3, "UnlockLevel3");
-  SaveArray(UnlockBase, "UnlockBase");
-  SaveArray(UnlockWeapon, "UnlockWeapon");
-  PrefsStore::SetInt("AdsIncrement1000", AdsIncrement1000);
-  PrefsStore::SetInt("AdsIncrement2000", AdsIncrement2000);
-  PrefsStore::SetInt("AdsIncrement5000", AdsIncrement5000);
-  PrefsStore::SetInt("AdsIncrement15000", AdsIncrement15000);
-  PrefsStore::SetInt("AdsIncrement50000", AdsIncrement50000);
-  PrefsStore::SetInt("LIKEGAMECOUNTER", LIKEGAMECOUNTER);
-  PrefsStore::SetBool("LIKEGAME", LIKEGAME);
-  PrefsStore::SetBool("RATEGAME", RATEGAME);
+  // The fields must hold the saved progress before they can be saved: a
+  // table never loaded into them would be overwritten by the initial values.
+  if (loadedGeneration_ != PrefsStore::generation()) Load();
+  forEachField([](const auto& row) { save(row); });
   PrefsStore::Flush();
 }
 
 void DataCentre::Load() {
-  Coins = PrefsStore::GetInt("Coins", Coins);
-  SCORE = PrefsStore::GetInt("SCORE", SCORE);
-  NOADS = PrefsStore::GetInt("NOADS", NOADS);
-  equipedGun = PrefsStore::GetInt("equipedGun", equipedGun);
-  SelectedWeaponMenu = PrefsStore::GetInt("SelectedWeaponMenu", SelectedWeaponMenu);
-  MUSIC = PrefsStore::GetFloat("MUSIC", MUSIC);
-  SOUND = PrefsStore::GetFloat("SOUND", SOUND);
-  LoadArray(UnlockLevel1, "UnlockLevel1");
-  LoadArray(UnlockLevel2, "UnlockLevel2");
-  LoadArray(UnlockLevel3, "UnlockLevel3");
-  AdsIncrement1000 = PrefsStore::GetInt("AdsIncrement1000", AdsIncrement1000);
-  AdsIncrement2000 = PrefsStore::GetInt("AdsIncrement2000", AdsIncrement2000);
-  AdsIncrement5000 = PrefsStore::GetInt("AdsIncrement5000", AdsIncrement5000);
-  AdsIncrement15000 = PrefsStore::GetInt("AdsIncrement15000", AdsIncrement15000);
-  AdsIncrement50000 = PrefsStore::GetInt("AdsIncrement50000", AdsIncrement50000);
-  LIKEGAME = PrefsStore::GetBool("LIKEGAME", LIKEGAME);
-  RATEGAME = PrefsStore::GetBool("RATEGAME", RATEGAME);
-  LIKEGAMECOUNTER = PrefsStore::GetInt("LIKEGAMECOUNTER", LIKEGAMECOUNTER);
-  LoadArray(UnlockBase, "UnlockBase");
-  LoadArray(UnlockWeapon, "UnlockWeapon");
+  forEachField([](const auto& row) { load(row); });
+  loadedGeneration_ = PrefsStore::generation();
 }
 
 void DataCentre::SaveArray(std::span<const bool> array, const std::string& tag) {
@@ -61,31 +116,30 @@ void DataCentre::LoadArray(std::span<bool> array, const std::string& tag) {
   for (std::size_t i = 0; i < array.size(); ++i) array[i] = PrefsStore::GetBool(tag + std::to_string(i), array[i]);
 }
 
+std::string DataCentre::Open(const std::filesystem::path& dataDirectory, Log* log, const NumberFormat& format,
+                             FolderHold hold) {
+  PrefsStore::configure(dataDirectory, log, format);
+  HoldResult held = PrefsStore::hold(hold);
+  if (held == HoldResult::GameRunning || held == HoldResult::Busy) {
+    std::string why = PrefsStore::holdProblem(held, hold);
+    PrefsStore::reset();
+    return why;
+  }
+  Load();
+  return {};
+}
+
+std::span<const DataCentreField> DataCentre::fields() {
+  static const std::vector<DataCentreField> all = [] {
+    std::vector<DataCentreField> v;
+    forEachField([&v](const auto& row) { v.push_back({row.name, isStored(row), where(row.field)}); });
+    return v;
+  }();
+  return all;
+}
+
 void DataCentre::ResetForTests() {
-  CurrentLevel = 0;
-  SelectedWeaponMenu = 0;
-  BaseID = 0;
-  Coins = 100;
-  SCORE = 0;
-  NOADS = 0;
-  LIKEGAME = false;
-  RATEGAME = false;
-  LIKEGAMECOUNTER = 0;
-  UnlockLevel1 = {true};
-  UnlockLevel2 = {true};
-  UnlockLevel3 = {true};
-  UnlockBase = {true, false, false};
-  equipedGun = 5;
-  isTutorialWatched = false;
-  MUSIC = 1.0f;
-  SOUND = 1.0f;
-  UnlockWeapon = {true};
-  WeaponPrice = {0, 8000, 20000, 43000, 75000};
-  AdsIncrement1000 = 0;
-  AdsIncrement2000 = 0;
-  AdsIncrement5000 = 0;
-  AdsIncrement15000 = 0;
-  AdsIncrement50000 = 0;
+  forEachField([](const auto& row) { *row.field = row.initial; });
   PrefsStore::reset();
 }
 

@@ -10,24 +10,44 @@
 // It is declared a component class so scenes may carry it, but nothing hangs
 // on instances.
 //
-// Stored keys: ints "Coins", "SCORE", "NOADS", "equipedGun",
-// "SelectedWeaponMenu", "AdsIncrement1000" ... "AdsIncrement50000",
-// "LIKEGAMECOUNTER"; floats "MUSIC", "SOUND"; bools "LIKEGAME", "RATEGAME"
-// and one per array element under the array's name followed by its index
-// ("UnlockLevel10" is element 0 of UnlockLevel1, "UnlockBase2" element 2 of
-// UnlockBase). A save writes 53 entries. CurrentLevel, BaseID,
-// isTutorialWatched and WeaponPrice live only for the run.
+// Stored keys: every stored field is kept under its own name: ints "Coins",
+// "SCORE", "NOADS", "equipedGun", "SelectedWeaponMenu", "AdsIncrement1000" ...
+// "AdsIncrement50000", "LIKEGAMECOUNTER"; floats "MUSIC", "SOUND"; bools
+// "LIKEGAME", "RATEGAME" and one per array element under the array's name
+// followed by its index ("UnlockLevel10" is element 0 of UnlockLevel1,
+// "UnlockBase2" element 2 of UnlockBase). A save writes 53 entries.
+// CurrentLevel, BaseID, isTutorialWatched and WeaponPrice live only for the
+// run. One table in data_centre.cpp names every field once and drives Load,
+// Save, the test reset and fields().
 //
-// The store must be configured (PrefsStore::configure) for Save to reach the
-// disk; until then it keeps everything in memory.
+// The program opens the store with Open before any scene runs, so the saved
+// progress is in the fields before anything can change or save them; a Save
+// on a store whose table was never loaded into the fields loads it first, so
+// it never writes the initial values over saved progress. Until the store is
+// configured it keeps everything in memory.
 
 #include <array>
+#include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "platform/engine/object.h"
 
 namespace vantor {
+
+class Log;
+struct NumberFormat;
+enum class FolderHold : std::uint8_t;
+
+/// One field of DataCentre as tools see it.
+struct DataCentreField {
+  std::string_view name;  // also its key in the store, or its elements' tag
+  bool stored;
+  std::variant<int*, float*, bool*, std::span<bool>, std::span<int>> value;
+};
 
 class DataCentre : public Component {
  public:
@@ -68,11 +88,25 @@ class DataCentre : public Component {
   /// array[i] = GetBool(tag + i, array[i]) for every element.
   static void LoadArray(std::span<bool> array, const std::string& tag);
 
+  /// Binds the store to `<dataDirectory>/a.bin`, holds the folder (see
+  /// PrefsStore::hold), reads the file and loads every stored field. Empty on
+  /// success; otherwise why the folder is refused, and the store is left in
+  /// memory only.
+  static std::string Open(const std::filesystem::path& dataDirectory, Log* log, const NumberFormat& format,
+                          FolderHold hold);
+
+  /// Every field, stored ones first in the order Load reads them.
+  static std::span<const DataCentreField> fields();
+
   /// Test hook: every field back to its initial value, and the store back to
   /// its unconfigured, unread state.
   static void ResetForTests();
 
   static void describe(auto&) {}
+
+ private:
+  // PrefsStore::generation() of the table last loaded into the fields.
+  static inline std::uint64_t loadedGeneration_ = UINT64_MAX;
 };
 
 }  // namespace vantor

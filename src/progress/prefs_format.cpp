@@ -328,8 +328,7 @@ PrefsReadResult parsePrefsFile(std::string_view bytes) {
   }
   if (line.empty()) {
     warn("Preferences file: the first line is empty; starting with defaults");
-    // Whatever follows may still be someone's progress: keep a copy of it.
-    result.damaged = bytes.find_first_not_of(" \t\n\v\f\r") != std::string_view::npos;
+    result.damaged = true;
     return result;
   }
 

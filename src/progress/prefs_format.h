@@ -16,8 +16,9 @@
 // - A UTF-8 byte-order mark at the start is dropped; the first line ends at the
 //   first line feed or carriage return, so a CRLF file reads like an LF file.
 //   Everything after the first line is ignored.
-// - An empty first line gives an empty table and a warning (and counts as
-//   damaged when anything but blanks follows it).
+// - An empty first line (an empty file too) gives an empty table and a
+//   warning. The store never writes one, so it is damage (a file cut short,
+//   say), and the file is kept aside like any other damaged one.
 // - An entry with fewer than three fields is skipped with a warning naming its key.
 // - An entry with more than three fields is read from its first three, with a
 //   warning naming the number of fields.

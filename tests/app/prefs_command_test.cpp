@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/engine/file_io.h"
 #include "progress/data_centre.h"
 #include "progress/prefs_format.h"
 #include "progress/prefs_vectors.h"
@@ -164,7 +165,7 @@ TEST_F(PrefsCommandTest, WrongUsageGivesStatusTwo) {
 }
 
 TEST_F(PrefsCommandTest, AFailedSaveGivesStatusOne) {
-  fs::create_directories(dir.path() / "a.bin.tmp" / "in the way");
+  fs::create_directories(temporaryFileFor(file()) / "in the way");
   CommandRun r = prefs({"set", "Coins=1", "--data-dir", dirArg()});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("warning: Could not save preferences: cannot write " + file().string()), std::string::npos);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "prefs_vectors.h"
 #include "progress/prefs_store.h"
@@ -168,6 +171,86 @@ TEST_F(DataCentreTest, BadEntriesFallBackToTheirDefaultsAndAreKeptAside) {
   DataCentre::Save();
   EXPECT_EQ(test::readFile(dir.path() / "a.bin.damaged"), bad);
   EXPECT_EQ(parsePrefsFile(readFile()).entries.size(), 53u);
+}
+
+// With progress on disk, a save that comes before any load (a mission won in
+// its first frame, a reward in the start-up scene) must not write the initial
+// values over it.
+TEST_F(DataCentreTest, ASaveBeforeAnyLoadKeepsTheSavedProgress) {
+  dir.write("a.bin", "Coins : 5000 : System.Int32 ; UnlockBase1 : True : System.Boolean\n");
+  DataCentre::Save();
+  EXPECT_EQ(DataCentre::Coins, 5000);
+  EXPECT_TRUE(DataCentre::UnlockBase[1]);
+  const std::string file = readFile();
+  EXPECT_TRUE(file.starts_with("Coins : 5000 : System.Int32 ; UnlockBase1 : True : System.Boolean ; ")) << file;
+  EXPECT_EQ(parsePrefsFile(file).entries.size(), 53u);
+
+  PrefsStore::configure(dir.path(), &log);  // a store bound anew is loaded anew
+  DataCentre::Coins = 100;
+  DataCentre::Save();
+  EXPECT_EQ(DataCentre::Coins, 5000);
+}
+
+TEST_F(DataCentreTest, OpenLoadsTheProgressBeforeAnythingCanChangeIt) {
+  dir.write("a.bin", "Coins : 5000 : System.Int32\n");
+  ASSERT_EQ(DataCentre::Open(dir.path(), &log, NumberFormat::point(), FolderHold::Run), "");
+  EXPECT_EQ(DataCentre::Coins, 5000);
+  DataCentre::Coins += 500;  // a reward granted before any screen loads
+  DataCentre::Save();
+  EXPECT_TRUE(readFile().starts_with("Coins : 5500 : System.Int32 ; SCORE : 0 : System.Int32"));
+  EXPECT_EQ(DataCentre::Open(dir.path(), &log, NumberFormat::point(), FolderHold::Run), "");  // the old hold goes first
+
+  // Refused, the store is left in memory only: nothing can reach the file.
+  FileLock game;
+  ASSERT_TRUE(game.open(dir.path() / "a.bin.lock"));
+  PrefsStore::reset();
+  ASSERT_EQ(game.tryLock(FileLock::Mode::Exclusive), FileLock::Result::Locked);
+  EXPECT_NE(DataCentre::Open(dir.path(), &log, NumberFormat::point(), FolderHold::Edit).find("the game is running"),
+            std::string::npos);
+  EXPECT_TRUE(PrefsStore::path().empty());
+}
+
+// Each stored field goes out under its own key and comes back into itself:
+// a row that wrote one field under another's key would show here.
+TEST_F(DataCentreTest, EveryStoredFieldComesBackUnderItsOwnName) {
+  std::set<std::string> storedKeys;
+  int n = 0;
+  for (const DataCentreField& f : DataCentre::fields()) {
+    ++n;
+    const std::string name(f.name);
+    std::visit(
+        [&](auto v) {
+          using V = decltype(v);
+          if constexpr (std::is_same_v<V, int*>) *v = 1000 + n;
+          else if constexpr (std::is_same_v<V, float*>) *v = 0.01f * static_cast<float>(n);
+          else if constexpr (std::is_same_v<V, bool*>) *v = true;
+          else v[static_cast<std::size_t>(n) % v.size()] = !v[static_cast<std::size_t>(n) % v.size()];
+          if constexpr (std::is_same_v<V, std::span<bool>>) {
+            for (std::size_t i = 0; i < v.size(); ++i) storedKeys.insert(name + std::to_string(i));
+          } else if (f.stored) {
+            storedKeys.insert(name);
+          }
+        },
+        f.value);
+  }
+  const auto changed = allFields();
+  DataCentre::Save();
+  std::set<std::string> keys;
+  for (const PrefEntry& e : parsePrefsFile(readFile()).entries) keys.insert(e.first);
+  EXPECT_EQ(keys, storedKeys);
+
+  DataCentre::ResetForTests();
+  PrefsStore::configure(dir.path(), &log);
+  DataCentre::Load();
+  // The fields that live only for the run start again from their initial values.
+  EXPECT_EQ(DataCentre::CurrentLevel + DataCentre::BaseID, 0);
+  EXPECT_FALSE(DataCentre::isTutorialWatched);
+  EXPECT_EQ(DataCentre::WeaponPrice, std::get<18>(kStaticInitialValues));
+  DataCentre::CurrentLevel = std::get<0>(changed);
+  DataCentre::BaseID = std::get<2>(changed);
+  DataCentre::isTutorialWatched = std::get<14>(changed);
+  DataCentre::WeaponPrice = std::get<18>(changed);
+  EXPECT_EQ(allFields(), changed);
 }
 
 TEST_F(DataCentreTest, ResetPutsEveryFieldBack) {

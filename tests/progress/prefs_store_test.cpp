@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "support/test_support.h"
 
@@ -94,7 +95,7 @@ TEST_F(PrefsStoreTest, TheCurrentNumberFormatWritesAndEitherSeparatorReads) {
 
 TEST_F(PrefsStoreTest, AFailedWriteKeepsTheOldFileAndTheTable) {
   writeFile("a : 1 : System.Int32\n");
-  fs::create_directories(dir.path() / "a.bin.tmp" / "in the way");  // the temporary file cannot be made
+  fs::create_directories(temporaryFileFor(file()) / "in the way");  // the temporary file cannot be made
   PrefsStore::SetInt("a", 2);
   EXPECT_FALSE(PrefsStore::Flush());
   EXPECT_EQ(readFile(), "a : 1 : System.Int32\n");
@@ -102,7 +103,7 @@ TEST_F(PrefsStoreTest, AFailedWriteKeepsTheOldFileAndTheTable) {
   EXPECT_TRUE(log.contains("Could not save preferences: cannot write " + file().string()));
   EXPECT_FALSE(PrefsStore::lastWriteError().empty());
 
-  fs::remove_all(dir.path() / "a.bin.tmp");
+  fs::remove_all(temporaryFileFor(file()));
   EXPECT_TRUE(PrefsStore::Flush());  // the caller went on; the next flush works
   EXPECT_EQ(readFile(), "a : 2 : System.Int32\n");
   EXPECT_TRUE(PrefsStore::lastWriteError().empty());
@@ -122,7 +123,7 @@ TEST_F(PrefsStoreTest, AFailedWriteInAReadOnlyFolderKeepsTheOldFile) {
 TEST_F(PrefsStoreTest, AFailedWriteKeepsTheOldFileEvenForRoot) {
   // A folder where the temporary file must go makes the write fail for any user.
   writeFile("a : 1 : System.Int32\n");
-  std::filesystem::create_directory(dir.path() / "a.bin.tmp");
+  std::filesystem::create_directory(temporaryFileFor(file()));
   PrefsStore::SetInt("a", 2);
   EXPECT_FALSE(PrefsStore::Flush());
   EXPECT_EQ(readFile(), "a : 1 : System.Int32\n");
@@ -148,7 +149,7 @@ TEST_F(PrefsStoreTest, ADamagedFileIsCopiedAsideOnceBeforeItIsReplaced) {
 
 TEST_F(PrefsStoreTest, IfTheDamagedCopyCannotBeMadeTheFileIsNotReplaced) {
   writeFile("a : x : System.Int32\n");
-  fs::create_directories(dir.path() / "a.bin.damaged.tmp" / "in the way");
+  fs::create_directories(temporaryFileFor(dir.path() / "a.bin.damaged") / "in the way");
   PrefsStore::SetInt("a", 1);
   EXPECT_FALSE(PrefsStore::Flush());
   EXPECT_EQ(readFile(), "a : x : System.Int32\n");
@@ -164,6 +165,8 @@ TEST_F(PrefsStoreTest, UnreadableFilesLeaveAUsableStoreWithDefaults) {
       {"Latin-1 text", "Coins : 100 : System.Int32 ; caf\xe9 : 1 : System.Int32\n"},
       {"a line of megabytes", std::string(3 << 20, ';')},
       {"separators only", " ; ;  : : ; : \n"},
+      {"an empty file", ""},
+      {"an empty first line", "\n"},
   };
   for (const auto& [what, bytes] : files) {
     SCOPED_TRACE(what);
@@ -177,12 +180,126 @@ TEST_F(PrefsStoreTest, UnreadableFilesLeaveAUsableStoreWithDefaults) {
   }
 }
 
+// Nothing that is not a regular file is opened (a FIFO would block, a device
+// stream without end): it is moved aside, never read or copied, and the
+// flush writes a fresh file. An alarm turns a hang into a failure.
+TEST_F(PrefsStoreTest, SomethingThatIsNotARegularFileIsMovedAsideUnread) {
+  const fs::path fifo = dir.path() / "fifo";
+  const std::vector<std::pair<const char*, fs::path>> cases = {
+      {"a FIFO", ""}, {"a link to an endless device", "/dev/zero"}, {"a link to a FIFO", fifo}};
+  ::alarm(20);
+  for (const auto& [what, target] : cases) {
+    SCOPED_TRACE(what);
+    fs::remove(file());
+    fs::remove(dir.path() / "a.bin.damaged");
+    fs::remove(fifo);
+    ::mkfifo((target.empty() ? file() : fifo).c_str(), 0644);
+    if (!target.empty()) fs::create_symlink(target, file());
+    const fs::file_type kind = fs::symlink_status(file()).type();
+    PrefsStore::configure(dir.path(), &log);
+    EXPECT_EQ(PrefsStore::GetInt("Coins", 100), 100);
+    EXPECT_TRUE(log.contains("Cannot read preferences file " + file().string() + ": not a regular file"));
+    EXPECT_TRUE(PrefsStore::Flush());
+    EXPECT_EQ(readFile(), "Coins : 100 : System.Int32\n");
+    EXPECT_EQ(fs::symlink_status(dir.path() / "a.bin.damaged").type(), kind);
+    EXPECT_TRUE(log.contains("not a regular file; moved to " + file().string() + ".damaged"));
+  }
+  ::alarm(0);
+}
+
+TEST_F(PrefsStoreTest, AHugeDamagedFileIsKeptUpToItsCap) {
+  { std::ofstream(file()) << "Coins : 5 : System.Int32 ; "; }
+  fs::resize_file(file(), kMaxKeptBytes + 1000);  // the rest reads as NULs: one endless first line
+  EXPECT_EQ(PrefsStore::GetInt("Coins", 100), 100);
+  EXPECT_TRUE(PrefsStore::Flush());
+  EXPECT_EQ(fs::file_size(dir.path() / "a.bin.damaged"), kMaxKeptBytes);
+  EXPECT_TRUE(log.contains("its first " + std::to_string(kMaxKeptBytes) + " bytes copied to"));
+  EXPECT_EQ(readFile(), "Coins : 100 : System.Int32\n");
+}
+
 TEST_F(PrefsStoreTest, AFolderInPlaceOfTheFileIsReportedAndKept) {
   fs::create_directories(file() / "inside");
   EXPECT_EQ(PrefsStore::GetInt("a", 1), 1);
   EXPECT_TRUE(log.contains("Cannot read preferences file " + file().string()));
   EXPECT_FALSE(PrefsStore::Flush());
   EXPECT_TRUE(fs::exists(file() / "inside"));
+}
+
+// Another process's holds, played by locks of this one: flock locks taken
+// through two open files exclude each other within one process too.
+struct OtherProcess {
+  explicit OtherProcess(const fs::path& dir) {
+    run.open(dir / "a.bin.lock");
+    edit.open(dir / "a.bin.edit.lock");
+  }
+  void runGame() { EXPECT_EQ(run.tryLock(FileLock::Mode::Exclusive), FileLock::Result::Locked); }
+  void startEdit() {
+    EXPECT_EQ(edit.tryLock(FileLock::Mode::Exclusive), FileLock::Result::Locked);
+    EXPECT_EQ(run.tryLock(FileLock::Mode::Shared), FileLock::Result::Locked);
+  }
+  void stop() {
+    run.unlock();
+    edit.unlock();
+  }
+  FileLock run, edit;
+};
+
+constexpr std::chrono::milliseconds kShortPatience{30};
+
+TEST_F(PrefsStoreTest, AnEditIsRefusedAtOnceWhileAGameHoldsTheFolder) {
+  writeFile("a : 1 : System.Int32\n");
+  OtherProcess game(dir.path());
+  game.runGame();
+  EXPECT_EQ(PrefsStore::hold(FolderHold::Edit), HoldResult::GameRunning);  // the long patience is not spent
+  EXPECT_EQ(PrefsStore::holdProblem(HoldResult::GameRunning, FolderHold::Edit),
+            "the game is running on the data folder " + dir.path().string() + "; close it first");
+  // A flush without a hold is an edit of its own.
+  PrefsStore::SetInt("a", 2);
+  EXPECT_FALSE(PrefsStore::Flush());
+  EXPECT_TRUE(log.contains("Could not save preferences: the game is running on the data folder"));
+  EXPECT_EQ(readFile(), "a : 1 : System.Int32\n");
+  game.stop();
+  EXPECT_TRUE(PrefsStore::Flush());
+  EXPECT_EQ(readFile(), "a : 2 : System.Int32\n");
+}
+
+TEST_F(PrefsStoreTest, AGameWaitsOutAnEditAndIsRefusedBesideAnotherGame) {
+  OtherProcess other(dir.path());
+  other.startEdit();
+  EXPECT_EQ(PrefsStore::hold(FolderHold::Run, kShortPatience), HoldResult::Busy);
+  EXPECT_EQ(PrefsStore::hold(FolderHold::Edit, kShortPatience), HoldResult::Busy);  // edits wait for each other
+  other.stop();
+  EXPECT_EQ(PrefsStore::hold(FolderHold::Run, kShortPatience), HoldResult::Held);
+  EXPECT_EQ(other.edit.tryLock(FileLock::Mode::Exclusive), FileLock::Result::Locked);
+  EXPECT_EQ(other.run.tryLock(FileLock::Mode::Shared), FileLock::Result::Busy);  // that edit would be refused
+  other.stop();
+
+  PrefsStore::configure(dir.path(), &log);  // lets go of the hold
+  other.runGame();
+  EXPECT_EQ(PrefsStore::hold(FolderHold::Run), HoldResult::GameRunning);
+  EXPECT_EQ(PrefsStore::holdProblem(HoldResult::GameRunning, FolderHold::Run),
+            "another game is running on the data folder " + dir.path().string());
+  other.stop();
+  EXPECT_EQ(PrefsStore::hold(FolderHold::Edit), HoldResult::Held);
+}
+
+TEST_F(PrefsStoreTest, AHoldClearsTheTemporaryFilesOfKilledWriters) {
+  dir.write("a.bin.tmp.4242", "cut short");
+  dir.write("a.bin.damaged.tmp.4243", "cut short");
+  dir.write("a.bin.tmpfile", "not a temporary file");
+  EXPECT_EQ(PrefsStore::hold(FolderHold::Run), HoldResult::Held);
+  EXPECT_FALSE(fs::exists(dir.path() / "a.bin.tmp.4242"));
+  EXPECT_FALSE(fs::exists(dir.path() / "a.bin.damaged.tmp.4243"));
+  EXPECT_TRUE(fs::exists(dir.path() / "a.bin.tmpfile"));
+}
+
+TEST_F(PrefsStoreTest, WithoutALockFileTheStoreGoesOnUnlocked) {
+  fs::create_directories(dir.path() / "a.bin.lock" / "in the way");
+  EXPECT_EQ(PrefsStore::hold(FolderHold::Run), HoldResult::NoLock);
+  EXPECT_TRUE(log.contains("cannot be locked"));
+  PrefsStore::SetInt("a", 1);
+  EXPECT_TRUE(PrefsStore::Flush());
+  EXPECT_EQ(readFile(), "a : 1 : System.Int32\n");
 }
 
 TEST(PrefsStoreUnconfigured, KeepsItsTableInMemoryOnly) {

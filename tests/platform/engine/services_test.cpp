@@ -82,7 +82,7 @@ TEST(WriteFileAtomically, ReplacesWholeOrReportsAndKeepsOld) {
   auto f = dir.write("a.txt", "old");
   EXPECT_EQ(writeFileAtomically(f, "new"), "");
   EXPECT_EQ(test::readFile(f), "new");
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "a.txt.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(temporaryFileFor(f)));
   if (geteuid() != 0) {  // root writes anywhere
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_NE(writeFileAtomically(f, "newer"), "");
