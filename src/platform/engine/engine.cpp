@@ -5,34 +5,12 @@
 #include <chrono>
 
 #include "platform/engine/scene_loader.h"
+#include "platform/engine/scheduler.h"
 
 namespace vantor {
 
-namespace {
-// Waits are measured in float seconds; a microsecond of slack absorbs their rounding.
-constexpr double kTimeEpsilon = 1e-6;
-}
-
-struct Engine::RoutineEntry {
-  std::uint64_t id = 0;
-  Component* owner = nullptr;
-  std::string name;
-  Routine::Handle root;
-  bool running = false;
-  bool stopped = false;  // asked to stop while running: destroyed once it suspends
-  bool dead = false;     // frame destroyed; removed at the next compaction
-};
-
-struct Engine::InvokeEntry {
-  Ref<Component> owner;
-  double due = 0;
-  std::uint64_t seq = 0;
-  std::function<void()> fn;
-  std::string name;
-  bool dead = false;
-};
-
-Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), random_(config_.seed), scheduler_(std::make_unique<Scheduler>(*this)) {
   log_.setMirror(config_.mirrorLog);
   dataDirectory_ = config_.dataDirectory.empty() ? defaultDataDirectory() : config_.dataDirectory;
   store_.open(dataDirectory_ / "engine-store.json", &log_);
@@ -41,10 +19,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
 Engine::~Engine() {
   // Tear down without callbacks into half-destroyed game code: frames first,
   // then objects, then systems.
-  for (auto& r : routines_)
-    if (!r->dead && r->root) r->root.destroy();
-  routines_.clear();
-  invokes_.clear();
+  scheduler_.reset();
   frameList_.clear();
   physicsList_.clear();
   roots_.clear();
@@ -232,7 +207,7 @@ void Engine::releaseTree(SceneObject& root) {
   for (SceneObject* o : tree) {
     for (auto& c : o->components_) {
       unregisterLists(*c);
-      stopRoutines(*c, {}, true);
+      scheduler_->dropOwner(*c);
       handles_.release(c->handleId());
     }
     handles_.release(o->handleId());
@@ -249,7 +224,7 @@ void Engine::destroyComponentNow(Component& c) {
     c.onDestroy();
   }
   unregisterLists(c);
-  stopRoutines(c, {}, true);
+  scheduler_->dropOwner(c);
   handles_.release(c.handleId());
   auto& v = o.components_;
   v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == &c; }), v.end());
@@ -446,9 +421,9 @@ void Engine::step(double realDt) {
   mark(FrameProfile::Starts);
   runFrameCallbacks();                          // 6
   mark(FrameProfile::Frame);
-  runRoutines();                                // 7
+  scheduler_->resumeRoutines();                 // 7
   mark(FrameProfile::Routines);
-  runInvokes();
+  scheduler_->runDueCalls();
   mark(FrameProfile::Invokes);
   systems_.run(SystemStep::Late);
   mark(FrameProfile::Late);
@@ -542,158 +517,31 @@ RoutineHandle Engine::startRoutine(Component& owner, std::string name, Routine r
                  "' is inactive; the routine does not start");
     return {};
   }
-  auto e = std::make_unique<RoutineEntry>();
-  e->id = nextRoutineId_++;
-  e->owner = &owner;
-  e->name = std::move(name);
-  e->root = routine.release();
-  e->root.promise().engine = this;
-  RoutineEntry& ref = *e;
-  routines_.push_back(std::move(e));
-  RoutineHandle h(ref.id);
-  // Runs at once, up to its first wait.
-  ref.running = true;
-  ref.root.resume();
-  ref.running = false;
-  auto err = ref.root.promise().error;
-  if (ref.stopped || ref.root.done()) {
-    ref.root.destroy();
-    ref.dead = true;
-  }
-  if (err) std::rethrow_exception(err);
-  return h;
+  return scheduler_->start(owner, std::move(name), std::move(routine));
 }
 
-bool Engine::resumeEntry(RoutineEntry& e) {
-  Routine::Handle leaf = e.root;
-  while (leaf.promise().child) leaf = leaf.promise().child;
-  auto& p = leaf.promise();
-  if (frame_ <= p.waitFrame) return false;
-  switch (p.wait) {
-    case WaitKind::GameTime:
-      if (time_ + kTimeEpsilon < p.waitUntil) return false;
-      break;
-    case WaitKind::RealTime:
-      if (realTime_ + kTimeEpsilon < p.waitUntil) return false;
-      break;
-    case WaitKind::Until:
-      if (p.predicate && !p.predicate()) return false;
-      break;
-    default: break;
-  }
-  if (e.stopped) return true;
-  p.wait = WaitKind::None;
-  p.predicate = nullptr;
-  e.running = true;
-  leaf.resume();
-  // A child that ended hands control back to its caller in the same pass.
-  while (leaf.done() && !e.stopped) {
-    Routine::Handle parent = leaf.promise().parent;
-    if (!parent) break;
-    parent.promise().child = {};
-    parent.promise().wait = WaitKind::None;
-    parent.resume();
-    leaf = parent;
-  }
-  e.running = false;
-  return e.stopped || e.root.done();
-}
+void Engine::stopRoutines(Component& owner, std::string_view name, bool all) { scheduler_->stop(owner, name, all); }
 
-void Engine::runRoutines() {
-  std::size_t n = routines_.size();
-  std::exception_ptr err;
-  for (std::size_t i = 0; i < n; ++i) {
-    RoutineEntry& e = *routines_[i];
-    if (e.dead) continue;
-    if (resumeEntry(e)) {
-      if (!err) err = e.root.promise().error;
-      e.root.destroy();
-      e.dead = true;
-    }
-  }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& e) { return e->dead; }),
-                  routines_.end());
-  if (err) std::rethrow_exception(err);
-}
-
-void Engine::stopRoutines(Component& owner, std::string_view name, bool all) {
-  for (auto& e : routines_) {
-    if (e->dead || e->owner != &owner || (!all && e->name != name)) continue;
-    if (e->running) {
-      e->stopped = true;
-    } else {
-      e->root.destroy();
-      e->dead = true;
-    }
-  }
-}
-
-void Engine::stopRoutine(const RoutineHandle& h) {
-  for (auto& e : routines_)
-    if (e->id == h.id() && !e->dead) {
-      if (e->running) e->stopped = true;
-      else {
-        e->root.destroy();
-        e->dead = true;
-      }
-    }
-}
+void Engine::stopRoutine(const RoutineHandle& h) { scheduler_->stop(h); }
 
 void Engine::stopObjectRoutines(SceneObject& o) {
-  for (auto& c : o.components_) stopRoutines(*c, {}, true);
+  for (auto& c : o.components_) scheduler_->stop(*c, {}, true);
 }
 
-bool Engine::isRunning(const RoutineHandle& h) const {
-  for (auto& e : routines_)
-    if (e->id == h.id()) return !e->dead && !e->stopped;
-  return false;
-}
+bool Engine::isRunning(const RoutineHandle& h) const { return scheduler_->isRunning(h); }
 
-std::size_t Engine::routineCount() const {
-  std::size_t n = 0;
-  for (auto& e : routines_) n += !e->dead && !e->stopped;
-  return n;
-}
+std::size_t Engine::routineCount() const { return scheduler_->routineCount(); }
 
 // ---- delayed calls -------------------------------------------------------------------------
 
 void Engine::invoke(Component& owner, std::function<void()> fn, float seconds, std::string name) {
-  auto e = std::make_unique<InvokeEntry>();
-  e->owner = &owner;
-  e->due = time_ + seconds;
-  e->seq = nextInvokeSeq_++;
-  e->fn = std::move(fn);
-  e->name = std::move(name);
-  invokes_.push_back(std::move(e));
+  scheduler_->invoke(owner, std::move(fn), time_ + seconds, std::move(name));
 }
 
-void Engine::cancelInvoke(Component& owner, std::string_view name, bool all) {
-  for (auto& e : invokes_)
-    if (!e->dead && e->owner.get() == &owner && (all || e->name == name)) e->dead = true;
-}
+void Engine::cancelInvoke(Component& owner, std::string_view name, bool all) { scheduler_->cancel(owner, name, all); }
 
 bool Engine::isInvoking(const Component& owner, std::string_view name) const {
-  for (auto& e : invokes_)
-    if (!e->dead && e->owner.get() == &owner && e->name == name) return true;
-  return false;
-}
-
-void Engine::runInvokes() {
-  std::size_t n = invokes_.size();
-  std::vector<InvokeEntry*> due;
-  for (std::size_t i = 0; i < n; ++i) {
-    InvokeEntry* e = invokes_[i].get();
-    if (!e->dead && !e->owner) e->dead = true;
-    if (!e->dead && time_ + kTimeEpsilon >= e->due) due.push_back(e);
-  }
-  std::sort(due.begin(), due.end(), [](auto* a, auto* b) { return a->due != b->due ? a->due < b->due : a->seq < b->seq; });
-  for (InvokeEntry* e : due) {
-    if (e->dead || !e->owner) continue;
-    e->dead = true;
-    auto fn = std::move(e->fn);
-    fn();
-  }
-  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& e) { return e->dead; }), invokes_.end());
+  return scheduler_->isInvoking(owner, name);
 }
 
 // ---- end of frame and scenes ---------------------------------------------------------------

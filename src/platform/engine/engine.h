@@ -39,6 +39,7 @@
 namespace vantor {
 
 class Engine;
+class Scheduler;
 
 /// One entry of the scene list: a build index (its position), a name, and a
 /// file or a function that builds the scene in code.
@@ -234,6 +235,10 @@ class Engine {
   friend class Component;
   friend class Transform;
   friend class SceneLoader;
+  friend class Scheduler;
+
+  // Waits and due times are float seconds; a microsecond of slack absorbs their rounding.
+  static constexpr double kTimeEpsilon = 1e-6;
 
   RoutineHandle startRoutine(Component& owner, std::string name, Routine routine);
   void stopRoutines(Component& owner, std::string_view name, bool all);
@@ -254,8 +259,6 @@ class Engine {
   /// True when a destruction due at game time `due` happens at the end of this frame.
   bool dueThisFrame(double due) const;
 
-  struct RoutineEntry;
-  struct InvokeEntry;
   struct PendingDestroy {
     Ref<SceneObject> object;
     Ref<Component> component;
@@ -272,12 +275,9 @@ class Engine {
   void physicsSteps();
   void runStarts();
   void runFrameCallbacks();
-  void runRoutines();
-  void runInvokes();
   void endOfFrame();
   void runDueDestroys();
 
-  bool resumeEntry(RoutineEntry& e);
   void activateComponent(Component& c);
   void deactivateComponent(Component& c);
   void registerLists(Component& c);
@@ -301,11 +301,8 @@ class Engine {
   std::vector<Component*> frameList_;
   std::vector<Component*> physicsList_;
   std::vector<Ref<Component>> startQueue_;
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
-  std::vector<std::unique_ptr<InvokeEntry>> invokes_;
+  std::unique_ptr<Scheduler> scheduler_;  // routines and delayed calls
   std::vector<PendingDestroy> destroyQueue_;
-  std::uint64_t nextRoutineId_ = 1;
-  std::uint64_t nextInvokeSeq_ = 1;
   std::uint64_t nextOrder_ = 1;
   bool inFrame_ = false;
 

@@ -21,6 +21,8 @@ class Component;
 class Collider;  // physics; only named here for the trigger callbacks
 struct Routine;
 class RoutineHandle;
+struct ScheduledRoutine;
+struct ScheduledCall;
 
 /// A destruction time that never comes.
 inline constexpr double kNever = std::numeric_limits<double>::infinity();
@@ -236,15 +238,17 @@ class Component : public Handled {
   virtual void onTriggerEnter(Collider& /*other*/) {}
   virtual void onTriggerExit(Collider& /*other*/) {}
 
-  // Timed routines (routine.h). They stop for good when the object becomes
-  // inactive or is destroyed.
+  // Timed routines (routine.h), owned by this component: they stop for good
+  // when the object becomes inactive or is destroyed, and stopping them costs
+  // only this component's own.
   RoutineHandle startRoutine(Routine routine);
   RoutineHandle startRoutine(std::string name, Routine routine);
   void stopAllRoutines();
   void stopRoutines(std::string_view name);
   void stopRoutine(const RoutineHandle& h);
 
-  // Delayed calls on game time. By registered operation name, or any callable.
+  // Delayed calls on game time, owned by this component (they die with it).
+  // By registered operation name, or any callable.
   void invoke(std::string_view operation, float seconds);
   void invoke(std::function<void()> fn, float seconds, std::string name = {});
   void cancelInvoke(std::string_view name);
@@ -258,6 +262,7 @@ class Component : public Handled {
   friend class Engine;
   friend class SceneObject;
   friend class SceneLoader;
+  friend class Scheduler;
   SceneObject* object_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
@@ -271,6 +276,8 @@ class Component : public Handled {
   std::uint64_t order_ = 0;  // creation order, the stable tie-breaker
   std::int32_t frameSlot_ = -1;    // index in the engine's per-frame list
   std::int32_t physicsSlot_ = -1;  // index in the engine's per-step list
+  std::vector<ScheduledRoutine*> routines_;  // its running routines, kept by the scheduler
+  std::vector<ScheduledCall*> calls_;        // its pending delayed calls
 };
 
 /// Exact class test (a derived class does not match).

@@ -200,4 +200,127 @@ TEST_F(Routines, DelayedCallsDieWithTheirComponent) {
   EXPECT_EQ(n, 0);
 }
 
+// Routines and delayed calls belong to their owner: what one component stops
+// or cancels, or loses with its destruction, never touches another's.
+
+TEST_F(Routines, ARoutineStartedDuringThePassFirstResumesInTheNext) {
+  struct Starter : Component {
+    std::vector<std::string>* log = nullptr;
+    Routine inner() {
+      log->push_back("inner-begin@" + std::to_string(engine().frameCount()));
+      co_await until([] { return true; });
+      log->push_back("inner-resumed@" + std::to_string(engine().frameCount()));
+    }
+    Routine outer() {
+      co_await nextFrame();
+      startRoutine(inner());
+    }
+  };
+  std::vector<std::string> log;
+  auto& s = e.createObject("S").addComponent<Starter>();
+  s.log = &log;
+  e.step();  // frame 1
+  s.startRoutine(s.outer());
+  e.step();
+  e.step();
+  EXPECT_THAT(log, ElementsAre("inner-begin@2", "inner-resumed@3"));
+}
+
+TEST_F(Routines, RoutinesResumeInStartOrderAcrossOwners) {
+  auto& a = e.createObject("A").addComponent<Runner>();
+  auto& b = e.createObject("B").addComponent<Runner>();
+  std::vector<std::string> order;
+  struct Tagger : Component {
+    Routine run(std::vector<std::string>* out, std::string tag) {
+      while (true) {
+        co_await nextFrame();
+        out->push_back(tag);
+      }
+    }
+  };
+  auto& x = a.object().addComponent<Tagger>();
+  auto& y = b.object().addComponent<Tagger>();
+  y.startRoutine(y.run(&order, "y1"));
+  x.startRoutine(x.run(&order, "x1"));
+  y.startRoutine(y.run(&order, "y2"));
+  e.step();
+  EXPECT_THAT(order, ElementsAre("y1", "x1", "y2"));
+  order.clear();
+  y.stopAllRoutines();
+  y.startRoutine(y.run(&order, "y3"));  // the newest goes last
+  e.step();
+  EXPECT_THAT(order, ElementsAre("x1", "y3"));
+}
+
+TEST_F(Routines, StoppingOrLosingOneOwnersRoutinesLeavesTheOthers) {
+  auto& other = e.createObject("Other").addComponent<Runner>();
+  auto& sibling = r->object().addComponent<Runner>();
+  auto mine = r->startRoutine("Patrol", r->forever("r"));
+  auto theirs = other.startRoutine("Patrol", other.forever("o"));
+  auto besides = sibling.startRoutine("Patrol", sibling.forever("s"));
+  r->stopRoutines("Patrol");
+  EXPECT_FALSE(e.isRunning(mine));
+  EXPECT_TRUE(e.isRunning(theirs));
+  EXPECT_TRUE(e.isRunning(besides));
+  e.destroy(sibling);
+  e.step();
+  EXPECT_FALSE(e.isRunning(besides));
+  EXPECT_TRUE(e.isRunning(theirs));
+  EXPECT_EQ(e.routineCount(), 1u);
+  EXPECT_EQ(other.log.size(), 1u);
+}
+
+TEST_F(Routines, HandlesStayTrueThroughManyStartsAndStopsBetweenFrames) {
+  std::vector<RoutineHandle> kept, stopped;
+  std::vector<Runner*> owners;
+  for (int i = 0; i < 300; ++i) {
+    Runner& o = e.createObject("O" + std::to_string(i)).addComponent<Runner>();
+    (i % 3 == 0 ? kept : stopped).push_back(o.startRoutine(o.forever("t")));
+    owners.push_back(&o);
+  }
+  for (std::size_t i = 0; i < owners.size(); ++i)
+    if (i % 3 != 0) owners[i]->stopAllRoutines();
+  for (int i = 0; i < 100; ++i) kept.push_back(r->startRoutine(r->forever("r")));
+  EXPECT_EQ(e.routineCount(), kept.size());
+  for (auto& h : kept) EXPECT_TRUE(e.isRunning(h));
+  for (auto& h : stopped) EXPECT_FALSE(e.isRunning(h));
+  e.step();
+  EXPECT_EQ(r->log.size(), 100u);
+}
+
+TEST_F(Routines, DelayedCallsRunEarliestFirstAndBelongToTheirOwner) {
+  auto& other = e.createObject("Other").addComponent<Runner>();
+  std::vector<std::string> ran;
+  r->invoke([&] { ran.push_back("r0.2"); }, 0.2f, "Tick");
+  other.invoke([&] { ran.push_back("o0.1"); }, 0.1f, "Tick");
+  other.invoke([&] { ran.push_back("o0.2"); }, 0.2f, "Tock");
+  r->invoke(
+      [&] {
+        ran.push_back("r0.1");
+        other.cancelInvoke("Tock");  // a later call of the same frame
+      },
+      0.1f, "Cancel");
+  r->cancelInvoke("Tick");
+  EXPECT_FALSE(r->isInvoking("Tick"));
+  EXPECT_TRUE(other.isInvoking("Tick"));
+  e.runFor(0.5);
+  EXPECT_THAT(ran, ElementsAre("o0.1", "r0.1"));
+}
+
+TEST_F(Routines, ManyCancelledCallsLeaveTheRestOnTime) {
+  std::vector<Runner*> owners;
+  int ran = 0;
+  for (int i = 0; i < 200; ++i) {
+    Runner& o = e.createObject("O" + std::to_string(i)).addComponent<Runner>();
+    o.invoke([&ran] { ++ran; }, 0.05f * static_cast<float>(i % 10 + 1), "Later");
+    owners.push_back(&o);
+  }
+  for (std::size_t i = 0; i < owners.size(); ++i)
+    if (i % 4 != 0) owners[i]->cancelInvoke();
+  e.runFor(0.3);
+  EXPECT_EQ(ran, 30);  // of the 50 kept, the ones due by 0.3 s
+  e.runFor(0.3);
+  EXPECT_EQ(ran, 50);
+}
+
 }  // namespace
