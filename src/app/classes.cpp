@@ -1,7 +1,9 @@
 #include "ads/ads.h"
+#include "ai/ai.h"
 #include "app/boot.h"
 #include "app/game.h"
 #include "audio/audio_classes.h"
+#include "camera/camera_classes.h"
 #include "missions/missions.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio_system.h"
@@ -28,6 +30,8 @@ void registerAllClasses(ClassRegistry& registry) {
   registerAudioClasses(registry);
   registerUtilClasses(registry);
   registerMissionsClasses(registry);
+  registerAiClasses(registry);
+  registerCameraClasses(registry);
   registerAdsClasses(registry);
   registry.add<BootInfo>("BootInfo");
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/anim/pose.h"
 #include "platform/engine/engine.h"
 
 namespace vantor {
@@ -234,6 +235,7 @@ void Animator::onFrame() { advance(engine().deltaTime()); }
 void registerAnimClasses(ClassRegistry& registry) {
   registry.add<ClipPlayer>("ClipPlayer");
   registry.add<Animator>("Animator");
+  registry.add<Pose>("Pose");
 }
 
 }  // namespace vantor

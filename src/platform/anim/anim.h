@@ -164,7 +164,7 @@ class Animator : public Component {
   float stateTime_ = 0;
 };
 
-/// Registers "ClipPlayer" and "Animator".
+/// Registers "ClipPlayer", "Animator" and "Pose".
 void registerAnimClasses(ClassRegistry& registry);
 
 }  // namespace vantor

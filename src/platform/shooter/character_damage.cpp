@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/anim/pose.h"
 #include "platform/engine/engine.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/shooter/npc_registry.h"
@@ -62,6 +63,7 @@ void CharacterDamage::Die() {
   if (deathHandled_) return;
   deathHandled_ = true;
   dead = true;
+  if (Pose* pose = object().getComponent<Pose>()) pose->dead = true;
   NPCAgent* agent = AIComponent.get();
   if (!agent) return;
   NPCRegistry* registry = agent->NPCRegistryComponent.get();

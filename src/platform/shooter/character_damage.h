@@ -27,8 +27,9 @@ class CharacterDamage : public Component {
   /// kill hook, then Die().
   void ApplyDamage(const DamageHit& hit);
   /// The framework's death handling: leaves the registry (and the list of
-  /// the spawner that made it), stops the NPC's navigation agent, its voice
-  /// and the agent's routines, disables the agent and calls its OnDeath.
+  /// the spawner that made it), marks its Pose dead, stops the NPC's
+  /// navigation agent, its voice and the agent's routines, disables the agent
+  /// and calls its OnDeath.
   void Die();
 
   void onCreate() override;
