@@ -10,6 +10,7 @@ namespace {
 // The enabled camera controls of one engine, in the order they were enabled.
 class CameraControlIndex : public EngineSystem {
  public:
+  static constexpr SystemPlace kPlace{SystemStep::Service, 40, "camera controls"};
   explicit CameraControlIndex(Engine&) {}
   std::vector<Ref<CameraControl>> enabled;
 };
