@@ -394,8 +394,9 @@ Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turnTimer, b
     const Vec3 here = self.position();
     const float dx = aim.x - here.x;
     const float dz = aim.z - here.z;
-    // The turn ends when the aim lines up exactly with either axis through the NPC.
-    if (dx == 0 || dz == 0) break;
+    // Nothing to face when the aim is straight above or below the NPC. (A
+    // test of either axis alone would leave a target due north unfaced.)
+    if (dx == 0 && dz == 0) break;
     Quat turned = slerp(self.rotation(), Quat::lookRotation({dx, 0, dz}), rotationSpeed * e.deltaTime());
     self.setRotation(Quat::euler(0, turned.eulerAngles().y, 0));
     co_await nextFrame();

@@ -1,0 +1,265 @@
+// The behaviour routines: waypoint order, patrols that end, the shot-angle
+// rule and the shot cadence, turns stopped by order or by name, the wait
+// after the scene loads, the chase range after a hit, and NPCs removed while
+// their routines wait.
+#include <gmock/gmock.h>
+
+#include "ai/ai_fixture.h"
+
+using namespace vantor;
+using namespace vantor::test;
+
+namespace {
+
+class Behaviour : public AiTest {
+ protected:
+  WaypointGroup* group = nullptr;
+  /// Waypoints along +X, 6 units apart, at z = 0.
+  void waypoints(int n) {
+    SceneObject& g = e.createObject("Route");
+    g.setActive(false);
+    for (int i = 0; i < n; ++i) {
+      SceneObject& w = e.createObject("W" + std::to_string(i), &g.transform());
+      w.transform().setPosition({-9 + 6.0f * float(i), 0, 0});
+    }
+    group = &g.addComponent<WaypointGroup>();
+    g.setActive(true);
+  }
+  /// The waypoint indices the NPC heads for, each change once, over `seconds`.
+  std::vector<int> visits(AI& npc, double seconds) {
+    std::vector<int> seen;
+    double end = e.unscaledTimeExact() + seconds;
+    while (e.unscaledTimeExact() < end) {
+      int i = group->indexOf(npc.curWayPoint.get());
+      if (seen.empty() || seen.back() != i) seen.push_back(i);
+      e.step();
+    }
+    return seen;
+  }
+};
+
+TEST_F(Behaviour, PickNextWaypointRunsBackAndForth) {
+  world({0, 0, -15});
+  waypoints(4);
+  AI& npc = makeNpc("P", {0, 0, 5}, 2, [&](AI& a) { a.waypointGroup = group; });
+  npc.stopAllRoutines();
+  std::vector<int> order{0};
+  for (int k = 0; k < 9; ++k) order.push_back(group->indexOf(npc.PickNextWaypoint(order.back())));
+  EXPECT_THAT(order, ::testing::ElementsAre(0, 1, 2, 3, 2, 1, 0, 1, 2, 3));
+}
+
+TEST_F(Behaviour, APatrolVisitsTheWaypointsBackAndForth) {
+  world({0, 0, -35}, 40);
+  waypoints(4);
+  AI& npc = makeNpc("P", {-9, 0, 3}, 2, [&](AI& a) {
+    a.waypointGroup = group;
+    a.walkSpeed = 4;
+  });
+  EXPECT_EQ(npc.behaviour(), AI::Behaviour::Patrol);
+  EXPECT_EQ(npc.curWayPoint.get(), group->waypoint(0));
+  std::vector<int> route = visits(npc, 26);
+  ASSERT_GE(route.size(), 8u);
+  route.resize(8);
+  EXPECT_THAT(route, ::testing::ElementsAre(0, 1, 2, 3, 2, 1, 0, 1));
+}
+
+struct OnceCase {
+  const char* name;
+  int waypoints;
+  int first;        // counted from 1
+  bool once;
+  std::vector<int> route;
+  float homeX;      // where it stands watch at the end
+};
+
+class PatrolEnds : public Behaviour, public ::testing::WithParamInterface<OnceCase> {};
+
+TEST_P(PatrolEnds, OncePatrolsAndSingleWaypointsEndInStandWatch) {
+  const OnceCase& c = GetParam();
+  world({0, 0, -35}, 40);
+  waypoints(c.waypoints);
+  AI& npc = makeNpc("P", {-12, 0, 0}, 2, [&](AI& a) {
+    a.waypointGroup = group;
+    a.firstWaypoint = c.first;
+    a.patrolOnce = c.once;
+    a.walkSpeed = 4;
+  });
+  EXPECT_EQ(visits(npc, 14), c.route) << c.name;
+  EXPECT_EQ(npc.behaviour(), AI::Behaviour::StandWatch) << c.name;
+  EXPECT_NEAR(npc.startPosition.x, c.homeX, 0.01f) << c.name;
+  EXPECT_NEAR(npc.transform().position().x, c.homeX, 2.5f) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PatrolEnds,
+                         ::testing::Values(OnceCase{"once_from_the_first", 3, 1, true, {0, 1, 2}, 3},
+                                           OnceCase{"once_from_the_last", 3, 3, true, {2}, 3},
+                                           OnceCase{"one_waypoint", 1, 1, false, {0}, -9}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(Behaviour, AMissingFirstWaypointMeansStandWatch) {
+  world({0, 0, -35}, 40);
+  waypoints(2);
+  group->wayPoints[1].reset();
+  AI& npc = makeNpc("P", {0, 0, 0}, 2, [&](AI& a) {
+    a.waypointGroup = group;
+    a.firstWaypoint = 2;
+  });
+  EXPECT_EQ(npc.behaviour(), AI::Behaviour::StandWatch);
+}
+
+TEST_F(Behaviour, ItFiresOnlyOnceItFacesTheTargetWithinThreeDegrees) {
+  world({0, 0, 10});
+  // Facing 90 degrees away from the player, who stands in its shooting range.
+  AI& guard = makeNpc("Guard", {0, 0, 0}, 2, {}, 90);
+  playerFires();  // heard: it engages at once
+  int firstShotFrame = -1;
+  float angleAtShot = 0;
+  while (e.unscaledTime() < 6 && firstShotFrame < 0) {
+    int before = guard.NPCAttackComponent->shotsFired;
+    e.step();
+    if (guard.NPCAttackComponent->shotsFired > before) {
+      firstShotFrame = static_cast<int>(e.frameCount());
+      Vec3 to = player.object->transform().position() - guard.transform().position();
+      angleAtShot = angleBetween(guard.transform().forward(), {to.x, 0, to.z});
+    }
+  }
+  ASSERT_GT(firstShotFrame, 0);
+  EXPECT_LT(angleAtShot, 3.5f);  // the raise of 0.35 s follows the 3-degree test
+  EXPECT_LT(player.body->hitPoints, 100);
+}
+
+TEST_F(Behaviour, ShotCadenceWithTheAnimatorAndTheClipPlayer) {
+  world({0, 0, 8});
+  AI& a = makeNpc("A", {-2, 0, 0}, 2, [&](AI& n) {
+    n.useAnimora = true;
+    n.object().addComponent<Animator>();
+  });
+  AI& b = makeNpc("B", {2, 0, 0}, 2, [&](AI& n) {
+    n.randShotDelay = 0;
+    n.object().addComponent<ClipPlayer>().addClip("shoot", 0.5f);
+  });
+  a.transform().setRotation(Quat::lookRotation(player.object->transform().position() - a.transform().position()));
+  b.transform().setRotation(Quat::lookRotation(player.object->transform().position() - b.transform().position()));
+  player.body->hitPoints = 1e9f;
+  playerFires();
+  std::vector<float> shotsA, shotsB;
+  while (e.time() < 12) {
+    int sa = a.NPCAttackComponent->shotsFired, sb = b.NPCAttackComponent->shotsFired;
+    e.step();
+    if (a.NPCAttackComponent->shotsFired > sa) shotsA.push_back(e.time());
+    if (b.NPCAttackComponent->shotsFired > sb) shotsB.push_back(e.time());
+    if (a.NPCAttackComponent->shotsFired > sa) {
+      EXPECT_TRUE(a.AnimatorComponent->GetBool("Attacking"));
+      EXPECT_FLOAT_EQ(a.attackTime, e.time() + 2);
+    }
+  }
+  ASSERT_GE(shotsA.size(), 4u);
+  ASSERT_GE(shotsB.size(), 4u);
+  // Animator: 0.35 raise + 0.35 + [0, 0.75] + the 0.3 tick (and a frame or two).
+  for (std::size_t i = 1; i < shotsA.size(); ++i) {
+    EXPECT_GE(shotsA[i] - shotsA[i - 1], 1.0f - 0.05f);
+    EXPECT_LE(shotsA[i] - shotsA[i - 1], 1.75f + 0.1f);
+  }
+  // Clip player without random delay: 0.35 + 0.5 clip + 0.35 + 0.3 = 1.5 s.
+  for (std::size_t i = 1; i < shotsB.size(); ++i) EXPECT_NEAR(shotsB[i] - shotsB[i - 1], 1.5f, 0.07f);
+}
+
+TEST_F(Behaviour, ATurnStopsWhenCancelledOrStoppedByName) {
+  world({0, 0, 10});
+  AI& npc = makeNpc("N", {0, 0, 0}, 1, {}, 90);
+  npc.stopAllRoutines();
+  npc.startRotateTowards({0.5f, 0, 10}, 10, 2, false);
+  EXPECT_TRUE(npc.turning);
+  e.runFrames(5);
+  float yaw = yawOf(npc);
+  EXPECT_LT(yaw, 89.0f);
+  npc.GoToPosition({3, 0, 3}, true);  // an order cancels the turn at its next frame
+  EXPECT_TRUE(npc.cancelRotate);
+  e.step();
+  EXPECT_FALSE(npc.turning);
+  EXPECT_FALSE(npc.cancelRotate);
+  float stopped = yawOf(npc);
+  e.runFrames(10);
+  EXPECT_FLOAT_EQ(yawOf(npc), stopped);
+
+  npc.startRotateTowards({0.5f, 0, 10}, 10, 2, false);
+  e.runFrames(3);
+  npc.stopRoutines(NPCAgent::kRotateRoutine);
+  float byName = yawOf(npc);
+  e.runFrames(10);
+  EXPECT_FLOAT_EQ(yawOf(npc), byName);
+
+  // Left alone, it turns to face the point within the time it has, a point
+  // due north included.
+  npc.startRotateTowards({0, 0, 10}, 10, 2, false);
+  run(2.2);
+  EXPECT_FALSE(npc.turning);
+  EXPECT_NEAR(yawOf(npc), 0, 1.0f);
+}
+
+TEST_F(Behaviour, TheAttackWaitsASecondAfterTheSceneLoads) {
+  world({0, 0, 8});
+  AI& npc = makeNpc("Hunter", {0, 0, 0}, 2, [](AI& a) { a.huntPlayer = true; });
+  npc.transform().setRotation(Quat::identity());
+  // Spawned in the scene's first frames: no decision before a second has passed.
+  while (e.time() < 0.95f) {
+    e.step();
+    EXPECT_EQ(npc.NPCAttackComponent->shotsFired, 0);
+    EXPECT_FALSE(npc.turning);
+  }
+  EXPECT_TRUE(runUntil([&] { return npc.NPCAttackComponent->shotsFired > 0; }, 3));
+}
+
+TEST_F(Behaviour, AHitWithinSixSecondsWidensTheChaseRange) {
+  world({0, 0, 100}, 110);
+  AI& guard = makeNpc("Guard", {0, 0, 0}, 2);
+  run(0.4);
+  EXPECT_FLOAT_EQ(guard.attackRangeAmt, 30);
+  guard.attackedTime = e.time() - 3;
+  run(0.35);
+  EXPECT_FLOAT_EQ(guard.attackRangeAmt, 180);
+  EXPECT_EQ(guard.target.get(), player.object);  // the search now reaches the player at 100
+  run(4);
+  EXPECT_EQ(guard.behaviour(), AI::Behaviour::Attack);
+  EXPECT_FLOAT_EQ(guard.attackRangeAmt, 180);  // kept for good once engaged
+}
+
+TEST_F(Behaviour, AnNpcDestroyedWhileItsRoutinesWaitIsSimplyGone) {
+  world({0, 0, 8});
+  AI& shooter = makeNpc("Shooter", {0, 0, 0}, 2);
+  AI& turner = makeNpc("Turner", {3, 0, 0}, 2, {}, 180);
+  AI& walker = makeNpc("Walker", {-3, 0, 0}, 2);
+  playerFires();
+  ASSERT_TRUE(runUntil([&] { return !shooter.attackFinished; }, 4));  // mid-shot
+  ASSERT_TRUE(runUntil([&] { return turner.turning; }, 4));
+  Ref<AI> a = &shooter, b = &turner, c = &walker;
+  e.destroy(shooter.object());
+  e.destroy(turner.object());
+  e.destroy(walker.object());
+  run(3);
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(b);
+  EXPECT_FALSE(c);
+  EXPECT_EQ(registry->count(), 0u);
+}
+
+TEST_F(Behaviour, AFollowerRunsFarWalksNearAndStopsClose) {
+  world({0, 0, 0});
+  AI& ally = makeNpc("Ally", {0, 0, 2}, 1, [](AI& a) {
+    a.followPlayer = true;
+    a.walkSpeed = 2;
+  });
+  run(0.5);
+  EXPECT_FLOAT_EQ(ally.speedAmt, 0);  // within pickNextDestDist: stopped
+  player.capsule->teleport({0, 0, -12});
+  run(0.35);
+  EXPECT_FLOAT_EQ(ally.speedAmt, ally.runSpeed);
+  ASSERT_TRUE(runUntil([&] { return distance(ally.transform().position(), {0, 0, -12}) < 4.9f; }, 5));
+  run(0.35);
+  EXPECT_FLOAT_EQ(ally.speedAmt, ally.runSpeed);  // keeps running for 2 s after it last had to
+  run(2.2);
+  EXPECT_TRUE(ally.speedAmt == ally.walkSpeed || ally.speedAmt == 0);
+  EXPECT_TRUE(runUntil([&] { return ally.speedAmt == 0; }, 4));
+}
+
+}  // namespace
