@@ -2,6 +2,7 @@
 // Scene files. A scene file is JSON:
 //
 //   {
+//     "imports":   [ "prefabs/player.json", ... ],               // optional
 //     "settings":  { "navigation": { "agentRadius": 0.4 } },   // optional; read by systems
 //     "templates": [ <object>, ... ],                          // optional; named by their "name"
 //     "objects":   [ <object>, ... ]
@@ -21,12 +22,26 @@
 // paths ("Canvas/Menu") for references, template names, and operation calls
 // { "object": "Canvas/Menu", "component": "ClassName", "op": "Open", "arg": ... }.
 // A path is looked up among the objects of the same load first, then among
-// the objects already running.
+// the objects already running. In a template, a path that starts with the
+// template's name leads into the copy being built, whatever that copy is
+// called: "Rifleman/Gun" is each rifleman's own gun.
+//
+// Imports share templates between scenes: each is a path relative to the
+// file that imports it, inside the folder of the scene file being loaded.
+// An imported file holds "templates" and may import others; a file imported
+// twice is read once, and a cycle of imports is an error. A file sees the
+// templates of the files it imports, directly or not.
+//
+// Every template is checked when its file is read, without building the
+// templates it uses out: a broken template fails the load, not a mission.
+// A load builds at most kMaxObjectsPerLoad objects.
 //
 // Any error (bad JSON, an unknown key, class, field or path, a value of the
 // wrong type) gives one message "FILE: object 'PATH': field 'FIELD': REASON"
-// and nothing of the scene is created.
+// and nothing of the scene is created. An error in an imported file names it
+// first: "prefabs/player.json (imported by jungle.json): object ...".
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -39,19 +54,29 @@ namespace vantor {
 
 class SceneLoader {
  public:
+  /// Objects one load (a scene, or one copy of a template) may build.
+  static constexpr std::size_t kMaxObjectsPerLoad = 100000;
+  /// Largest scene or imported file read.
+  static constexpr std::size_t kMaxFileBytes = 16u << 20;
+
   struct Result {
     std::vector<SceneObject*> roots;  // staged: built but not yet running
     Value settings;
+    /// Every template the file sees: the imported ones first, in reading order.
     std::vector<std::pair<std::string, TemplateRef>> templates;
+    std::vector<std::string> imports;  // the file's own "imports", as written
     std::string error;  // empty on success
   };
 
   static Result loadFile(Engine& engine, const std::filesystem::path& file);
   static Result loadText(Engine& engine, std::string_view json, const std::string& fileName);
-  /// Only the "templates" section of a file.
+  /// Only the "imports" and "templates" sections of a file.
   static Result loadTemplatesFile(Engine& engine, const std::filesystem::path& file);
   /// Builds a template's tree aside (not yet running); nullptr and `error` on failure.
   static SceneObject* stageTemplate(Engine& engine, const Template& t, std::string& error);
+
+  /// Reads a regular file of at most kMaxFileBytes; false and `error` (without the file's name) otherwise.
+  static bool readFile(const std::filesystem::path& file, std::string& out, std::string& error);
 
   /// Builds objects aside from a file's data (defined with the loader's code).
   class Builder;
