@@ -13,57 +13,98 @@ bool parseDouble(std::string_view s, double& out) {
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
+template <class T>
+bool parseWhole(std::string_view s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parseResult(std::string_view s, RewardedResult& out) {
+  if (s == "finished") out = RewardedResult::Finished;
+  else if (s == "skipped") out = RewardedResult::Skipped;
+  else if (s == "failed") out = RewardedResult::Failed;
+  else return false;
+  return true;
+}
+
+bool parseOnOff(std::string_view s, bool& out) {
+  if (s != "on" && s != "off") return false;
+  out = s == "on";
+  return true;
+}
+
+struct KindKey {
+  std::string_view name;
+  AdKind kind;
+};
+constexpr KindKey kKinds[] = {{"banner", AdKind::Banner},
+                              {"interstitial", AdKind::Interstitial},
+                              {"rewarded", AdKind::RewardedVideo},
+                              {"kinema", AdKind::KinemaVideo}};
+
+/// "fill.banner" with base "fill": the kind; nullptr for any other key.
+const KindKey* kindOf(std::string_view key, std::string_view base) {
+  if (!key.starts_with(base) || key.size() <= base.size() + 1 || key[base.size()] != '.') return nullptr;
+  for (const KindKey& k : kKinds)
+    if (key.substr(base.size() + 1) == k.name) return &k;
+  return nullptr;
+}
+
 bool applyPair(std::string_view key, std::string_view value, AdSdkSettings& s, std::string& error) {
   auto bad = [&](const char* what) {
     error = "--ads " + std::string(key) + " needs " + what + ", got '" + std::string(value) + "'";
     return false;
   };
-  struct FillKey {
-    std::string_view name;
-    AdKind kind;
-  };
-  static constexpr FillKey kFillKeys[] = {{"fill.banner", AdKind::Banner},
-                                          {"fill.interstitial", AdKind::Interstitial},
-                                          {"fill.rewarded", AdKind::RewardedVideo},
-                                          {"fill.kinema", AdKind::KinemaVideo}};
   double d = 0;
-  if (key == "fill" || key.starts_with("fill.")) {
+  if (key == "fill" || kindOf(key, "fill")) {
     if (!parseDouble(value, d) || d < 0 || d > 1) return bad("a rate from 0 to 1");
-    if (key == "fill") {
-      s.setAllFills(d);
-      return true;
-    }
-    for (const FillKey& f : kFillKeys)
-      if (key == f.name) {
-        s.setFill(f.kind, d);
-        return true;
-      }
-  } else if (key == "latency" || key == "show") {
+    if (const KindKey* k = kindOf(key, "fill")) s.setFill(k->kind, d);
+    else s.setAllFills(d);
+    return true;
+  }
+  if (key == "latency" || kindOf(key, "latency")) {
     if (!parseDouble(value, d) || d < 0 || d > 3600) return bad("seconds from 0 to 3600");
-    (key == "latency" ? s.latency : s.showDuration) = d;
+    if (const KindKey* k = kindOf(key, "latency")) s.setLatency(k->kind, d);
+    else s.setAllLatencies(d);
     return true;
-  } else if (key == "rewarded") {
-    if (value == "finished") s.rewarded = RewardedResult::Finished;
-    else if (value == "skipped") s.rewarded = RewardedResult::Skipped;
-    else if (value == "failed") s.rewarded = RewardedResult::Failed;
-    else return bad("finished, skipped or failed");
+  }
+  if (key == "show" || key == "rewardgap") {
+    if (!parseDouble(value, d) || d < 0 || d > 3600) return bad("seconds from 0 to 3600");
+    (key == "show" ? s.showDuration : s.rewardGap) = d;
     return true;
-  } else if (key == "message") {
+  }
+  if (key == "rewarded") {
+    std::vector<RewardedResult> list;
+    for (std::string_view rest = value;;) {
+      std::size_t slash = rest.find('/');
+      if (!parseResult(rest.substr(0, slash), list.emplace_back()))
+        return bad("finished, skipped or failed, several joined by '/'");
+      if (slash == std::string_view::npos) break;
+      rest.remove_prefix(slash + 1);
+    }
+    s.rewarded = std::move(list);
+    return true;
+  }
+  if (key == "reward") {
+    if (value == "before") s.rewardTiming = RewardTiming::BeforeClose;
+    else if (value == "same") s.rewardTiming = RewardTiming::SameFrame;
+    else if (value == "after") s.rewardTiming = RewardTiming::AfterClose;
+    else return bad("before, same or after");
+    return true;
+  }
+  if (key == "failedshow") {
+    if (value != "events" && value != "silent") return bad("events or silent");
+    s.failedShowRaises = value == "events";
+    return true;
+  }
+  if (key == "suspend") return parseOnOff(value, s.suspendGame) || bad("on or off");
+  if (key == "kinema") return parseOnOff(value, s.kinemaSupported) || bad("on or off");
+  if (key == "message") {
     if (value.empty()) return bad("a text");
     s.failureMessage = std::string(value);
     return true;
-  } else if (key == "seed") {
-    std::uint64_t n = 0;
-    auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-    if (value.empty() || ec != std::errc() || p != value.data() + value.size()) return bad("a whole number");
-    s.seed = n;
-    return true;
-  } else if (key == "kinema") {
-    if (value == "on") s.kinemaSupported = true;
-    else if (value == "off") s.kinemaSupported = false;
-    else return bad("on or off");
-    return true;
   }
+  if (key == "seed") return parseWhole(value, s.seed) || bad("a whole number");
   error = "--ads: unknown setting '" + std::string(key) + "'";
   return false;
 }
@@ -95,8 +136,24 @@ bool parseAdsOption(std::string_view text, AdSdkSettings& out, std::string& erro
 std::string adsOptionUsage() {
   return "  --ads SETTINGS: comma-separated key=value pairs\n"
          "      fill=R  fill.banner=R  fill.interstitial=R  fill.rewarded=R  fill.kinema=R   (0 to 1)\n"
-         "      latency=S  show=S   (seconds)   rewarded=finished|skipped|failed\n"
+         "      latency=S  latency.banner=S  latency.interstitial=S  latency.rewarded=S  latency.kinema=S\n"
+         "      show=S  rewardgap=S   (seconds)\n"
+         "      rewarded=finished|skipped|failed, several joined by '/' for successive shows\n"
+         "      reward=before|same|after   failedshow=events|silent   suspend=on|off\n"
          "      message=TEXT   seed=N   kinema=on|off\n";
+}
+
+bool parseDateOption(std::string_view text, LocalDateTime& out, std::string& error) {
+  int y = 0, m = 0, d = 0;
+  bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-' && parseWhole(text.substr(0, 4), y) &&
+                parseWhole(text.substr(5, 2), m) && parseWhole(text.substr(8, 2), d);
+  auto day = shaped ? LocalDateTime::midnight(y, m, d) : std::nullopt;
+  if (!day) {
+    error = "--date needs a calendar day written YYYY-MM-DD, got '" + std::string(text) + "'";
+    return false;
+  }
+  out = *day;
+  return true;
 }
 
 }  // namespace vantor

@@ -6,6 +6,7 @@
 
 #include "missions/missions.h"
 #include "platform/adsdk/ad_simulator.h"
+#include "platform/adsdk/local_clock.h"
 #include "platform/input/input_script.h"
 #include "app/prefs_command.h"
 #include "progress/data_centre.h"
@@ -50,6 +51,7 @@ std::unique_ptr<Engine> makeGameEngine(const Options& o) {
   engine->setSceneList(gameSceneList(findScenesDir(o)));
   installMissionsHooks(*engine);
   engine->system<AdSimulator>().configure(o.adSettings);
+  if (o.date) engine->system<LocalClock>().setFixed(*o.date);
   return engine;
 }
 

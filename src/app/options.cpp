@@ -32,7 +32,8 @@ std::string usage() {
          "  --scenes DIR      read the scene files from DIR\n"
          "  --script FILE     play timed input and clicks from FILE\n"
          "  --screenshot FILE write the window's last frame to FILE (PNG) and exit\n"
-         "  --ads SETTINGS    simulated ad networks, e.g. fill=0.5,latency=2,rewarded=finished\n"
+         "  --ads SETTINGS    simulated ad networks, e.g. fill=0.5,latency=2,rewarded=skipped/finished\n"
+         "  --date YYYY-MM-DD the day the local clock gives (the release-date gate)\n"
          "  --help            show this text\n"
          "--ads keys:\n" +
          adsOptionUsage();
@@ -107,6 +108,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       o.screenshot = v;
+    } else if (a == "--date") {
+      const char* v = value("a day, YYYY-MM-DD");
+      LocalDateTime day;
+      if (!v || !parseDateOption(v, day, error)) return std::nullopt;
+      o.date = day;
     } else if (a == "--ads") {
       const char* v = value("settings");
       if (!v) return std::nullopt;

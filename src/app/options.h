@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/adsdk/ad_settings.h"
+#include "platform/adsdk/local_clock.h"
 
 namespace vantor {
 
@@ -24,6 +25,7 @@ struct Options {
   std::string screenshot;          // --screenshot: the window's last frame as PNG
   std::vector<std::string> ads;    // --ads values as given
   AdSdkSettings adSettings;        // what they make of the simulated ad networks
+  std::optional<LocalDateTime> date;  // --date: the day the local clock gives
 };
 
 /// Parses argv[1..]. On a wrong option returns nullopt and sets `error`.

@@ -235,7 +235,7 @@ struct KinemaCase {
 class KinemaRewarded : public AdManagerTest, public ::testing::WithParamInterface<KinemaCase> {};
 
 TEST_P(KinemaRewarded, AFinishedVideoGrantsOnceAndTheOthersOnlyLog) {
-  configureSdk([](AdSdkSettings& s) { s.rewarded = GetParam().result; });
+  configureSdk([](AdSdkSettings& s) { s.rewarded = {GetParam().result}; });
   AdManager& m = manager({sequence({N::KINEMAADSREWARDEDVIDEO}, N::EMPTY, false)});
   RewardManager& rewards = make<RewardManager>("RewardManager");
   rewards.RewardType = 6;

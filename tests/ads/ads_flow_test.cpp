@@ -67,14 +67,20 @@ TEST_F(AdsFlowTest, EverythingFillsEveryRewardedRequestPays) {
   EXPECT_GT(r.kinemaShows, 0);
 }
 
-TEST_F(AdsFlowTest, HalfFillLiesBetweenAndRepeatsExactly) {
-  FlowResult first = play(0.5);
+// The interstitial reloads at once after a failure and the Kinema network
+// retries until it fills, so at half fill nearly every turn still shows: a
+// tenth is thin enough for turns to go empty.
+TEST_F(AdsFlowTest, AThinFillLiesBetweenAndRepeatsExactly) {
+  FlowResult first = play(0.1);
   EXPECT_GT(first.coins, 100);
   EXPECT_LT(first.coins, 100 + 15 * RewardManager::kFreeCoins);
+  EXPECT_GT(first.interstitials, 0u);
+  FlowWorld full;
+  EXPECT_LT(first.interstitials, full.play(1).interstitials);
 
   // A fresh world with the same seed plays the same minute line for line.
   FlowWorld again;
-  EXPECT_EQ(again.play(0.5), first);
+  EXPECT_EQ(again.play(0.1), first);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/adsdk/sim_core.h"
+#include "platform/engine/engine.h"
 
 namespace vantor::admob {
 
@@ -25,6 +26,32 @@ struct SdkState {
   }
 };
 
+namespace {
+
+const char* kindName(AdKind kind) {
+  switch (kind) {
+    case AdKind::Banner: return "banner";
+    case AdKind::Interstitial: return "interstitial";
+    case AdKind::RewardedVideo: return "rewarded video";
+    case AdKind::KinemaVideo: break;
+  }
+  return "ad";
+}
+
+// Answers a load after the kind's latency, or refuses it on the next frame
+// when the ad unit id is missing: the network never sees such a request.
+void answerLoad(adsdk_detail::SimCore& core, AdKind kind, const std::string& adUnitId,
+                std::function<void(const adsdk_detail::Outcome&)> answer) {
+  if (adUnitId.empty()) {
+    core.engine().log().warning(std::string("AdMob: ") + kindName(kind) + " load refused: missing ad unit ID");
+    core.refuse(kMissingAdUnitIdMessage, std::move(answer));
+    return;
+  }
+  core.schedule(core.settings().latencyFor(kind), kind, std::move(answer));
+}
+
+}  // namespace
+
 // ---- banner views -----------------------------------------------------------------
 
 BannerView::BannerView(std::weak_ptr<SdkState> sdk, std::string adUnitId, AdSize size, AdPosition position)
@@ -38,7 +65,7 @@ void BannerView::loadAd(const AdRequest& request) {
   ++loads_;
   std::uint64_t gen = ++generation_;
   std::weak_ptr<BannerView> self = weak_from_this();
-  core->schedule(core->settings().latency, AdKind::Banner, [self, gen](const adsdk_detail::Outcome& out) {
+  answerLoad(*core, AdKind::Banner, adUnitId_, [self, gen](const adsdk_detail::Outcome& out) {
     auto b = self.lock();
     if (!b || b->destroyed_ || gen != b->generation_) return;
     if (out.filled) {
@@ -90,7 +117,7 @@ void InterstitialAd::loadAd(const AdRequest& request) {
   if (!core) return;
   state_ = State::Loading;
   std::weak_ptr<InterstitialAd> self = weak_from_this();
-  core->schedule(core->settings().latency, AdKind::Interstitial, [self](const adsdk_detail::Outcome& out) {
+  answerLoad(*core, AdKind::Interstitial, adUnitId_, [self](const adsdk_detail::Outcome& out) {
     auto ad = self.lock();
     if (!ad || ad->state_ != State::Loading) return;
     if (out.filled) {
@@ -109,18 +136,21 @@ void InterstitialAd::show() {
   auto core = sdk ? sdk->core.lock() : nullptr;
   if (!core) return;
   std::weak_ptr<InterstitialAd> self = weak_from_this();
-  FullScreenAd ad{AdKind::Interstitial, adUnitId_, 0, core->settings().showDuration, false};
-  core->showFullScreen(
-      std::move(ad),
-      [self] {
-        if (auto a = self.lock(); a && a->state_ == State::Showing) a->onAdOpening.raise();
-      },
-      [self](bool) {
-        auto a = self.lock();
-        if (!a || a->state_ != State::Showing) return;
-        a->state_ = State::Closed;
-        a->onAdClosed.raise();
-      });
+  adsdk_detail::FullScreenShow show;
+  show.ad = FullScreenAd{AdKind::Interstitial, adUnitId_, 0, core->settings().showDuration, false};
+  show.opened = [self] {
+    if (auto a = self.lock(); a && a->state_ == State::Showing) a->onAdOpening.raise();
+  };
+  show.clicked = [self] {
+    if (auto a = self.lock()) a->click();
+  };
+  show.ended = [self](bool) {
+    auto a = self.lock();
+    if (!a || a->state_ != State::Showing) return;
+    a->state_ = State::Closed;
+    a->onAdClosed.raise();
+  };
+  core->showFullScreen(std::move(show));
   state_ = State::Showing;  // up now, or once the full-screen ads before it have ended
 }
 
@@ -148,7 +178,7 @@ void RewardBasedVideoAd::loadAd(const AdRequest& request, const std::string& adU
   loading_ = true;
   adUnitId_ = adUnitId;
   std::weak_ptr<RewardBasedVideoAd> self = weak_from_this();
-  core->schedule(core->settings().latency, AdKind::RewardedVideo, [self](const adsdk_detail::Outcome& out) {
+  answerLoad(*core, AdKind::RewardedVideo, adUnitId_, [self](const adsdk_detail::Outcome& out) {
     auto v = self.lock();
     if (!v || !v->loading_) return;
     v->loading_ = false;
@@ -165,27 +195,34 @@ void RewardBasedVideoAd::show() {
   auto sdk = sdk_.lock();
   auto core = sdk ? sdk->core.lock() : nullptr;
   if (!core) return;
-  const AdSdkSettings& s = core->settings();
-  RewardedResult result = s.rewarded;
-  double duration = result == RewardedResult::Finished  ? s.showDuration
-                    : result == RewardedResult::Skipped ? s.showDuration / 2
-                                                        : 0.0;
+  const RewardedResult result = core->nextResult(AdKind::RewardedVideo);
+  const adsdk_detail::VideoPlan plan = adsdk_detail::planVideo(core->settings(), result);
   std::weak_ptr<RewardBasedVideoAd> self = weak_from_this();
-  std::function<void()> opened;
+  auto reward = [self] {
+    if (auto v = self.lock()) v->onAdRewarded.raise(Reward{});
+  };
+  adsdk_detail::FullScreenShow show;
+  show.ad = FullScreenAd{AdKind::RewardedVideo, adUnitId_, 0, plan.upFor, true};
   if (result != RewardedResult::Failed)
-    opened = [self] {
+    show.opened = [self] {
       if (auto v = self.lock()) {
         v->onAdOpening.raise();
         v->onAdStarted.raise();
       }
     };
-  core->showFullScreen(FullScreenAd{AdKind::RewardedVideo, adUnitId_, 0, duration, true}, std::move(opened),
-                       [self, result](bool early) {
-                         auto v = self.lock();
-                         if (!v) return;
-                         if (!early && result == RewardedResult::Finished) v->onAdRewarded.raise(Reward{});
-                         v->onAdClosed.raise();
-                       });
+  show.midway = plan.rewardAt;
+  if (plan.rewardAt >= 0) show.reached = reward;
+  std::weak_ptr<adsdk_detail::SimCore> weakCore = core;
+  show.ended = [self, weakCore, result, plan, reward](bool early) {
+    auto v = self.lock();
+    if (!v || (result == RewardedResult::Failed && !plan.failureRaises)) return;
+    const bool earned = !early && result == RewardedResult::Finished;
+    if (earned && plan.timing == RewardTiming::SameFrame) reward();
+    v->onAdClosed.raise();
+    if (earned && plan.timing == RewardTiming::AfterClose)
+      if (auto c = weakCore.lock()) c->after(plan.gap, reward);
+  };
+  core->showFullScreen(std::move(show));
   loaded_ = false;  // a video plays once
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The simulated AdMob SDK: ad requests, banner views, interstitials and the
 // single rewarded-video object, with their events. Loads take the configured
-// latency and are filled at the configured rate (ad_settings.h). Every call
-// is made on the main thread, and every event is raised there, at step 1 of
-// a frame (see sim_core.h for how the answers travel).
+// latency of their kind and are filled at its configured rate (ad_settings.h);
+// a load without an ad unit id is refused, as the real network refuses it.
+// Every call is made on the main thread, and every event is raised there, at
+// step 1 of a frame (see sim_core.h for how the answers travel).
 //
 // Ads are shared objects, as in a real mobile SDK: whoever creates one holds
 // it, and the SDK only keeps weak references, so an ad that nobody holds any
@@ -28,6 +29,9 @@ namespace admob {
 
 /// What the SDK's objects share: the simulator and the SDK's records.
 struct SdkState;
+
+/// The failure message of a load whose ad unit id is empty (an invalid request).
+inline constexpr const char* kMissingAdUnitIdMessage = "Invalid request: missing ad unit ID.";
 
 /// Where a banner sits on the screen.
 enum class AdPosition : std::int32_t { Top = 0, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
@@ -172,9 +176,11 @@ class RewardBasedVideoAd : public std::enable_shared_from_this<RewardBasedVideoA
   bool isLoaded() const { return loaded_; }
   bool isLoading() const { return loading_; }
   /// Plays the loaded video: opening and started at once; then, by the
-  /// configured result, rewarded and closed (finished), closed half-way
-  /// (skipped) or closed at once (failed). Closing early earns nothing.
-  /// While another full-screen ad is up it waits its turn.
+  /// next entry of the configured results, rewarded and closed (finished),
+  /// closed half-way (skipped) or closed at once (failed; or nothing at all
+  /// when failed shows raise nothing). The reward comes before, with or
+  /// after the close as configured. Closing early earns nothing. While
+  /// another full-screen ad is up it waits its turn.
   void show();
 
   AdEvent<> onAdLoaded;

@@ -1,6 +1,7 @@
 #include "platform/adsdk/kinema.h"
 
 #include "platform/adsdk/sim_core.h"
+#include "platform/engine/engine.h"
 
 namespace vantor::kinema {
 
@@ -25,9 +26,21 @@ std::string KinemaAds::resolve(const std::string& placement) const {
 void KinemaAds::initialize(const std::string& gameId, bool testMode) {
   auto core = core_.lock();
   if (!core || initialized_ || !isSupported()) return;
+  // `this` lives as long as `shared_`: the events are raised only while both do.
+  std::weak_ptr<Shared> alive = shared_;
+  if (gameId.empty()) {
+    core->engine().log().warning(std::string("Kinema: ") + kEmptyGameIdMessage);
+    core->after(0, [this, alive] {
+      if (alive.lock()) onInitializationFailed.raise(InitializationError::InvalidArgument, kEmptyGameIdMessage);
+    });
+    return;
+  }
   initialized_ = true;
   gameId_ = gameId;
   testMode_ = testMode;
+  core->after(0, [this, alive] {
+    if (alive.lock()) onInitializationComplete.raise();
+  });
   for (const std::string& name : core->settings().kinemaPlacements) {
     shared_->placements[name];
     load(core, shared_, name);
@@ -42,7 +55,7 @@ void KinemaAds::load(const std::shared_ptr<adsdk_detail::SimCore>& core, const s
   if (it == s->placements.end() || it->second.loading || it->second.ready) return;
   it->second.loading = true;
   std::weak_ptr<adsdk_detail::SimCore> weakCore = core;
-  core->schedule(core->settings().latency, AdKind::KinemaVideo,
+  core->schedule(core->settings().latencyFor(AdKind::KinemaVideo), AdKind::KinemaVideo,
                  [weakCore, shared, name](const adsdk_detail::Outcome& out) {
                    auto st = shared.lock();
                    auto c = weakCore.lock();
@@ -54,10 +67,16 @@ void KinemaAds::load(const std::shared_ptr<adsdk_detail::SimCore>& core, const s
                  });
 }
 
-bool KinemaAds::isReady(const std::string& placement) const {
+bool KinemaAds::loaded(const std::string& name) const {
   if (!initialized_ || !isSupported()) return false;
-  auto it = shared_->placements.find(resolve(placement));
+  auto it = shared_->placements.find(name);
   return it != shared_->placements.end() && it->second.ready;
+}
+
+bool KinemaAds::isReady(const std::string& placement) const {
+  // A real device plays one full-screen ad at a time: while another is up, nothing is ready.
+  auto core = core_.lock();
+  return core && !core->fullScreenAd() && loaded(resolve(placement));
 }
 
 void KinemaAds::show(const std::string& placement, const ShowOptions& options) {
@@ -65,27 +84,39 @@ void KinemaAds::show(const std::string& placement, const ShowOptions& options) {
   if (!core) return;
   std::function<void(ShowResult)> callback = options.resultCallback;
   std::string name = resolve(placement);
-  auto fail = [&] {
-    if (callback) core->after(0, [callback] { callback(ShowResult::Failed); });
+  const bool failureRaises = core->settings().failedShowRaises;
+  if (!loaded(name)) {
+    if (callback && failureRaises) core->after(0, [callback] { callback(ShowResult::Failed); });
+    return;
+  }
+  const RewardedResult result = core->nextResult(AdKind::KinemaVideo);
+  const adsdk_detail::VideoPlan plan = adsdk_detail::planVideo(core->settings(), result);
+  const ShowResult shown = result == RewardedResult::Finished  ? ShowResult::Finished
+                           : result == RewardedResult::Skipped ? ShowResult::Skipped
+                                                               : ShowResult::Failed;
+  auto deliver = [callback](ShowResult r) {
+    if (callback) callback(r);
   };
-  // This network does not wait its turn: with another full-screen ad up it fails.
-  if (!isReady(name) || core->fullScreenAd()) return fail();
-  const AdSdkSettings& s = core->settings();
-  RewardedResult result = s.rewarded;
-  double duration = result == RewardedResult::Finished  ? s.showDuration
-                    : result == RewardedResult::Skipped ? s.showDuration / 2
-                                                        : 0.0;
   std::weak_ptr<adsdk_detail::SimCore> weakCore = core;
   std::weak_ptr<Shared> shared = shared_;
-  core->showFullScreen(
-      FullScreenAd{AdKind::KinemaVideo, name, 0, duration, true}, {},
-      [weakCore, shared, name, result, callback](bool early) {
-        if (callback) callback(early ? ShowResult::Skipped
-                               : result == RewardedResult::Finished ? ShowResult::Finished
-                               : result == RewardedResult::Skipped  ? ShowResult::Skipped
-                                                                    : ShowResult::Failed);
-        if (auto c = weakCore.lock()) load(c, shared, name);  // the next ad for this placement
-      });
+  adsdk_detail::FullScreenShow show;
+  show.ad = FullScreenAd{AdKind::KinemaVideo, name, 0, plan.upFor, true};
+  show.midway = plan.rewardAt;
+  if (plan.rewardAt >= 0) show.reached = [deliver] { deliver(ShowResult::Finished); };
+  show.ended = [weakCore, shared, name, shown, plan, deliver](bool early) {
+    auto c = weakCore.lock();
+    if (early) {
+      deliver(ShowResult::Skipped);
+    } else if (shown == ShowResult::Finished) {
+      if (plan.timing == RewardTiming::SameFrame) deliver(shown);
+      else if (plan.timing == RewardTiming::AfterClose && c) c->after(plan.gap, [deliver] { deliver(ShowResult::Finished); });
+      // Before the close: delivered at the video's end.
+    } else if (shown == ShowResult::Skipped || plan.failureRaises) {
+      deliver(shown);
+    }
+    if (c) load(c, shared, name);  // the next ad for this placement
+  };
+  core->showFullScreen(std::move(show));
   shared_->placements[name].ready = false;
   ++shows_;
 }

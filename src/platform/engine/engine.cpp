@@ -411,25 +411,28 @@ void Engine::step(double realDt) {
   };
   runPosted();                                  // 1
   mark(FrameProfile::Posted);
+  held_ = systems_.holdGame();
   systems_.run(SystemStep::Input);              // 2
   mark(FrameProfile::Input);
   advanceClocks(realDt);                        // 3
   mark(FrameProfile::Clocks);
-  physicsSteps();                               // 4
-  mark(FrameProfile::Physics);
-  runStarts();                                  // 5
-  mark(FrameProfile::Starts);
-  runFrameCallbacks();                          // 6
-  mark(FrameProfile::Frame);
-  scheduler_->resumeRoutines();                 // 7
-  mark(FrameProfile::Routines);
-  scheduler_->runDueCalls();
-  mark(FrameProfile::Invokes);
+  if (!held_) {
+    physicsSteps();                             // 4
+    mark(FrameProfile::Physics);
+    runStarts();                                // 5
+    mark(FrameProfile::Starts);
+    runFrameCallbacks();                        // 6
+    mark(FrameProfile::Frame);
+    scheduler_->resumeRoutines();               // 7
+    mark(FrameProfile::Routines);
+    scheduler_->runDueCalls();
+    mark(FrameProfile::Invokes);
+  }
   systems_.run(SystemStep::Late);
   mark(FrameProfile::Late);
   systems_.run(SystemStep::Draw);               // 8
   mark(FrameProfile::Draw);
-  endOfFrame();                                 // 9
+  if (!held_) endOfFrame();                     // 9
   mark(FrameProfile::EndOfFrame);
   ++profile_.frames;
   inFrame_ = false;
@@ -457,6 +460,10 @@ void Engine::runPosted() {
 void Engine::advanceClocks(double realDt) {
   unscaledDeltaTime_ = static_cast<float>(realDt);
   realTime_ += realDt;
+  if (held_) {
+    deltaTime_ = 0;  // the smoothed frame time keeps the game's last value
+    return;
+  }
   double capped = std::min(realDt, static_cast<double>(kMaxDeltaTime));
   double dt = capped * timeScale_;
   deltaTime_ = static_cast<float>(dt);

@@ -16,6 +16,11 @@
 //  9. end of frame: due destructions, a pending scene load, async load progress
 // Systems run in the places they declare (engine_system.h), whatever the
 // order in which they were made.
+//
+// A system may hold the game for a frame (a full-screen ad, as a phone pauses
+// the game behind it); it is asked after step 1. A held frame runs steps 1
+// and 2, the real clock, the Late and Draw systems, and nothing else: no game
+// time passes, whatever the time scale.
 
 #include <filesystem>
 #include <functional>
@@ -151,6 +156,8 @@ class Engine {
   float smoothDeltaTime() const { return smoothDeltaTime_; }
   float timeSinceLevelLoad() const { return static_cast<float>(time_ - levelLoadTime_); }
   std::uint64_t frameCount() const { return frame_; }
+  /// This frame is held by a system: only the real clock moves.
+  bool gameHeld() const { return held_; }
   float timeScale() const { return timeScale_; }
   void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
   static constexpr float kFixedDeltaTime = 0.02f;
@@ -305,6 +312,7 @@ class Engine {
   std::vector<PendingDestroy> destroyQueue_;
   std::uint64_t nextOrder_ = 1;
   bool inFrame_ = false;
+  bool held_ = false;
 
   std::map<std::string, TemplateRef, std::less<>> templates_;
 

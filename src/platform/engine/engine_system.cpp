@@ -58,6 +58,10 @@ void SystemList::run(SystemStep step) {
   mergeIncoming();
 }
 
+bool SystemList::holdGame() const {
+  return std::any_of(owned_.begin(), owned_.end(), [](const auto& s) { return s->holdsGame(); });
+}
+
 void SystemList::beforeSceneUnload() {
   ++running_;
   for (Entry& e : order_) e.system->beforeSceneUnload();

@@ -54,6 +54,8 @@ class EngineSystem {
   virtual ~EngineSystem() = default;
   /// The work of its step: once per frame, or once per fixed step in SystemStep::Physics.
   virtual void run() {}
+  /// True to hold the game this frame (asked once a frame, after step 1; engine.h).
+  virtual bool holdsGame() const { return false; }
   /// Scene changes, every system in its place order (so physics before navigation).
   virtual void beforeSceneUnload() {}
   virtual void afterSceneLoad() {}
@@ -92,6 +94,8 @@ class SystemList {
 
   /// Runs every system of `step` in order, timing each.
   void run(SystemStep step);
+  /// Some system holds the game this frame.
+  bool holdGame() const;
   void beforeSceneUnload();
   void afterSceneLoad();
 

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/adsdk/ad_simulator.h"
+
 namespace vantor {
 
 namespace {
@@ -37,6 +39,8 @@ std::string axisName(std::string s) {
   std::replace(s.begin(), s.end(), '_', ' ');
   return s;
 }
+
+bool adLineIsValid(const std::vector<std::string>& args);  // with the viewer's lines, at the end
 }  // namespace
 
 int parseKeyName(const std::string& n) {
@@ -95,6 +99,9 @@ bool InputScript::load(const std::string& text, const std::string& fileName, std
       }
     } else if (e.action == "quit") {
       if (n != 0) return fail("'quit' takes nothing");
+    } else if (e.action == "ad") {
+      if (!adLineIsValid(e.args))
+        return fail("expected 'ad close', 'ad skip', 'ad click banner [AD_UNIT_ID]', 'ad click interstitial' or 'ad return'");
     } else {
       return fail("unknown action '" + e.action + "'");
     }
@@ -187,6 +194,8 @@ void InputScript::apply(const Event& e) {
     engine_.quit();
   } else if (e.action == "set") {
     setField(e);
+  } else if (e.action == "ad") {
+    applyAdLine(e);
   } else {
     const std::string op = e.action == "click" ? "Click" : e.args[1];
     SceneObject* o = engine_.find(e.args[0]);
@@ -209,6 +218,38 @@ void InputScript::apply(const Event& e) {
       engine_.log().warning("script line " + std::to_string(e.line) + ": no active object '" + e.args[0] +
                             "' with an operation '" + op + "'");
   }
+}
+
+// ---- the viewer of the simulated ads ---------------------------------------------------
+
+namespace {
+bool adLineIsValid(const std::vector<std::string>& a) {
+  if (a.size() == 1) return a[0] == "close" || a[0] == "skip" || a[0] == "return";
+  if (a.size() >= 2 && a[0] == "click") return (a[1] == "banner" && a.size() <= 3) || (a[1] == "interstitial" && a.size() == 2);
+  return false;
+}
+}  // namespace
+
+void InputScript::applyAdLine(const Event& e) {
+  AdSimulator* ads = engine_.findSystem<AdSimulator>();
+  const std::string& what = e.args[0];
+  const std::optional<FullScreenAd> up = ads ? ads->fullScreenAd() : std::nullopt;
+  std::string problem;
+  if (!ads) {
+    problem = "no ad network runs";
+  } else if (what == "close" || what == "skip") {
+    if (!up) problem = "no full-screen ad is up";
+    else if (what == "skip" && !up->rewarded) problem = "the ad up is not a video";
+    else ads->closeFullScreenAd();
+  } else if (what == "return") {
+    if (!ads->returnFromAd()) problem = "no banner was tapped";
+  } else if (e.args[1] == "banner") {
+    if (!ads->clickBanner(e.args.size() == 3 ? e.args[2] : std::string()))
+      problem = e.args.size() == 3 ? "no banner of ad unit '" + e.args[2] + "' on screen" : "no banner on screen";
+  } else if (!up || up->kind != AdKind::Interstitial || !ads->clickFullScreenAd()) {
+    problem = "no interstitial is up";
+  }
+  if (!problem.empty()) engine_.log().warning("script line " + std::to_string(e.line) + ": " + problem);
 }
 
 }  // namespace vantor

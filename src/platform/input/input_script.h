@@ -15,6 +15,16 @@
 //
 // Keys are single characters, numbers, or the names escape (back), space,
 // return, tab, backspace, shift, control, mouse0, mouse1, mouse2.
+//
+// The viewer of the simulated ads (each logs a warning when there is nothing to act on):
+//   3.0  ad close                 # the close button of the full-screen ad up now
+//   3.0  ad skip                  # the skip button of a video up now (earns nothing)
+//   3.0  ad click banner          # taps the first banner on screen
+//   3.0  ad click banner ID       # taps the banner of that ad unit
+//   3.0  ad click interstitial    # taps the interstitial up now (leaves the application)
+//   3.5  ad return                # comes back from the page a banner tap opened
+// While an ad holds the game, the other lines act at their times too; the
+// game sees only what is still held (keys, axes) once it runs again.
 
 #include <filesystem>
 #include <string>
@@ -50,6 +60,7 @@ class InputScript : public EngineSystem {
  private:
   void apply(const Event& e);
   void setField(const Event& e);
+  void applyAdLine(const Event& e);
   Engine& engine_;
   std::vector<Event> events_;
   std::size_t next_ = 0;

@@ -7,9 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/adsdk/ad_simulator.h"
+#include "adsdk_fixture.h"
 #include "platform/adsdk/local_clock.h"
-#include "support/test_support.h"
 
 namespace vantor {
 namespace {
@@ -19,17 +18,7 @@ using admob::AdRequest;
 using admob::AdSize;
 using kinema::ShowResult;
 
-struct AdSdkTest : ::testing::Test {
-  test::TempDir dir;
-  Engine engine{EngineConfig{.dataDirectory = dir.path()}};
-  AdSimulator& ads = engine.system<AdSimulator>();
-
-  void configure(auto&& change) {
-    AdSdkSettings s;
-    change(s);
-    ads.configure(s);
-  }
-};
+using test::AdSdkTest;
 
 TEST_F(AdSdkTest, AnswersArriveOnTheMainThreadTheFrameAfterTheLatency) {
   configure([](AdSdkSettings& s) { s.latency = 0.5; });
@@ -134,7 +123,7 @@ TEST_F(AdSdkTest, InterstitialShowsOnceThenCloses) {
   EXPECT_EQ(ads.admob().requests()[0].request.extras(), (std::vector<std::pair<std::string, std::string>>{{"k", "v"}}));
 }
 
-TEST_F(AdSdkTest, AFullScreenAdAskedForUnderAnotherWaitsItsTurnButKinemaFails) {
+TEST_F(AdSdkTest, AFullScreenAdAskedForUnderAnotherWaitsItsTurnAndKinemaIsNotReadyMeanwhile) {
   configure([](AdSdkSettings& s) {
     s.latency = 0;
     s.showDuration = 1.0;
@@ -147,14 +136,17 @@ TEST_F(AdSdkTest, AFullScreenAdAskedForUnderAnotherWaitsItsTurnButKinemaFails) {
   second->loadAd(AdRequest{});
   ads.kinema().initialize("game");
   engine.runFrames(2);
+  ASSERT_TRUE(ads.kinema().isReady());
   first->show();
   second->show();
+  EXPECT_FALSE(ads.kinema().isReady());  // one full-screen ad at a time
+  EXPECT_FALSE(ads.kinema().isReady("rewardedVideo"));
   std::vector<ShowResult> kinema;
-  ads.kinema().show({[&](ShowResult r) { kinema.push_back(r); }});
+  ads.kinema().show({[&](ShowResult r) { kinema.push_back(r); }});  // asked anyway: it waits
+  EXPECT_EQ(ads.kinema().showCount(), 1);
   engine.runFor(0.5);
   EXPECT_EQ(ads.fullScreenAd()->label, "first");
-  EXPECT_EQ(kinema, std::vector<ShowResult>{ShowResult::Failed});
-  EXPECT_EQ(ads.kinema().showCount(), 0);
+  EXPECT_TRUE(kinema.empty());
   engine.runFor(1.0);
   ASSERT_TRUE(ads.fullScreenAd());
   EXPECT_EQ(ads.fullScreenAd()->label, "second");
@@ -162,8 +154,14 @@ TEST_F(AdSdkTest, AFullScreenAdAskedForUnderAnotherWaitsItsTurnButKinemaFails) {
   engine.runFor(0.3);
   EXPECT_TRUE(ads.fullScreenAd());  // its own full second
   engine.runFor(0.5);
-  EXPECT_FALSE(ads.fullScreenAd());
   EXPECT_EQ(second->state(), admob::InterstitialAd::State::Closed);
+  ASSERT_TRUE(ads.fullScreenAd());
+  EXPECT_EQ(ads.fullScreenAd()->kind, AdKind::KinemaVideo);
+  EXPECT_FALSE(ads.kinema().isReady("rewardedVideo"));
+  engine.runFor(1.0);
+  EXPECT_FALSE(ads.fullScreenAd());
+  EXPECT_EQ(kinema, std::vector<ShowResult>{ShowResult::Finished});
+  EXPECT_TRUE(ads.kinema().isReady("rewardedVideo"));
 }
 
 TEST_F(AdSdkTest, ReleasedOrDestroyedAdsRaiseNothing) {
@@ -194,7 +192,7 @@ TEST_P(RewardedResults, BothNetworksEndAsConfigured) {
   configure([](AdSdkSettings& s) {
     s.latency = 0;
     s.showDuration = 0.5;
-    s.rewarded = GetParam().result;
+    s.rewarded = {GetParam().result};
   });
   admob::RewardBasedVideoAd& video = ads.admob().rewardBasedVideo();
   std::vector<std::string> events;
