@@ -1,0 +1,251 @@
+// Scenarios on a small map (tests/fixtures/ai_map.json: cover walls, crates,
+// a waypoint route, the player with rifle, silenced pistol and knife) with
+// the NPC kinds of scenes/prefabs/npcs.json, the player driven by scripted
+// input. Each is deterministic for its seed.
+#include <gmock/gmock.h>
+
+#include "ai/ai.h"
+#include "camera/camera_classes.h"
+#include "platform/anim/anim.h"
+#include "platform/audio/audio_system.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input_script.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/physics/capsule_mover.h"
+#include "platform/shooter/shooter.h"
+
+using namespace vantor;
+
+namespace {
+
+const std::filesystem::path kMap = std::filesystem::path(VANTOR_SOURCE_DIR) / "tests/fixtures/ai_map.json";
+const std::filesystem::path kNpcs = std::filesystem::path(VANTOR_SOURCE_DIR) / "scenes/prefabs/npcs.json";
+
+EngineConfig seeded(std::uint64_t seed) {
+  EngineConfig c;
+  c.seed = seed;
+  return c;
+}
+
+class Scenario : public ::testing::Test {
+ protected:
+  Engine e{seeded(7)};
+  SceneObject* player = nullptr;
+  FPSPlayer* body = nullptr;
+
+  void SetUp() override {
+    ClassRegistry& r = e.registry();
+    registerPhysicsClasses(r);
+    registerNavClasses(r);
+    registerAudioPlatformClasses(r);
+    registerAnimClasses(r);
+    registerShooterClasses(r);
+    registerCameraClasses(r);
+    registerAiClasses(r);
+    ASSERT_TRUE(e.loadTemplates(kNpcs));
+    e.setSceneList({{"Map", kMap, {}}});
+    ASSERT_TRUE(e.loadSceneNow("Map")) << (e.log().lines().empty() ? "" : e.log().lines().back().text);
+    player = e.find("Player");
+    ASSERT_NE(player, nullptr);
+    body = player->getComponent<FPSPlayer>();
+  }
+
+  /// An NPC of kind `kind` at `at` facing `yaw`; `tune` changes its fields
+  /// and it enters the world again with them, as a spawner hands over orders.
+  AI& place(const char* kind, Vec3 at, float yaw = 0, const std::function<void(AI&)>& tune = {}) {
+    SceneObject* o = e.instantiate(e.findTemplate(kind), at, Quat::euler(0, yaw, 0));
+    EXPECT_NE(o, nullptr) << kind;
+    AI& ai = *o->getComponent<AI>();
+    if (tune) {
+      tune(ai);
+      ai.SpawnNPC();
+    }
+    return ai;
+  }
+  void script(const std::string& text) {
+    std::string error;
+    ASSERT_TRUE(e.system<InputScript>().load(text, "scenario", error)) << error;
+  }
+  bool runUntil(const std::function<bool()>& done, double seconds) {
+    double end = e.unscaledTimeExact() + seconds;
+    while (e.unscaledTimeExact() < end) {
+      if (done()) return true;
+      e.step();
+    }
+    return done();
+  }
+  Vec3 playerAt() const { return player->transform().position(); }
+  void teleportPlayer(Vec3 p) { player->getComponent<CapsuleMover>()->teleport(p); }
+  void selectWeapon(int i) { ASSERT_TRUE(body->weapons()->SelectWeapon(i)); }
+};
+
+TEST_F(Scenario, AGuardDoesNotSeeThePlayerBehindItButHearsAShotThroughTheWall) {
+  // The guard faces away from the player, with the cover wall between them.
+  AI& guard = place("Guard", {0, 0, 3});
+  e.runFor(4);
+  EXPECT_EQ(guard.behaviour(), AI::Behaviour::StandWatch);
+  EXPECT_FALSE(guard.targetVisible);
+  EXPECT_TRUE(guard.sightBlocked);
+  // A silenced pistol is not heard.
+  selectWeapon(1);
+  script("0.1 key down mouse0\n0.3 key up mouse0\n");
+  e.runFor(1);
+  EXPECT_GT(body->weapons()->CurrentWeaponBehavior()->shotStartTime, 3.5f);
+  EXPECT_FALSE(guard.heardPlayer);
+  // The rifle is.
+  selectWeapon(0);
+  script("0.1 key down mouse0\n0.2 key up mouse0\n");
+  ASSERT_TRUE(runUntil([&] { return guard.heardPlayer; }, 1));
+  EXPECT_EQ(guard.behaviour(), AI::Behaviour::Attack);
+  // It comes round the wall and shoots.
+  EXPECT_TRUE(runUntil([&] { return body->hitPoints < 100; }, 12));
+}
+
+TEST_F(Scenario, APatrolVisitsTheRouteBackAndForth) {
+  SceneObject* route = e.find("Route");
+  AI& npc = place("Patroller", {-14, 0, 14}, 90, [&](AI& a) { a.waypointGroup = route->getComponent<WaypointGroup>(); });
+  WaypointGroup& group = *npc.waypointGroup;
+  std::vector<int> seen;
+  while (e.time() < 40 && seen.size() < 8) {
+    int i = group.indexOf(npc.curWayPoint.get());
+    if (seen.empty() || seen.back() != i) seen.push_back(i);
+    e.step();
+  }
+  EXPECT_THAT(seen, ::testing::ElementsAre(0, 1, 2, 3, 2, 1, 0, 1));
+  EXPECT_EQ(npc.behaviour(), AI::Behaviour::Patrol);
+}
+
+TEST_F(Scenario, AHunterRunsToThePlayer) {
+  AI& hunter = place("Hunter", {-20, 0, 30}, 180);
+  float start = distance(hunter.transform().position(), playerAt());
+  EXPECT_GT(start, 30);
+  ASSERT_TRUE(runUntil([&] { return distance(hunter.transform().position(), playerAt()) < hunter.shootRange; }, 12));
+  EXPECT_EQ(hunter.factionNum, 2);
+  EXPECT_TRUE(runUntil([&] { return body->hitPoints < 100; }, 6));
+}
+
+TEST_F(Scenario, AFollowerFollowsStaysAndRunsToAnOrderedPoint) {
+  teleportPlayer({8, 0, -6});
+  AI& mate = place("Follower", {10, 0, -8});
+  // The player walks forward beside the cover; the follower keeps up.
+  script("0.2 axis Vertical 1\n4.2 axis Vertical 0\n");
+  e.runFor(5.5);
+  EXPECT_GT(playerAt().z, 6);
+  EXPECT_LT(distance(mate.transform().position(), playerAt()), 2 * mate.pickNextDestDist + 0.5f);
+  EXPECT_TRUE(mate.followPlayer);
+
+  // Face the follower and use: it stays.
+  Vec3 to = mate.transform().position() - playerAt();
+  player->transform().setRotation(Quat::lookRotation({to.x, 0, to.z}));
+  SceneObject* view = e.find("Player/View");
+  view->transform().setLocalRotation(Quat::identity());
+  float lookDown = std::atan2(1.6f - 1.2f, std::sqrt(to.x * to.x + to.z * to.z)) * kRad2Deg;
+  view->transform().setLocalRotation(Quat::euler(lookDown, 0, 0));
+  body->UseAction();
+  EXPECT_FALSE(mate.followPlayer);
+  Vec3 home = mate.startPosition;
+  script("0.1 axis Vertical -1\n2.1 axis Vertical 0\n");
+  e.runFor(3);
+  EXPECT_LT(distance(mate.transform().position(), home), mate.pickNextDestDist + 0.3f);
+
+  // Follow again, then a move order on the ground ahead.
+  e.runFor(0.6);
+  mate.CommandNPC();
+  ASSERT_TRUE(mate.followPlayer);
+  e.runFor(1);
+  player->transform().setRotation(Quat::identity());
+  view->transform().setLocalRotation(Quat::euler(30, 0, 0));
+  body->UseAction();
+  EXPECT_FALSE(mate.followPlayer);
+  EXPECT_TRUE(mate.orderedMove);
+  Vec3 goal = mate.startPosition;
+  EXPECT_NEAR(goal.z, playerAt().z + 1.6f / std::tan(30 * kDeg2Rad), 0.3f);
+  ASSERT_TRUE(runUntil([&] { return mate.speedAmt == mate.runSpeed; }, 1));
+  EXPECT_TRUE(runUntil([&] { return distance(mate.transform().position(), goal) < mate.pickNextDestDist; }, 6));
+  e.runFor(1);
+  EXPECT_FLOAT_EQ(mate.speedAmt, 0);
+}
+
+TEST_F(Scenario, AGuardTurnsAndFiresOnlyFacingThePlayer) {
+  teleportPlayer({8, 0, 8});
+  AI& guard = place("Guard", {0, 0, 8}, 0);  // the player is 90 degrees to its right, 8 away
+  int shots = 0;
+  float worst = 0;
+  while (e.time() < 8 && body->hitPoints >= 100) {
+    int before = guard.NPCAttackComponent->shotsFired;
+    e.step();
+    if (guard.NPCAttackComponent->shotsFired > before) {
+      ++shots;
+      Vec3 to = playerAt() - guard.transform().position();
+      worst = std::max(worst, angleBetween(guard.transform().forward(), {to.x, 0, to.z}));
+    }
+  }
+  EXPECT_GE(shots, 1);
+  EXPECT_LT(worst, 3.5f);
+  EXPECT_LT(body->hitPoints, 100);
+}
+
+TEST_F(Scenario, AnNpcThatLosesSightSearchesForSixSecondsThenGivesUp) {
+  teleportPlayer({0, 0, 20});
+  AI& guard = place("Guard", {0, 0, 0}, 0, [](AI& a) { a.runSpeed = 1.2f; });
+  body->hitPoints = 1e6f;
+  ASSERT_TRUE(runUntil([&] { return guard.targetVisible; }, 3));
+  // The player slips away out of its chase range.
+  teleportPlayer({-30, 0, 36});
+  float lost = e.time();
+  ASSERT_TRUE(runUntil([&] { return !guard.targetVisible; }, 1));
+  float lastSeen = lost;
+  Vec3 before = guard.transform().position();
+  ASSERT_TRUE(runUntil([&] { return guard.timeout <= e.time() && guard.speedAmt == 0 && !guard.target; }, 9));
+  float gaveUp = e.time();
+  EXPECT_NEAR(gaveUp - lastSeen, 6, 0.5f);
+  EXPECT_GT(distance(guard.transform().position(), before), 3);  // it searched on the way
+  Vec3 stoppedAt = guard.transform().position();
+  e.runFor(3);
+  EXPECT_LT(distance(guard.transform().position(), stoppedAt), 0.3f);
+  EXPECT_FALSE(guard.heardPlayer);
+}
+
+TEST_F(Scenario, TwoHostileFactionsFightWhileThePlayerWatches) {
+  teleportPlayer({0, 0, -36});
+  std::vector<AI*> red, blue;
+  for (int i = 0; i < 2; ++i) {
+    red.push_back(&place("Guard", {-8 + 4.0f * float(i), 0, 14}, 90, [](AI& a) { a.standWatch = true; }));
+    blue.push_back(&place("Guard", {6 + 4.0f * float(i), 0, 18}, -90, [](AI& a) {
+      a.factionNum = 3;
+      a.standWatch = true;
+    }));
+  }
+  auto alive = [](const std::vector<AI*>& side) {
+    int n = 0;
+    for (AI* a : side) n += a->CharacterDamageComponent && !a->CharacterDamageComponent->dead;
+    return n;
+  };
+  ASSERT_TRUE(runUntil([&] { return alive(red) == 0 || alive(blue) == 0; }, 120));
+  EXPECT_FLOAT_EQ(body->hitPoints, 100);  // nobody turned on the watching player
+  EXPECT_LT(alive(red) + alive(blue), 4);
+}
+
+TEST_F(Scenario, TheSameSeedPlaysTheSameFight) {
+  auto fight = [](std::uint64_t seed) {
+    Engine local{seeded(seed)};
+    ClassRegistry& r = local.registry();
+    registerPhysicsClasses(r);
+    registerNavClasses(r);
+    registerAudioPlatformClasses(r);
+    registerAnimClasses(r);
+    registerShooterClasses(r);
+    registerCameraClasses(r);
+    registerAiClasses(r);
+    local.loadTemplates(kNpcs);
+    local.setSceneList({{"Map", kMap, {}}});
+    local.loadSceneNow("Map");
+    local.instantiate(local.findTemplate("Hunter"), {10, 0, 20}, Quat::identity());
+    local.instantiate(local.findTemplate("Guard"), {-6, 0, 6}, Quat::euler(0, 180, 0));
+    local.runFor(8);
+    return local.find("Player")->getComponent<FPSPlayer>()->hitPoints;
+  };
+  EXPECT_EQ(fight(3), fight(3));
+}
+
+}  // namespace
