@@ -4,15 +4,10 @@
 // input. Each is deterministic for its seed.
 #include <gmock/gmock.h>
 
-#include "ai/ai.h"
-#include "camera/camera_classes.h"
-#include "platform/anim/anim.h"
-#include "platform/audio/audio_system.h"
+#include "ai/ai_classes.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input_script.h"
-#include "platform/nav/nav_agent.h"
 #include "platform/physics/capsule_mover.h"
-#include "platform/shooter/shooter.h"
 
 using namespace vantor;
 
@@ -34,14 +29,7 @@ class Scenario : public ::testing::Test {
   FPSPlayer* body = nullptr;
 
   void SetUp() override {
-    ClassRegistry& r = e.registry();
-    registerPhysicsClasses(r);
-    registerNavClasses(r);
-    registerAudioPlatformClasses(r);
-    registerAnimClasses(r);
-    registerShooterClasses(r);
-    registerCameraClasses(r);
-    registerAiClasses(r);
+    test::registerNpcSceneClasses(e.registry());
     ASSERT_TRUE(e.loadTemplates(kNpcs));
     e.setSceneList({{"Map", kMap, {}}});
     ASSERT_TRUE(e.loadSceneNow("Map")) << (e.log().lines().empty() ? "" : e.log().lines().back().text);
@@ -229,14 +217,7 @@ TEST_F(Scenario, TwoHostileFactionsFightWhileThePlayerWatches) {
 TEST_F(Scenario, TheSameSeedPlaysTheSameFight) {
   auto fight = [](std::uint64_t seed) {
     Engine local{seeded(seed)};
-    ClassRegistry& r = local.registry();
-    registerPhysicsClasses(r);
-    registerNavClasses(r);
-    registerAudioPlatformClasses(r);
-    registerAnimClasses(r);
-    registerShooterClasses(r);
-    registerCameraClasses(r);
-    registerAiClasses(r);
+    test::registerNpcSceneClasses(local.registry());
     local.loadTemplates(kNpcs);
     local.setSceneList({{"Map", kMap, {}}});
     local.loadSceneNow("Map");

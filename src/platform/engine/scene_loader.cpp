@@ -206,7 +206,7 @@ class SceneLoader::Builder final : public LoadContext {
         throw ObjectError{path, e.fieldPath, e.what()};
       }
     }
-    addContent(*o, v, path, depth);
+    addContent(*o, v, path, depth, tmplV != nullptr);
     return *o;
   }
 
@@ -294,10 +294,12 @@ class SceneLoader::Builder final : public LoadContext {
   }
 
   // The components and children of an object's data.
-  void addContent(SceneObject& o, const Value& v, const std::string& path, int depth) {
+  // With `tunesTemplate` (an object made from a template), a component of a
+  // class the object has already is tuned instead of added again.
+  void addContent(SceneObject& o, const Value& v, const std::string& path, int depth, bool tunesTemplate = false) {
     if (const Value* comps = v.find("components")) {
       if (!comps->isArray()) throw ObjectError{path, "components", "expected an array"};
-      for (auto& cv : comps->asArray()) addComponent(o, cv, path);
+      for (auto& cv : comps->asArray()) addComponent(o, cv, path, tunesTemplate);
     }
     if (const Value* kids = v.find("children")) {
       if (!kids->isArray()) throw ObjectError{path, "children", "expected an array"};
@@ -309,16 +311,26 @@ class SceneLoader::Builder final : public LoadContext {
     }
   }
 
-  void addComponent(SceneObject& o, const Value& cv, const std::string& path) {
+  void addComponent(SceneObject& o, const Value& cv, const std::string& path, bool tunesTemplate) {
     if (!cv.isObject()) throw ObjectError{path, "components", "expected a component object, got " + describeValue(cv)};
     const Value* type = cv.find("type");
     if (!type || !type->isString()) throw ObjectError{path, "components", "every component needs a \"type\" string"};
     const ClassInfo* info = engine_.registry().find(type->asString());
     if (!info) throw ObjectError{path, "components", "unknown component class '" + type->asString() + "'"};
     if (!info->create) throw ObjectError{path, "components", "class '" + info->name + "' cannot be created"};
-    std::unique_ptr<Component> c = info->create();
-    Component& comp = *c;
-    SceneLoader::attach(o, std::move(c));  // staged object: no callbacks yet
+    Component* tuned = nullptr;
+    if (tunesTemplate)
+      for (const auto& existing : o.components())
+        if (std::type_index(typeid(*existing)) == info->type) {
+          tuned = existing.get();
+          break;
+        }
+    if (!tuned) {
+      std::unique_ptr<Component> c = info->create();
+      tuned = c.get();
+      SceneLoader::attach(o, std::move(c));  // staged object: no callbacks yet
+    }
+    Component& comp = *tuned;
     currentObject_ = path;
     for (auto& [key, val] : cv.asObject()) {
       if (key == "type") continue;

@@ -13,7 +13,8 @@
 //   { "name": "GameMaster",            // required
 //     "tag": "GameMaster", "layer": 8, "active": true,
 //     "position": [0, 1, 0], "rotation": [0, 90, 0] (Euler degrees), "scale": [1, 1, 1],
-//     "template": "HealthKit",         // optional: start from a template's tree
+//     "template": "HealthKit",         // optional: start from a template's tree; a component
+//                                      // entry of a class the template's object has tunes that one
 //     "components": [ { "type": "ClassName", "enabled": true, "<field>": <value>, ... } ],
 //     "children": [ <object>, ... ] }
 //
