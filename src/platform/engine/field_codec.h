@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -88,9 +89,15 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
   static void read(T& f, const Value& v, LoadContext&) {
     if (!v.isNumber() || std::floor(v.asNumber()) != v.asNumber())
       throwSceneError("expected an integer, got " + describeValue(v));
+    // Checked in double before the conversion, which is undefined outside
+    // the type's range. The upper bound is exclusive: 2^63 as a double is
+    // the first value past int64's maximum.
     double d = v.asNumber();
-    if (d < static_cast<double>(std::numeric_limits<T>::min()) || d > static_cast<double>(std::numeric_limits<T>::max()))
-      throwSceneError("integer out of range: " + describeValue(v));
+    constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
+    if (d < lo || d > hi || (hi >= 9.2e18 && d >= hi))
+      throwSceneError("expected an integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                      std::to_string(std::numeric_limits<T>::max()) + ", got " + describeValue(v));
     f = static_cast<T>(d);
   }
 };
@@ -108,6 +115,9 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void read(T& f, const Value& v, LoadContext&) {
     if (!v.isNumber()) throwSceneError("expected a number, got " + describeValue(v));
+    // Beyond the type's range the field would hold infinity.
+    if (std::fabs(v.asNumber()) > static_cast<double>(std::numeric_limits<T>::max()))
+      throwSceneError("number too large for this field: " + describeValue(v));
     f = static_cast<T>(v.asNumber());
   }
 };
@@ -197,7 +207,24 @@ struct FieldCodec<ValueCall> {
   static void read(ValueCall& f, const Value& v, LoadContext& ctx) { ctx.linkCall(f, v, true); }
 };
 
-/// Plain structs with a describe(auto&) of their own are objects of fields.
+/// The values a number field takes; others fail the load. `orZero` lets 0
+/// through as well, for fields where 0 means "work it out".
+struct FieldRange {
+  double min = 0;
+  double max = 0;
+  bool orZero = false;
+  bool contains(double d) const { return (d >= min && d <= max) || (orZero && d == 0); }
+  /// "a number from 0.02 to 2 (or 0)".
+  std::string describe() const;
+};
+
+/// Throws "expected a number from MIN to MAX, got X" for a number outside `range`.
+void checkRange(const Value& v, const FieldRange& range);
+
+/// Plain structs with a describe(auto&) of their own are objects of fields:
+///   static void describe(auto& b) {
+///     b.field(VANTOR_FIELD(Settings::radius), FieldRange{0, 5}).field(VANTOR_FIELD(Settings::name));
+///   }
 template <class S>
 class StructBuilder {
  public:
@@ -205,12 +232,25 @@ class StructBuilder {
   StructBuilder& field(std::string name, M C::*member) {
     fields.push_back({std::move(name), [member](S& s, const Value& v, LoadContext& ctx) {
                         FieldCodec<M>::read(s.*member, v, ctx);
-                      }});
+                      }, {}, {}});
+    return *this;
+  }
+  template <class M, class C>
+  StructBuilder& field(std::string name, M C::*member, FieldRange range) {
+    static_assert(std::is_arithmetic_v<M>, "a range is for number fields");
+    fields.push_back({std::move(name),
+                      [member, range](S& s, const Value& v, LoadContext& ctx) {
+                        checkRange(v, range);
+                        FieldCodec<M>::read(s.*member, v, ctx);
+                      },
+                      range, [member](const S& s) { return static_cast<double>(s.*member); }});
     return *this;
   }
   struct F {
     std::string name;
     std::function<void(S&, const Value&, LoadContext&)> read;
+    std::optional<FieldRange> range;
+    std::function<double(const S&)> number;  // the value, for fields with a range
   };
   std::vector<F> fields;
 };
@@ -222,6 +262,18 @@ concept DescribedStruct = std::is_class_v<S> && !std::is_base_of_v<Component, S>
 
 void readStructFields(const Value& v, const std::vector<std::string>& names,
                       const std::function<void(std::size_t, const Value&)>& setField);
+
+/// The first field of `s` outside its range, as "NAME: expected ..., got X";
+/// empty when every field is in range (for structs filled in code).
+template <DescribedStruct S>
+std::string outOfRange(const S& s) {
+  StructBuilder<S> b;
+  S::describe(b);
+  for (auto& f : b.fields)
+    if (f.range && !f.range->contains(f.number(s)))
+      return f.name + ": expected " + f.range->describe() + ", got " + numberText(Value(f.number(s)));
+  return {};
+}
 
 template <DescribedStruct S>
 struct FieldCodec<S> {

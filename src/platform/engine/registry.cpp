@@ -22,6 +22,12 @@ const ClassInfo* ClassRegistry::find(std::type_index type) const {
   return nullptr;
 }
 
+const SettingsInfo* ClassRegistry::findSettings(std::string_view name) const {
+  for (auto& s : settings_)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
 std::vector<const ClassInfo*> ClassRegistry::all() const {
   std::vector<const ClassInfo*> out;
   for (auto& c : classes_) out.push_back(c.get());
@@ -67,11 +73,7 @@ void throwSceneError(const std::string& msg) {
 
 std::string describeValue(const Value& v) {
   if (v.isString()) return "the string \"" + v.asString() + "\"";
-  if (v.isNumber()) {
-    std::ostringstream s;
-    s << v.asNumber();
-    return "the number " + s.str();
-  }
+  if (v.isNumber()) return "the number " + numberText(v);
   if (v.isBool()) return v.asBool() ? "true" : "false";
   return v.kindName();
 }
@@ -140,6 +142,15 @@ void FieldCodec<TemplateRef>::read(TemplateRef& f, const Value& v, LoadContext& 
   if (!v.isString()) throwSceneError("expected a template name, got " + describeValue(v));
   f = ctx.findTemplate(v.asString());
   if (!f) throwSceneError("unknown template '" + v.asString() + "'");
+}
+
+std::string FieldRange::describe() const {
+  return "a number from " + numberText(Value(min)) + " to " + numberText(Value(max)) + (orZero ? " (or 0)" : "");
+}
+
+void checkRange(const Value& v, const FieldRange& range) {
+  if (v.isNumber() && !range.contains(v.asNumber()))
+    throwSceneError("expected " + range.describe() + ", got " + describeValue(v));
 }
 
 void readStructFields(const Value& v, const std::vector<std::string>& names,

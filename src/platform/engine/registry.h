@@ -122,6 +122,14 @@ struct ClassInfo {
   }
 };
 
+/// A section of a scene file's "settings" ("navigation"): a plain struct
+/// with a describe() of its own, read by the same codecs as fields.
+struct SettingsInfo {
+  std::string name;
+  /// Reads the section as the loader does; throws SceneError.
+  std::function<void(const Value&, LoadContext&)> check;
+};
+
 template <class T>
 class ClassBuilder;
 
@@ -129,13 +137,18 @@ class ClassRegistry {
  public:
   template <class T>
   ClassInfo& add(std::string name);
+  /// Registers the settings section `name`, read into S.
+  template <class S>
+  void addSettings(std::string name);
 
   const ClassInfo* find(std::string_view name) const;
   const ClassInfo* find(std::type_index type) const;
   std::vector<const ClassInfo*> all() const;
+  const SettingsInfo* findSettings(std::string_view name) const;
 
  private:
   std::vector<std::unique_ptr<ClassInfo>> classes_;
+  std::vector<SettingsInfo> settings_;
 };
 
 /// Calls a registered operation on a component. False if there is none of that name.
@@ -190,6 +203,15 @@ class ClassBuilder {
   }
   ClassInfo& info_;
 };
+
+template <class S>
+void ClassRegistry::addSettings(std::string name) {
+  if (findSettings(name)) throw std::logic_error("settings section registered twice: " + name);
+  settings_.push_back({std::move(name), [](const Value& v, LoadContext& ctx) {
+                         S s{};
+                         FieldCodec<S>::read(s, v, ctx);
+                       }});
+}
 
 template <class T>
 ClassInfo& ClassRegistry::add(std::string name) {

@@ -19,10 +19,17 @@ constexpr int kMaxTemplateDepth = 16;
 struct ObjectError {
   ObjectError(std::string object, std::string field, std::string why, std::string inFile = {})
       : objectPath(std::move(object)), fieldPath(std::move(field)), reason(std::move(why)), file(std::move(inFile)) {}
-  std::string objectPath;
+  /// An error in a section of "settings" rather than in an object.
+  static ObjectError inSettings(std::string section, std::string field, std::string why) {
+    ObjectError e(std::move(section), std::move(field), std::move(why));
+    e.settings = true;
+    return e;
+  }
+  std::string objectPath;  // or the settings section
   std::string fieldPath;
   std::string reason;
   std::string file;  // set when the error lies in a file other than the one loaded
+  bool settings = false;
 };
 
 // A template check met a path outside the template: it is checked again
@@ -31,7 +38,7 @@ struct OutsidePath {};
 
 std::string format(const std::string& file, const ObjectError& e) {
   std::string msg = e.file.empty() ? file : e.file;
-  if (!e.objectPath.empty()) msg += ": object '" + e.objectPath + "'";
+  if (!e.objectPath.empty()) msg += (e.settings ? ": settings '" : ": object '") + e.objectPath + "'";
   if (!e.fieldPath.empty()) msg += ": field '" + e.fieldPath + "'";
   return msg + ": " + e.reason;
 }
@@ -238,6 +245,19 @@ class SceneLoader::Builder final : public LoadContext {
       for (SceneObject* r : *extraRoots_)
         if (SceneObject* found = walk(*r, parts)) return found;
     return engine_.findByPath(path);
+  }
+
+  /// Reads a section of "settings" with its registered struct. Throws ObjectError.
+  void checkSettings(const std::string& section, const Value& v) {
+    const SettingsInfo* info = engine_.registry().findSettings(section);
+    if (!info) throw ObjectError::inSettings(section, "", "unknown settings section");
+    try {
+      info->check(v, *this);
+    } catch (const SceneError& e) {
+      std::string field = e.fieldPath;
+      if (!field.empty() && field.front() == '.') field.erase(0, 1);
+      throw ObjectError::inSettings(section, field, e.what());
+    }
   }
 
   void resolveLinks() {
@@ -606,6 +626,7 @@ SceneLoader::Result parseSections(Engine& engine, std::string_view json, const s
     Value doc = parseDocument(json, false);
     if (const Value* s = doc.find("settings")) {
       if (!s->isObject()) throw ObjectError{"", "settings", "expected an object"};
+      for (auto& [section, v] : s->asObject()) b.checkSettings(section, v);
       r.settings = *s;
     }
     TemplateReader templates(engine, fileName);
@@ -657,6 +678,33 @@ bool SceneLoader::readFile(const fs::path& file, std::string& out, std::string& 
     return false;
   }
   return true;
+}
+
+namespace {
+// Settings hold no paths, templates or wiring.
+class SettingsContext final : public LoadContext {
+ public:
+  explicit SettingsContext(Engine& e) : engine_(e) {}
+  Engine& engine() override { return engine_; }
+  void link(std::string, std::function<void(SceneObject&)>) override { throwSceneError("settings cannot name objects"); }
+  TemplateRef findTemplate(const std::string& name) override { return engine_.findTemplate(name); }
+  void linkCall(OpCall&, const Value&, bool) override { throwSceneError("settings cannot wire operations"); }
+
+ private:
+  Engine& engine_;
+};
+}  // namespace
+
+void SceneLoader::readSettings(Engine& engine, std::string_view section,
+                               const std::function<void(const Value&, LoadContext&)>& read) {
+  const Value* v = engine.sceneSetting(section);
+  if (!v) return;
+  SettingsContext ctx(engine);
+  try {
+    read(*v, ctx);
+  } catch (const SceneError& e) {  // the load checked it: only a section registered since
+    engine.log().error(engine.activeSceneFile().string() + ": settings '" + std::string(section) + "': " + e.what());
+  }
 }
 
 SceneLoader::Result SceneLoader::loadText(Engine& engine, std::string_view json, const std::string& fileName) {

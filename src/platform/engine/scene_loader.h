@@ -3,7 +3,8 @@
 //
 //   {
 //     "imports":   [ "prefabs/player.json", ... ],               // optional
-//     "settings":  { "navigation": { "agentRadius": 0.4 } },   // optional; read by systems
+//     "settings":  { "navigation": { "agentRadius": 0.4 } },   // optional; sections registered
+//                                                              // with ClassRegistry::addSettings
 //     "templates": [ <object>, ... ],                          // optional; named by their "name"
 //     "objects":   [ <object>, ... ]
 //   }
@@ -39,11 +40,13 @@
 //
 // Any error (bad JSON, an unknown key, class, field or path, a value of the
 // wrong type) gives one message "FILE: object 'PATH': field 'FIELD': REASON"
-// and nothing of the scene is created. An error in an imported file names it
+// ("FILE: settings 'SECTION': field 'FIELD': REASON" in the settings) and
+// nothing of the scene is created. An error in an imported file names it
 // first: "prefabs/player.json (imported by jungle.json): object ...".
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,6 +81,17 @@ class SceneLoader {
 
   /// Reads a regular file of at most kMaxFileBytes; false and `error` (without the file's name) otherwise.
   static bool readFile(const std::filesystem::path& file, std::string& out, std::string& error);
+
+  /// The running scene's settings section `section` read into S (see
+  /// ClassRegistry::addSettings); defaults where the scene sets nothing.
+  template <class S>
+  static S settings(Engine& engine, std::string_view section) {
+    S s{};
+    readSettings(engine, section, [&](const Value& v, LoadContext& ctx) { FieldCodec<S>::read(s, v, ctx); });
+    return s;
+  }
+  static void readSettings(Engine& engine, std::string_view section,
+                           const std::function<void(const Value&, LoadContext&)>& read);
 
   /// Builds objects aside from a file's data (defined with the loader's code).
   class Builder;

@@ -128,6 +128,9 @@ void NavAgent::onFrame() {
   }
 }
 
-void registerNavClasses(ClassRegistry& registry) { registry.add<NavAgent>("NavAgent"); }
+void registerNavClasses(ClassRegistry& registry) {
+  registry.add<NavAgent>("NavAgent");
+  registry.addSettings<NavMeshSettings>("navigation");
+}
 
 }  // namespace vantor

@@ -56,9 +56,7 @@ float NavPath::length() const {
 NavMesh::BuildResult NavMesh::build(const TriangleSoup& soup, const std::vector<bool>& walkable,
                                     const NavMeshSettings& in) {
   NavMeshSettings s = in;
-  if (!(s.agentRadius >= 0) || !(s.agentHeight > 0) || !(s.agentClimb >= 0) || !(s.maxSlope >= 0 && s.maxSlope < 90) ||
-      !(s.cellSize >= 0) || !(s.cellHeight >= 0))
-    return {nullptr, "navigation settings out of range"};
+  if (std::string bad = outOfRange(s); !bad.empty()) return {nullptr, "navigation settings out of range: " + bad};
   if (s.cellSize == 0) s.cellSize = std::clamp(s.agentRadius / 2, 0.05f, 0.5f);
   if (s.cellHeight == 0) s.cellHeight = std::clamp(s.agentClimb / 4, 0.02f, 0.2f);
   std::size_t nt = soup.triangleCount();
@@ -92,10 +90,17 @@ NavMesh::BuildResult NavMesh::build(const TriangleSoup& soup, const std::vector<
   cfg.detailSampleDist = cfg.cs * 6;
   cfg.detailSampleMaxError = cfg.ch;
   rcCalcBounds(vp, nv, cfg.bmin, cfg.bmax);
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  // Polygon vertices are stored as 16-bit cell coordinates.
-  if (cfg.width > 30000 || cfg.height > 30000 || (cfg.bmax[1] - cfg.bmin[1]) / cfg.ch > 30000)
+  // The grid's size in double before any conversion to int. Polygon vertices
+  // are stored as 16-bit cell coordinates.
+  auto cells = [&](int axis, float cell) { return (static_cast<double>(cfg.bmax[axis]) - cfg.bmin[axis]) / cell + 1; };
+  const double columns = cells(0, cfg.cs), rows = cells(2, cfg.cs);
+  if (columns > 30000 || rows > 30000 || cells(1, cfg.ch) > 30000)
     return {nullptr, "the scene is too large for this cell size"};
+  if (columns * rows > kMaxCells)
+    return {nullptr, "the navigation grid would have " + std::to_string(static_cast<long long>(columns * rows)) +
+                         " cells, more than " + std::to_string(static_cast<long long>(kMaxCells)) +
+                         ": make cellSize larger"};
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   rcContext ctx(false);
   Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());

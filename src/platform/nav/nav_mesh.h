@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/field_codec.h"
 #include "platform/engine/math.h"
 #include "platform/physics/collider.h"
 
@@ -31,6 +32,17 @@ struct NavMeshSettings {
   float cellHeight = 0;       // vertical resolution; 0: agentClimb / 4 (0.02 to 0.2)
 
   bool operator==(const NavMeshSettings&) const = default;
+
+  /// Scene files and builds alike refuse values outside these ranges, so
+  /// that no size turns into an absurd (or overflowing) number of cells.
+  static void describe(auto& b) {
+    b.field(VANTOR_FIELD(NavMeshSettings::agentRadius), FieldRange{0, 5})
+        .field(VANTOR_FIELD(NavMeshSettings::agentHeight), FieldRange{0.1, 10})
+        .field(VANTOR_FIELD(NavMeshSettings::agentClimb), FieldRange{0, 5})
+        .field(VANTOR_FIELD(NavMeshSettings::maxSlope), FieldRange{0, 89})
+        .field(VANTOR_FIELD(NavMeshSettings::cellSize), FieldRange{0.02, 2, true})
+        .field(VANTOR_FIELD(NavMeshSettings::cellHeight), FieldRange{0.01, 2, true});
+  }
 };
 
 enum class PathStatus : std::uint8_t {
@@ -57,6 +69,9 @@ class NavMesh {
  public:
   /// Half extents of the box searched around a requested end point.
   static constexpr Vec3 kSearchExtents{4, 8, 4};
+  /// Most cells of the build grid (about 44 bytes each while building): a
+  /// 500 x 500 map at the default cell size.
+  static constexpr double kMaxCells = 4'000'000;
 
   struct BuildResult {
     std::shared_ptr<const NavMesh> mesh;  // null on failure

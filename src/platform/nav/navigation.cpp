@@ -1,5 +1,6 @@
 #include "platform/nav/navigation.h"
 
+#include "platform/engine/scene_loader.h"
 #include "platform/physics/physics_world.h"
 
 namespace vantor {
@@ -41,36 +42,7 @@ void NavigationSystem::setNavMesh(std::shared_ptr<const NavMesh> mesh) {
 }
 
 NavMeshSettings NavigationSystem::sceneSettings() {
-  NavMeshSettings s;
-  const Value* v = engine_.sceneSetting("navigation");
-  if (!v) return s;
-  std::string where = engine_.activeSceneFile().string() + ": settings 'navigation'";
-  if (!v->isObject()) {
-    engine_.log().error(where + ": expected an object, got " + v->kindName());
-    return s;
-  }
-  struct Key {
-    const char* name;
-    float NavMeshSettings::*field;
-  };
-  static constexpr Key kKeys[] = {{"agentRadius", &NavMeshSettings::agentRadius},
-                                  {"agentHeight", &NavMeshSettings::agentHeight},
-                                  {"agentClimb", &NavMeshSettings::agentClimb},
-                                  {"maxSlope", &NavMeshSettings::maxSlope},
-                                  {"cellSize", &NavMeshSettings::cellSize},
-                                  {"cellHeight", &NavMeshSettings::cellHeight}};
-  for (auto& [key, value] : v->asObject()) {
-    const Key* k = nullptr;
-    for (auto& candidate : kKeys)
-      if (key == candidate.name) k = &candidate;
-    if (!k)
-      engine_.log().error(where + ": unknown key '" + key + "'");
-    else if (!value.isNumber())
-      engine_.log().error(where + ": '" + key + "' expected a number, got " + value.kindName());
-    else
-      s.*(k->field) = static_cast<float>(value.asNumber());
-  }
-  return s;
+  return SceneLoader::settings<NavMeshSettings>(engine_, "navigation");
 }
 
 void NavigationSystem::buildForScene() {

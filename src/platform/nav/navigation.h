@@ -8,9 +8,8 @@
 //                                 "agentClimb": 0.4, "maxSlope": 45,
 //                                 "cellSize": 0.2, "cellHeight": 0.1 } }
 //
-// Every key is optional (NavMeshSettings has the defaults); an unknown key or
-// a value that is not a number is logged with the file's name and left at its
-// default. Meshes are kept in memory per scene file, so loading the same file
+// Every key is optional (NavMeshSettings has the defaults and the ranges); an
+// unknown key or a value out of its range fails the load like a field error. Meshes are kept in memory per scene file, so loading the same file
 // again does not build again. Scenes built in code are built each load.
 // Tests build from the colliders in place with build().
 

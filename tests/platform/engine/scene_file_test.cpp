@@ -48,10 +48,18 @@ class Widget : public Component {
   }
 };
 
+struct NavLike {
+  double agentRadius = 0.5;
+  static void describe(auto& b) { b.field(VANTOR_FIELD(NavLike::agentRadius)); }
+};
+
 struct SceneFiles : ::testing::Test {
   test::TempDir dir;
   Engine e;
-  void SetUp() override { e.registry().add<Widget>("Widget"); }
+  void SetUp() override {
+    e.registry().add<Widget>("Widget");
+    e.registry().addSettings<NavLike>("navigation");
+  }
   bool load(const std::string& json) {
     auto f = dir.write("level.json", json);
     e.setSceneList({{"Level", f, {}}});
@@ -160,6 +168,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BadLayer", R"({"name": "A", "layer": 40})", "field 'layer': expected a layer number 0 to 31"},
         BadCase{"MissingName", R"({"tag": "x"})", "every object needs a \"name\" string"}),
     [](const auto& p) { return p.param.name; });
+
+TEST_F(SceneFiles, SettingsSectionsAreReadLikeFields) {
+  ASSERT_TRUE(load(R"({"objects": [{"name": "Old"}]})"));
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"audio": {}})", "level.json: settings 'audio': unknown settings section"},
+      {R"({"navigation": {"agentRadius": "wide"}})",
+       "level.json: settings 'navigation': field 'agentRadius': expected a number, got the string \"wide\""},
+      {R"({"navigation": {"radius": 1}})", "level.json: settings 'navigation': field 'radius': unknown field"},
+      {R"({"navigation": 4})", "level.json: settings 'navigation': expected an object of fields, got the number 4"},
+  };
+  for (auto& [settings, error] : cases) {
+    EXPECT_FALSE(load(std::string(R"({"settings": )") + settings + R"(, "objects": [{"name": "New"}]})"));
+    EXPECT_THAT(e.log().texts(LogLevel::Error).back(), HasSubstr(error));
+    EXPECT_NE(e.find("Old"), nullptr);
+  }
+  ASSERT_TRUE(load(R"({"settings": {"navigation": {"agentRadius": 2}}, "objects": []})"));
+  EXPECT_EQ(SceneLoader::settings<NavLike>(e, "navigation").agentRadius, 2);
+  EXPECT_EQ(SceneLoader::settings<NavLike>(e, "other").agentRadius, 0.5);
+}
 
 TEST_F(SceneFiles, SyntaxErrorsAndMissingFiles) {
   EXPECT_FALSE(load("{\"objects\": [ }"));

@@ -97,8 +97,12 @@ TEST(NavMeshBuild, BadInputIsAnErrorNotACrash) {
       {"flags", floor, {true}, {}, "one walkable flag per triangle expected"},
       {"index", badIndex, {true, true}, {}, "triangle index out of range"},
       {"nan", nan, {true, true}, {}, "vertex is not a finite number"},
-      {"height", floor, {true, true}, {.agentHeight = 0}, "navigation settings out of range"},
-      {"slope", floor, {true, true}, {.maxSlope = 90}, "navigation settings out of range"},
+      {"height", floor, {true, true}, {.agentHeight = 0},
+       "navigation settings out of range: agentHeight: expected a number from 0.1 to 10, got 0"},
+      {"slope", floor, {true, true}, {.maxSlope = 90},
+       "navigation settings out of range: maxSlope: expected a number from 0 to 89, got 90"},
+      {"tiny cell", floor, {true, true}, {.cellSize = 1e-30f},
+       "navigation settings out of range: cellSize: expected a number from 0.02 to 2 (or 0), got 1.0000000031710769e-30"},
       {"obstacle only", floor, {false, false}, {}, "nothing to walk on"},
       {"facing down", upsideDown, {true, true}, {}, "nothing to walk on"},
   };
@@ -135,7 +139,7 @@ TEST(NavScene, BuiltAtLoadWithTheScenesSettingsAndCachedPerFile) {
   auto& nav = e.system<NavigationSystem>();
   test::TempDir dir;
   auto level = dir.write("level.json", R"({
-    "settings": {"navigation": {"agentRadius": 1.5, "agentHeight": 1.8, "colour": 3, "agentClimb": "high"}},
+    "settings": {"navigation": {"agentRadius": 1.5, "agentHeight": 1.8}},
     "objects": [
       {"name": "Floor", "position": [0, -0.5, 0],
        "components": [{"type": "BoxCollider", "size": [20, 1, 20], "walkable": true}]},
@@ -149,9 +153,6 @@ TEST(NavScene, BuiltAtLoadWithTheScenesSettingsAndCachedPerFile) {
   EXPECT_FLOAT_EQ(nav.navMesh()->settings().agentClimb, NavMeshSettings{}.agentClimb);
   // The wider agent keeps further from the edge.
   EXPECT_LT(nav.navMesh()->nearest({9.9f, 0, 0}, {3, 2, 3}).point.x, 10 - 1.4f);
-  std::string where = level.string() + ": settings 'navigation': ";
-  EXPECT_TRUE(e.log().contains(where + "unknown key 'colour'"));
-  EXPECT_TRUE(e.log().contains(where + "'agentClimb' expected a number, got a string"));
   EXPECT_TRUE(e.find("Npc")->getComponent<NavAgent>()->isOnNavMesh());
   EXPECT_EQ(nav.buildCount(), 1);
 
@@ -161,6 +162,53 @@ TEST(NavScene, BuiltAtLoadWithTheScenesSettingsAndCachedPerFile) {
   EXPECT_NE(nav.navMesh(), nullptr);
   EXPECT_EQ(nav.buildCount(), 1);  // the second load took the kept mesh
   EXPECT_EQ(nav.cachedCount(), 1u);
+}
+
+// A bad setting fails the load like a field error; the sizes are bounded so
+// that a build cannot take gigabytes or overflow its cell counts.
+TEST(NavScene, BadSettingsFailTheLoadWithTheUsualMessage) {
+  struct Case {
+    const char* settings;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"("colour": 3)", "field 'colour': unknown field"},
+      {R"("agentClimb": "high")", "field 'agentClimb': expected a number, got the string \"high\""},
+      {R"("agentRadius": -1)", "field 'agentRadius': expected a number from 0 to 5, got the number -1"},
+      {R"("cellSize": 0.0007)", "field 'cellSize': expected a number from 0.02 to 2 (or 0), got the number 0.0007"},
+      {R"("cellSize": 1e-30)", "field 'cellSize': expected a number from 0.02 to 2 (or 0), got the number 1e-30"},
+      {R"("cellHeight": 0.001)", "field 'cellHeight': expected a number from 0.01 to 2 (or 0), got the number 0.001"},
+      {R"("agentHeight": 1e30)", "field 'agentHeight': expected a number from 0.1 to 10, got the number 1e30"},
+      {R"("maxSlope": 1e300)", "field 'maxSlope': expected a number from 0 to 89, got the number 1e300"},
+  };
+  Engine e;
+  registerPhysicsClasses(e.registry());
+  registerNavClasses(e.registry());
+  test::TempDir dir;
+  auto old = dir.write("old.json", R"({"objects": [{"name": "Old"}]})");
+  e.setSceneList({{"Old", old, {}}});
+  ASSERT_TRUE(e.loadSceneNow("Old"));
+  for (const Case& c : cases) {
+    auto level = dir.write("level.json", std::string(R"({"settings": {"navigation": {)") + c.settings + R"(}},
+      "objects": [{"name": "Floor", "components": [{"type": "BoxCollider", "size": [20, 1, 20], "walkable": true}]}]})");
+    e.setSceneList({{"Level", level, {}}});
+    EXPECT_FALSE(e.loadSceneNow("Level")) << c.settings;
+    EXPECT_EQ(e.log().texts(LogLevel::Error).back(), level.string() + ": settings 'navigation': " + c.error);
+    EXPECT_NE(e.find("Old"), nullptr);
+  }
+  EXPECT_EQ(e.system<NavigationSystem>().buildCount(), 0);
+
+  // Sane settings on a vast floor: the grid is over its budget, so no mesh,
+  // and a clear error instead of gigabytes.
+  auto vast = dir.write("vast.json", R"({"settings": {"navigation": {"cellSize": 0.05}},
+      "objects": [{"name": "Floor", "components": [{"type": "BoxCollider", "size": [1000, 1, 1000], "walkable": true}]}]})");
+  e.setSceneList({{"Vast", vast, {}}});
+  ASSERT_TRUE(e.loadSceneNow("Vast"));
+  EXPECT_EQ(e.system<NavigationSystem>().navMesh(), nullptr);
+  EXPECT_TRUE(e.log().contains("navigation mesh of '" + vast.string() + "': the navigation grid would have 4000"))
+      << e.log().texts(LogLevel::Error).back();
+  EXPECT_TRUE(e.log().contains(" cells, more than 4000000: make cellSize larger"))
+      << e.log().texts(LogLevel::Error).back();
 }
 
 }  // namespace
