@@ -24,39 +24,25 @@ bool standardSize(BannerSize s, admob::AdSize& out) {
 // ---- the singleton ----------------------------------------------------------------
 
 AdManager* AdManager::Instance(Engine& engine) {
-  if (!_instance) {
-    if (AdManager* found = engine.findFirst<AdManager>()) {
-      _instance = found;
-      found->object().keepAcrossLoads();
-    }
-  }
-  if (_instance) _instance->initialize();
-  return _instance;
+  AdManager* manager = InstanceOrFirst(engine);
+  if (manager) manager->initialize();
+  return manager;
 }
 
 AdManager::~AdManager() {
   rewardedConnection_.disconnect();
   closedConnection_.disconnect();
-  if (_instance == this) _instance = nullptr;
 }
 
 void AdManager::onCreate() {
-  if (!_instance) {
-    _instance = this;
-    initialize();
-    object().keepAcrossLoads();
-  } else if (_instance != this) {
-    duplicate_ = true;
-    engine().destroy(object());
-  }
+  if (claimOrLeave()) initialize();
 }
 
 void AdManager::onStart() {
   // A duplicate on its way out must not take over the registration.
-  if (duplicate_ || isBeingDestroyed()) return;
-  _instance = this;
+  if (isDuplicate() || isBeingDestroyed()) return;
+  claim();
   initialize();
-  object().keepAcrossLoads();
   admobSdk().initialize([](const admob::InitializationStatus&) {});
   rewardBasedVideo = &admobSdk().rewardBasedVideo();
   RequestRewardBasedVideo();

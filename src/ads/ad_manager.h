@@ -21,19 +21,18 @@
 #include "platform/adsdk/local_clock.h"
 #include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
+#include "platform/engine/singleton.h"
 
 namespace vantor {
 
 class Engine;
 
-class AdManager : public Component {
+class AdManager : public Singleton<AdManager> {
  public:
   /// The registered manager. If none is registered, the scene's first
   /// AdManager is registered and kept across loads. Calls `initialize` on it
   /// every time (and so logs "initialize called..." every time).
   static AdManager* Instance(Engine& engine);
-  /// Test hook: forget the registered manager.
-  static void ResetInstanceForTests() { _instance = nullptr; }
 
   // ---- scene-configured ------------------------------------------------------
   int Day = 0, Month = 0, Year = 0;  // the release date
@@ -130,8 +129,6 @@ class AdManager : public Component {
   kinema::KinemaAds& kinemaSdk();
   void setUpMainBanner();
 
-  static inline AdManager* _instance = nullptr;
-  bool duplicate_ = false;
   AdConnection rewardedConnection_, closedConnection_;
 };
 

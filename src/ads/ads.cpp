@@ -9,9 +9,4 @@ void registerAdsClasses(ClassRegistry& registry) {
   registry.add<MarketingIconScript>("MarketingIconScript");
 }
 
-void resetAdsStaticsForTests() {
-  AdManager::ResetInstanceForTests();
-  RewardManager::ResetInstanceForTests();
-}
-
 }  // namespace vantor

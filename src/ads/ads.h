@@ -1,6 +1,5 @@
 #pragma once
-// The ads and rewards subsystem in one include: its class registration and
-// the test hook for its statics.
+// The ads and rewards subsystem in one include: its class registration.
 
 #include "ads/ad_manager.h"
 #include "ads/ad_types.h"
@@ -13,8 +12,5 @@ namespace vantor {
 
 /// Registers AdManager, RewardManager, LikeAndRateGameScript and MarketingIconScript.
 void registerAdsClasses(ClassRegistry& registry);
-
-/// Test hook: forgets the registered ad and reward managers.
-void resetAdsStaticsForTests();
 
 }  // namespace vantor

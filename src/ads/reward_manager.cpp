@@ -8,29 +8,6 @@
 
 namespace vantor {
 
-RewardManager* RewardManager::Instance(Engine& engine) {
-  if (!_instance) {
-    if (RewardManager* found = engine.findFirst<RewardManager>()) {
-      _instance = found;
-      found->object().keepAcrossLoads();
-    }
-  }
-  return _instance;
-}
-
-RewardManager::~RewardManager() {
-  if (_instance == this) _instance = nullptr;
-}
-
-void RewardManager::onCreate() {
-  if (!_instance) {
-    _instance = this;
-    object().keepAcrossLoads();
-  } else if (_instance != this) {
-    engine().destroy(object());
-  }
-}
-
 void RewardManager::later(void (RewardManager::*reset)(), const char* name) {
   // A timed call on game time, named like the operation it runs.
   invoke([this, reset] { (this->*reset)(); }, 1.0f, name);

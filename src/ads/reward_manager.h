@@ -8,18 +8,17 @@
 
 #include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
+#include "platform/engine/singleton.h"
 
 namespace vantor {
 
 class Engine;
 
-class RewardManager : public Component {
+class RewardManager : public Singleton<RewardManager> {
  public:
   /// The registered manager; if none is registered, the scene's first one is
   /// registered and kept across loads. Nullptr when there is none.
-  static RewardManager* Instance(Engine& engine);
-  /// Test hook: forget the registered manager.
-  static void ResetInstanceForTests() { _instance = nullptr; }
+  static RewardManager* Instance(Engine& engine) { return InstanceOrFirst(engine); }
 
   /// Coins of a free-coins reward (type 6).
   static constexpr int kFreeCoins = 500;
@@ -45,8 +44,6 @@ class RewardManager : public Component {
   void ResetIS50000() { is20000 = 0; }
   void ResetABFreeTime() { abFreeTime = 0; }
 
-  void onCreate() override;
-  ~RewardManager() override;
 
   static void describe(auto& c) {
     c.field(VANTOR_FIELD(RewardManager::RewardType))
@@ -71,8 +68,6 @@ class RewardManager : public Component {
   void grantTier(int& latch, int& armed, void (RewardManager::*resetLatch)(), const char* latchName,
                  void (RewardManager::*resetArmed)(), const char* armedName);
   void later(void (RewardManager::*reset)(), const char* name);
-
-  static inline RewardManager* _instance = nullptr;
 };
 
 }  // namespace vantor

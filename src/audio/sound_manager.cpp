@@ -7,11 +7,9 @@
 namespace vantor {
 
 void SoundManager::onCreate() {
-  if (!instance)
-    instance = this;
-  else if (instance != this)
-    engine().destroy(object());
-  object().transform().root().object().keepAcrossLoads();
+  claimOrLeave();
+  // A duplicate too, though it is on its way out.
+  object().keepAcrossLoads();
 }
 
 void SoundManager::onStart() {
@@ -20,10 +18,6 @@ void SoundManager::onStart() {
     source.clip = s.clip;
     s.sourse = &source;
   }
-}
-
-SoundManager::~SoundManager() {
-  if (instance == this) instance = nullptr;
 }
 
 void SoundManager::PlaySound(SoundType type) {

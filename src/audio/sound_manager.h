@@ -10,6 +10,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/field_name.h"
+#include "platform/engine/singleton.h"
 
 namespace vantor {
 
@@ -22,12 +23,9 @@ struct Sound {
   static void describe(auto& c) { c.field(VANTOR_FIELD(Sound::clip)).field(VANTOR_FIELD(Sound::soundType)); }
 };
 
-class SoundManager : public Component {
+/// Reached through Instance(): the registered manager, or nullptr.
+class SoundManager : public Singleton<SoundManager> {
  public:
-  /// The registered manager, or nullptr; callers use it directly. Cleared
-  /// when that manager is destroyed.
-  static inline SoundManager* instance = nullptr;
-
   std::vector<Sound> sounds;  // scene-configured
 
   /// Plays the first entry of that type at volume SOUND. Later entries of the
@@ -38,10 +36,6 @@ class SoundManager : public Component {
 
   void onCreate() override;
   void onStart() override;
-  ~SoundManager() override;
-
-  /// Test hook: forget the registered manager.
-  static void ResetInstanceForTests() { instance = nullptr; }
 
   static void describe(auto& c) {
     c.field(VANTOR_FIELD(SoundManager::sounds));

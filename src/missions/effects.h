@@ -7,7 +7,7 @@ namespace vantor {
 
 /// Plays the effect on the registered sound-effect player; nothing without one.
 inline void playEffect(SoundType type) {
-  if (SoundManager* m = SoundManager::instance) m->PlaySound(type);
+  if (SoundManager* m = SoundManager::Instance()) m->PlaySound(type);
 }
 
 }  // namespace vantor

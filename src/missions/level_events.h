@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "missions/singleton.h"
+#include "platform/engine/singleton.h"
 #include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"

@@ -40,9 +40,4 @@ void installMissionsHooks(Engine& engine) {
   hooks.reloadStarted = [](WeaponBehavior&) { playEffect(SoundType::Reloading); };
 }
 
-void resetMissionsStaticsForTests() {
-  GameManager::ResetInstanceForTests();
-  VantorGameController::ResetInstanceForTests();
-}
-
 }  // namespace vantor

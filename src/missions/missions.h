@@ -1,11 +1,10 @@
 #pragma once
-// The missions subsystem in one include: its class registration, the
-// game's hooks into the shooter framework, and the test hook for its statics.
+// The missions subsystem in one include: its class registration and the
+// game's hooks into the shooter framework.
 
 #include "missions/level_events.h"
 #include "missions/mission_hud.h"
 #include "missions/player_setup.h"
-#include "missions/singleton.h"
 #include "missions/story.h"
 #include "missions/trigger_animations.h"
 #include "missions/vantor_game_controller.h"
@@ -20,8 +19,5 @@ void registerMissionsClasses(ClassRegistry& registry);
 /// and head-shot accounting, the start weapon (equipedGun), the sound volume
 /// (SOUND) and the reload sound. Call once per engine, before a mission loads.
 void installMissionsHooks(Engine& engine);
-
-/// Test hook: forgets the registered GameManager and outcome controller.
-void resetMissionsStaticsForTests();
 
 }  // namespace vantor

@@ -5,6 +5,7 @@
 #include "missions/effects.h"
 #include "missions/saturating.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/process_state.h"
 #include "platform/shooter/character_damage.h"
 #include "platform/shooter/npc_agent.h"
 #include "platform/shooter/npc_registry.h"
@@ -27,7 +28,10 @@ VantorGameController::~VantorGameController() {
 
 void VantorGameController::onStart() {
   // A controller that goes at the end of this frame no longer counts as registered.
-  if (!instance_ || instance_->isBeingDestroyed()) instance_ = this;
+  if (!instance_ || instance_->isBeingDestroyed()) {
+    ProcessState::atReset(&ResetInstanceForTests);
+    instance_ = this;
+  }
   enemiesKilled = 0;
   npcRegistry = engine().findFirst<NPCRegistry>();
   healthText = engine().findFirst<HealthText>();

@@ -29,7 +29,7 @@ class VantorGameController : public Component {
  public:
   /// The registered controller (the running mission's), or nullptr.
   static VantorGameController* Instance() { return instance_; }
-  /// Test hook: forget the registered controller.
+  /// Forgets the registered controller (ProcessState::resetForTests calls it).
   static void ResetInstanceForTests() { instance_ = nullptr; }
 
   Ref<NPCRegistry> npcRegistry;     // found at start

@@ -321,7 +321,7 @@ TEST_F(AdManagerTest, ReleaseDateGateOpensAtLocalMidnight) {
   for (Case c : {Case{2026, 12, 23, {2026, 12, 23, 0, 0, 0}, true}, Case{2026, 12, 24, {2026, 12, 23, 23, 59, 59}, false},
                  Case{2026, 12, 24, {2026, 12, 24, 0, 0, 0}, true}, Case{2026, 2, 30, {1990, 1, 1, 0, 0, 0}, true},
                  Case{0, 0, 0, {1990, 1, 1, 0, 0, 0}, true}}) {
-    resetAdsStaticsForTests();
+    AdManager::ResetInstanceForTests();  // each case's manager registers anew
     AdManager& m = manager({}, [&](AdManager& a) {
       a.Year = c.y;
       a.Month = c.m;

@@ -1,6 +1,6 @@
 #pragma once
 // A small world for the ads tests: an engine with the ads classes, quick
-// simulated networks, a fixed local date, and a fresh progress store.
+// simulated networks, a fixed local date, and the game state of a fresh run.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "platform/adsdk/local_clock.h"
 #include "progress/data_centre.h"
 #include "progress/prefs_store.h"
+#include "support/game_state.h"
 #include "support/test_support.h"
 
 namespace vantor::test {
@@ -26,18 +27,12 @@ struct World {
   LocalClock& clock = engine.system<LocalClock>();
 
   World() {
-    DataCentre::ResetForTests();
-    resetAdsStaticsForTests();
-    resetMissionsStaticsForTests();
+    resetGameState();
     registerAdsClasses(engine.registry());
     configureSdk([](AdSdkSettings&) {});
     clock.setFixed({2026, 12, 23, 12, 0, 0});
   }
-  ~World() {
-    DataCentre::ResetForTests();
-    resetAdsStaticsForTests();
-    resetMissionsStaticsForTests();
-  }
+  ~World() { resetGameState(); }
 
   /// Instant loads, one-second shows, always filled, unless `change` says otherwise.
   void configureSdk(const std::function<void(AdSdkSettings&)>& change) {

@@ -15,6 +15,7 @@
 #include "progress/data_centre.h"
 #include "progress/prefs_format.h"
 #include "progress/prefs_vectors.h"
+#include "support/game_state.h"
 #include "support/test_support.h"
 
 namespace vantor {
@@ -29,13 +30,13 @@ struct CommandRun {
 };
 
 CommandRun prefs(std::vector<std::string> args) {
-  DataCentre::ResetForTests();  // each command is a fresh run of the program
+  test::resetGameState();  // each command is a fresh run of the program
   args.insert(args.begin(), "prefs");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   std::ostringstream out, err;
   int status = runPrefsCommand(static_cast<int>(argv.size()), argv.data(), out, err);
-  DataCentre::ResetForTests();
+  test::resetGameState();
   return {status, out.str(), err.str()};
 }
 

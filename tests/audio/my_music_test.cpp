@@ -3,6 +3,7 @@
 #include "audio/my_music.h"
 #include "platform/audio/audio_system.h"
 #include "progress/data_centre.h"
+#include "support/game_state.h"
 
 using namespace vantor;
 
@@ -23,7 +24,7 @@ struct Music : ::testing::Test {
   int startups = 0;
 
   void SetUp() override {
-    DataCentre::ResetForTests();
+    test::resetGameState();
     auto room = [](Engine& en) { en.createObject("Room"); };
     e.setSceneList({{"Startup", {}, [this](Engine& en) {
                        ++startups;
@@ -39,7 +40,7 @@ struct Music : ::testing::Test {
     ASSERT_TRUE(e.loadSceneNow("Startup"));
     e.step();
   }
-  void TearDown() override { DataCentre::ResetForTests(); }
+  void TearDown() override { test::resetGameState(); }
 
   MyMusic& player() { return *e.findFirst<MyMusic>(); }
   AudioSource& source() { return *player().object().getComponent<AudioSource>(); }

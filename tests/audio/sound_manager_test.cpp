@@ -5,6 +5,7 @@
 #include "audio/sound_manager.h"
 #include "platform/audio/audio_system.h"
 #include "progress/data_centre.h"
+#include "support/game_state.h"
 #include "support/test_support.h"
 
 using namespace vantor;
@@ -26,7 +27,7 @@ struct Effects : ::testing::Test {
   SoundManager* manager = nullptr;
 
   void SetUp() override {
-    DataCentre::ResetForTests();
+    test::resetGameState();
     auto& o = e.createObject("Sounds");
     o.setActive(false);  // configure before it is created, as a scene would
     manager = &o.addComponent<SoundManager>();
@@ -38,7 +39,7 @@ struct Effects : ::testing::Test {
     o.setActive(true);
     e.step();
   }
-  void TearDown() override { DataCentre::ResetForTests(); }
+  void TearDown() override { test::resetGameState(); }
   AudioSource& source(std::size_t i) { return *manager->sounds[i].sourse; }
   std::size_t playing() {
     std::size_t n = 0;
@@ -48,7 +49,7 @@ struct Effects : ::testing::Test {
 };
 
 TEST_F(Effects, TheFirstManagerRegistersAndEveryManagerSurvivesLoads) {
-  EXPECT_EQ(SoundManager::instance, manager);
+  EXPECT_EQ(SoundManager::Instance(), manager);
   EXPECT_TRUE(manager->object().keptAcrossLoads());
 
   auto& second = e.createObject("Sounds (2)").addComponent<SoundManager>();
@@ -56,11 +57,11 @@ TEST_F(Effects, TheFirstManagerRegistersAndEveryManagerSurvivesLoads) {
   EXPECT_TRUE(second.object().isBeingDestroyed());
   e.step();
   EXPECT_EQ(e.find("Sounds (2)"), nullptr);
-  EXPECT_EQ(SoundManager::instance, manager);
+  EXPECT_EQ(SoundManager::Instance(), manager);
 
   e.destroy(manager->object());
   e.step();
-  EXPECT_EQ(SoundManager::instance, nullptr);
+  EXPECT_EQ(SoundManager::Instance(), nullptr);
 }
 
 TEST_F(Effects, EachEntryGetsItsOwnSourceWithItsClipInOrder) {
@@ -117,7 +118,7 @@ struct EffectScenes : ::testing::Test {
     registerAudioPlatformClasses(e.registry());
     registerAudioClasses(e.registry());
   }
-  void TearDown() override { DataCentre::ResetForTests(); }
+  void TearDown() override { test::resetGameState(); }
   bool load(const std::string& sounds) {
     auto f = dir.write("s.json", R"({"objects": [{"name": "Sounds", "components": [
         {"type": "SoundManager", "sounds": )" + sounds + "}]}]}");
@@ -130,7 +131,7 @@ TEST_F(EffectScenes, ScenesConfigureEntriesByNameOrNumberAndButtonsPlayThem) {
   ASSERT_TRUE(load(R"([{"clip": "click", "soundType": "ButtonClick"}, {"clip": "win", "soundType": 2}])"))
       << e.log().texts().back();
   e.step();
-  SoundManager* m = SoundManager::instance;
+  SoundManager* m = SoundManager::Instance();
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(m->sounds.size(), 2u);
   EXPECT_EQ(m->sounds[1].soundType, SoundType::Win);
@@ -150,7 +151,7 @@ TEST_F(EffectScenes, ABadSoundTypeFailsTheLoad) {
     EXPECT_FALSE(load(std::string(R"([{"clip": "click", "soundType": )") + bad + "}]")) << bad;
     EXPECT_THAT(e.log().texts().back(), HasSubstr("soundType")) << bad;
   }
-  EXPECT_EQ(SoundManager::instance, nullptr);
+  EXPECT_EQ(SoundManager::Instance(), nullptr);
 }
 
 }  // namespace

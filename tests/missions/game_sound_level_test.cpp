@@ -6,6 +6,7 @@
 #include "missions/missions.h"
 #include "platform/shooter/shooter_fixture.h"
 #include "progress/data_centre.h"
+#include "support/game_state.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -19,7 +20,7 @@ class GameSoundLevel : public ShooterTest {
   PlayerWalker* walker = nullptr;
 
   void SetUp() override {
-    DataCentre::ResetForTests();
+    resetGameState();
     installMissionsHooks(e);
     scriptRays();  // shots meet nothing
     player = &makePlayer();
@@ -31,7 +32,7 @@ class GameSoundLevel : public ShooterTest {
     body->hitMarkerFx = testClip("marker");
     walker->footstepFx = {testClip("step 1"), testClip("step 2")};
   }
-  void TearDown() override { DataCentre::ResetForTests(); }
+  void TearDown() override { resetGameState(); }
 
   // A carried weapon under the player; `partSource` adds a source on a child part.
   WeaponBehavior& makeWeapon(const char* name, bool partSource = false) {

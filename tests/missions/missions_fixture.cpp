@@ -14,14 +14,8 @@
 
 namespace vantor::test {
 
-void resetGameStatics() {
-  DataCentre::ResetForTests();
-  SoundManager::ResetInstanceForTests();
-  resetMissionsStaticsForTests();
-}
-
 MissionsTest::MissionsTest() : engine(EngineConfig{.dataDirectory = dir.path()}) {
-  resetGameStatics();
+  resetGameState();
   PrefsStore::configure(dir.path(), &engine.log());
   registerMissionsClasses(engine.registry());
   registerShooterClasses(engine.registry());
@@ -37,6 +31,6 @@ MissionsTest::MissionsTest() : engine(EngineConfig{.dataDirectory = dir.path()})
   installMissionsHooks(engine);
 }
 
-MissionsTest::~MissionsTest() { resetGameStatics(); }
+MissionsTest::~MissionsTest() { resetGameState(); }
 
 }  // namespace vantor::test

@@ -1,8 +1,8 @@
 #pragma once
 // Shared set-up of the missions suites: a fresh engine with the missions,
 // framework and animation classes registered and the game's hooks
-// installed, the progress store reset and bound to a temporary folder, and
-// a recording HUD screen.
+// installed, the game's process-wide state reset, the progress store bound
+// to a temporary folder, and a recording HUD screen.
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,10 @@
 #include "platform/engine/engine.h"
 #include "platform/shooter/npc_agent.h"
 #include "platform/shooter/npc_registry.h"
+#include "support/game_state.h"
 #include "support/test_support.h"
 
 namespace vantor::test {
-
-/// Resets every static of the game that the missions touch: the progress
-/// store and its file, the GameManager and the outcome controller.
-void resetGameStatics();
 
 /// A HUD screen stand-in: records the outcome calls it receives.
 class RecordingHud : public GameController, public MissionHud {

@@ -24,8 +24,8 @@ struct UnlockCase {
 
 class UnlockTable : public ::testing::TestWithParam<UnlockCase> {
  protected:
-  void SetUp() override { resetGameStatics(); }
-  void TearDown() override { resetGameStatics(); }
+  void SetUp() override { resetGameState(); }
+  void TearDown() override { resetGameState(); }
 };
 
 template <std::size_t N>
@@ -182,7 +182,6 @@ TEST_F(OutcomeTest, ShownHealthDecidesAtTheEdges) {
                  Case{-4.0f, false, 0, 0}, Case{0.1f, false, 1, 0}}) {
     SCOPED_TRACE(testing::Message() << "health " << c.health << " npcs left " << c.npcsLeft);
     Engine e(EngineConfig{.dataDirectory = dir.path()});
-    resetMissionsStaticsForTests();
     auto& hud = e.createObject("HUD").addComponent<RecordingHud>();
     e.createObject("GM").addComponent<VantorGameController>();
     auto& reg = e.createObject(NPCRegistry::kObjectName).addComponent<NPCRegistry>();
@@ -192,7 +191,6 @@ TEST_F(OutcomeTest, ShownHealthDecidesAtTheEdges) {
     e.runFrames(3);
     EXPECT_EQ(hud.completes, c.completes);
     EXPECT_EQ(hud.fails, c.fails);
-    resetMissionsStaticsForTests();
   }
 }
 
