@@ -17,6 +17,7 @@
 #include "platform/adsdk/ad_simulator.h"
 #include "progress/data_centre.h"
 #include "progress/prefs_store.h"
+#include "support/game_state.h"
 #include "support/test_support.h"
 
 namespace vantor {
@@ -162,10 +163,7 @@ struct StartupAds : ::testing::Test {
   /// The game's process-wide state goes with each engine.
   void release() {
     engine.reset();
-    PrefsStore::reset();
-    DataCentre::ResetForTests();
-    resetAdsStaticsForTests();
-    resetMissionsStaticsForTests();
+    test::resetGameState();
   }
   ~StartupAds() override { release(); }
 };
