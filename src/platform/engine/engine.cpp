@@ -47,8 +47,7 @@ SceneObject& Engine::createObject(std::string name, Transform* parent) {
   bool live = parent ? parent->object().live_ : true;
   SceneObject& o = newObject(std::move(name), live);
   if (parent) {
-    o.transform_.parent_ = parent;
-    parent->children_.push_back(&o.transform_);
+    o.transform_.link(parent);
   } else {
     roots_.push_back(&o);
   }
@@ -187,10 +186,8 @@ void Engine::destroyNow(SceneObject& root) {
           c.onDestroy();
         }
       }
-  if (Transform* p = root.transform_.parent_) {
-    auto& sib = p->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), &root.transform_), sib.end());
-    root.transform_.parent_ = nullptr;
+  if (root.transform_.parent_) {
+    root.transform_.unlink();
   } else {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), &root), roots_.end());
   }
@@ -232,11 +229,7 @@ void Engine::destroyComponentNow(Component& c) {
 
 void Engine::discardStaged(SceneObject& root) {
   assert(!root.live_);
-  if (Transform* p = root.transform_.parent_) {
-    auto& sib = p->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), &root.transform_), sib.end());
-    root.transform_.parent_ = nullptr;
-  }
+  if (root.transform_.parent_) root.transform_.unlink();
   releaseTree(root);
 }
 
@@ -247,8 +240,7 @@ void Engine::attachStaged(SceneObject& root, Transform* parent) {
     return true;
   });
   if (parent) {
-    root.transform_.parent_ = parent;
-    parent->children_.push_back(&root.transform_);
+    root.transform_.link(parent);
   } else {
     roots_.push_back(&root);
   }
@@ -320,13 +312,10 @@ SceneObject* Engine::instantiate(const TemplateRef& t, Vec3 position, Quat rotat
     return nullptr;
   }
   // World pose, as asked, under the parent.
-  if (parent) {
-    root->transform_.localPosition_ = parent->inverseTransformPoint(position);
-    root->transform_.localRotation_ = (parent->rotation().inverse() * rotation).normalized();
-  } else {
-    root->transform_.localPosition_ = position;
-    root->transform_.localRotation_ = rotation.normalized();
-  }
+  if (parent)
+    root->transform_.setLocalPose(parent->inverseTransformPoint(position), parent->rotation().inverse() * rotation);
+  else
+    root->transform_.setLocalPose(position, rotation);
   adoptStaged(*root, parent);
   return root;
 }

@@ -41,29 +41,72 @@ Transform* Transform::find(std::string_view path) const {
   return const_cast<Transform*>(cur);
 }
 
-Vec3 Transform::position() const {
-  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+void Transform::refresh() const {
+  Vec3 local[3] = {localRotation_ * Vec3{localScale_.x, 0, 0}, localRotation_ * Vec3{0, localScale_.y, 0},
+                   localRotation_ * Vec3{0, 0, localScale_.z}};
+  if (!parent_) {
+    for (int i = 0; i < 3; ++i) world_.axes[i] = local[i];
+    world_.position = localPosition_;
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  } else {
+    const World& p = parent_->world();
+    auto apply = [&](Vec3 v) { return p.axes[0] * v.x + p.axes[1] * v.y + p.axes[2] * v.z; };
+    for (int i = 0; i < 3; ++i) world_.axes[i] = apply(local[i]);
+    world_.position = apply(localPosition_) + p.position;
+    world_.rotation = (p.rotation * localRotation_).normalized();
+    world_.scale = scale(p.scale, localScale_);
+  }
+  dirty_ = false;
+}
+
+void Transform::changed() {
+  if (dirty_) return;  // its descendants are stale already, and their watchers told
+  dirty_ = true;
+  for (std::size_t i = 0; i < watchers_.size(); ++i) watchers_[i]->transformChanged(*this);
+  for (Transform* c : children_) c->changed();
+}
+
+void Transform::link(Transform* parent) {
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  changed();
+}
+
+void Transform::unlink() {
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  }
+  parent_ = nullptr;
+  changed();
+}
+
+void Transform::watch(TransformWatcher& w) { watchers_.push_back(&w); }
+
+void Transform::unwatch(TransformWatcher& w) {
+  watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), &w), watchers_.end());
 }
 
 void Transform::setPosition(Vec3 p) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
-}
-
-Quat Transform::rotation() const {
-  return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+  changed();
 }
 
 void Transform::setRotation(Quat q) {
   localRotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q.normalized();
+  changed();
 }
 
-Vec3 Transform::lossyScale() const {
-  return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_;
+void Transform::setPositionAndRotation(Vec3 p, Quat q) {
+  localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  localRotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q.normalized();
+  changed();
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-  Vec3 p = localRotation_ * scale(localScale_, local) + localPosition_;
-  return parent_ ? parent_->transformPoint(p) : p;
+  const World& w = world();
+  return w.axes[0] * local.x + w.axes[1] * local.y + w.axes[2] * local.z + w.position;
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
@@ -86,18 +129,14 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
   Quat wr = rotation();
   Vec3 ws = lossyScale();
   Transform* old = parent_;
-  if (parent_) {
-    auto& sib = parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-  }
-  parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  unlink();
+  link(parent);
   if (keepWorld) {
     setPosition(wp);
     setRotation(wr);
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-    localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    setLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }
   owner_.engine().reparented(owner_, old);
 }

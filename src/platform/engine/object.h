@@ -17,6 +17,7 @@ namespace vantor {
 
 class Engine;
 class SceneObject;
+class Transform;
 class Component;
 class Collider;  // physics; only named here for the trigger callbacks
 struct Routine;
@@ -27,10 +28,24 @@ struct ScheduledCall;
 /// A destruction time that never comes.
 inline constexpr double kNever = std::numeric_limits<double>::infinity();
 
+/// Told when the world pose of a watched transform may have changed (its own
+/// local values, an ancestor's, or its parent). Called once per change of a
+/// pose that was read since the last call: a watcher that wants to hear of
+/// the next change reads the pose (position(), rotation(), ...) in between.
+class TransformWatcher {
+ public:
+  virtual ~TransformWatcher() = default;
+  virtual void transformChanged(Transform& t) = 0;
+};
+
 /// Position, rotation and scale of one scene object, relative to its parent.
+/// The world pose is kept and worked out again only after a change to this
+/// transform or one of its ancestors.
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   SceneObject& object() const { return owner_; }
   Transform* parent() const;
@@ -45,22 +60,33 @@ class Transform {
   Transform* find(std::string_view path) const;
 
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    changed();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    changed();
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    changed();
+  }
   Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void setLocalEulerAngles(Vec3 e) { localRotation_ = Quat::euler(e); }
+  void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
 
-  Vec3 position() const;
+  Vec3 position() const { return world().position; }
   void setPosition(Vec3 p);
-  Quat rotation() const;
+  Quat rotation() const { return world().rotation; }
   void setRotation(Quat q);
+  /// Both at once: one change for whoever watches.
+  void setPositionAndRotation(Vec3 p, Quat q);
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }
   void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
   /// World scale, ignoring any rotation skew.
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const { return world().scale; }
 
   Vec3 forward() const { return rotation() * Vec3::forward(); }
   Vec3 right() const { return rotation() * Vec3::right(); }
@@ -76,15 +102,52 @@ class Transform {
   void rotate(Vec3 eulerDegrees) { setLocalRotation(localRotation_ * Quat::euler(eulerDegrees)); }
   void lookAt(Vec3 worldTarget, Vec3 up = Vec3::up());
 
+  /// Starts or stops telling `w` of changes (see TransformWatcher). A watcher
+  /// must stop before it or the transform goes.
+  void watch(TransformWatcher& w);
+  void unwatch(TransformWatcher& w);
+
  private:
   friend class SceneObject;
   friend class Engine;
+
+  // The world pose: the local pose through every ancestor's. `axes` are the
+  // columns of the 3x3 part of the world matrix (rotation and scale, skew
+  // included), `position` its translation.
+  struct World {
+    Vec3 axes[3] = {Vec3::right(), Vec3::up(), Vec3::forward()};
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 scale = Vec3::one();
+  };
+  const World& world() const {
+    if (dirty_) refresh();
+    return world_;
+  }
+  void refresh() const;
+  // The local pose changed: this world pose and every descendant's are stale.
+  void changed();
+  // Links under `parent` (nullptr: none) or out of the parent's list, without
+  // any other bookkeeping; the world pose follows.
+  void link(Transform* parent);
+  void unlink();
+  void setLocalPose(Vec3 p, Quat q) {
+    localPosition_ = p;
+    localRotation_ = q.normalized();
+    changed();
+  }
+
   SceneObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_ = Vec3::one();
+  // Invariant: a stale transform has only stale descendants, as a pose is
+  // worked out after its parent's.
+  mutable bool dirty_ = false;
+  mutable World world_;
+  std::vector<TransformWatcher*> watchers_;
 };
 
 /// A named object in a scene: tag, layer, active flag, transform and components.
