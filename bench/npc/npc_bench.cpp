@@ -110,7 +110,8 @@ void BM_SphereCastAllAmongMovingNpcs(benchmark::State& state) {
       CapsuleCollider* self = bodies[next++ % npcs];
       Vec3 eye = self->transform().position() + self->center + Vec3{0, 0.4f, 0};
       Vec3 d = aim - eye;
-      hits += timer.time([&] { return physics.sphereCastAll(eye, 0.15f, d, d.length(), kSightMask).size(); });
+      timer.time([&] { physics.sphereCastAll(w.hits, eye, 0.15f, d, d.length(), kSightMask); });
+      hits += w.hits.size();
     }
   }
   state.counters["per_cast_us"] = timer.meanMicros();

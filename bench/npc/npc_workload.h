@@ -102,6 +102,7 @@ struct Workload {
   CapsuleCollider* playerBody = nullptr;
   std::vector<SceneObject*> npcs;
   WorkloadTimers timers;
+  std::vector<RaycastHit> hits;  // the sight casts' buffer
   Random points{99};  // the random walkable points of patrols and the player
 
   PhysicsWorld& physics() { return engine.system<PhysicsWorld>(); }
@@ -187,7 +188,8 @@ class WorkloadNpc : public NPCAgent {
     Vec3 toPlayer = aim - eye;
     float range = toPlayer.length();
     bool visible = w.timers.cast.time([&] {
-      for (const RaycastHit& h : w.physics().sphereCastAll(eye, 0.15f, toPlayer, range, kSightMask)) {
+      w.physics().sphereCastAll(w.hits, eye, 0.15f, toPlayer, range, kSightMask);
+      for (const RaycastHit& h : w.hits) {
         if (h.collider() == body) continue;
         return h.collider() == w.playerBody;
       }

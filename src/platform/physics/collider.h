@@ -9,9 +9,10 @@
 //   wall.size = {10, 3, 0.5f};
 //   wall.isStatic = true;          // never moves; a navigation obstacle
 //
-// Fields are read again before every query, so they may be changed at any
-// time. Static (and walkable) colliders are read once per frame only: call
-// PhysicsWorld::syncTransforms() after moving one within a frame.
+// A move of its object is seen by the next query. The fields are read once
+// per frame (at every query of the frame the collider was added in, so it can
+// be set up after adding): call PhysicsWorld::syncTransforms() after changing
+// one later within a frame. Its layer and trigger flag count at once.
 
 #include <cstdint>
 #include <vector>

@@ -38,8 +38,12 @@ struct ShapeKey {
 
 namespace physics_detail {
 
-struct Body {
+// A collider as the world holds it. It watches its object's transform, so a
+// move puts it on the world's list of bodies to read again.
+struct Body final : TransformWatcher {
   Collider* collider = nullptr;
+  std::vector<Body*>* moved = nullptr;  // the world's list
+  bool queued = false;                  // on that list
   std::uint64_t serial = 0;  // registration order, for deterministic pair order
   std::size_t index = 0;     // position in PhysicsWorld::colliders_
   std::unique_ptr<btCollisionObject> object;
@@ -54,9 +58,15 @@ struct Body {
   Vec3 pos{};
   Quat rot{};
   bool posed = false;
-  std::uint64_t syncedFrame = ~std::uint64_t{0};
+  Vec3 centreSeen{};
   bool isPrimitive = false;  // queried exactly through `prim`; meshes go through the library
   Primitive prim;
+
+  void transformChanged(Transform&) override {
+    if (queued) return;
+    queued = true;
+    moved->push_back(this);
+  }
 };
 
 }  // namespace physics_detail
@@ -96,12 +106,12 @@ void keepNearest(std::vector<Found>& out, const Body* b, float d, Vec3 p, Vec3 n
   out.push_back({b, d, p, n});
 }
 
+// The library's ray test against one mesh, adding its nearest hit to `found`.
 struct RayHits : btCollisionWorld::RayResultCallback {
   QueryFilter filter;
-  bool closestOnly = false;
   Vec3 from, to;
   float length = 0;
-  std::vector<Found> found;
+  std::vector<Found>* found = nullptr;
   RayHits() { m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }  // exact on round shapes
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -111,39 +121,25 @@ struct RayHits : btCollisionWorld::RayResultCallback {
     Vec3 n = normalInWorldSpace ? vec(r.m_hitNormalLocal)
                                 : vec(r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
     float f = r.m_hitFraction;
-    if (closestOnly) {
-      found.clear();
-      m_closestHitFraction = f;
-    }
-    keepNearest(found, bodyOf(r.m_collisionObject), f * length, lerp(from, to, f), n.normalized());
+    keepNearest(*found, bodyOf(r.m_collisionObject), f * length, lerp(from, to, f), n.normalized());
     return m_closestHitFraction;
   }
 };
 
+// The library's sphere sweep against one mesh, adding its nearest hit to `found`.
 struct SweepHits : btCollisionWorld::ConvexResultCallback {
   QueryFilter filter;
-  bool closestOnly = false;
   float length = 0;
-  const std::vector<Found>* skip = nullptr;  // colliders already reported at distance 0
-  std::vector<Found> found;
+  std::vector<Found>* found = nullptr;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const Body* b = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    if (!filter.accepts(*b->collider)) return false;
-    if (skip)
-      for (auto& s : *skip)
-        if (s.body == b) return false;
-    return true;
+    return filter.accepts(*bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject))->collider);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     Vec3 n = normalInWorldSpace ? vec(r.m_hitNormalLocal)
                                 : vec(r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
-    float f = r.m_hitFraction;
-    if (closestOnly) {
-      found.clear();
-      m_closestHitFraction = f;
-    }
-    keepNearest(found, bodyOf(r.m_hitCollisionObject), f * length, vec(r.m_hitPointLocal), n.normalized());
+    keepNearest(*found, bodyOf(r.m_hitCollisionObject), r.m_hitFraction * length, vec(r.m_hitPointLocal),
+                n.normalized());
     return m_closestHitFraction;
   }
 };
@@ -178,15 +174,15 @@ ProbeContacts<Accept, OnContact> probeContacts(const btCollisionObject* p, Accep
   return {p, a, o};
 }
 
-std::vector<RaycastHit> toHits(std::vector<Found>& found) {
+bool nearer(const Found& a, const Found& b) {
   // Ties (several colliders a sphere cast starts in) go in registration order.
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return a.distance != b.distance ? a.distance < b.distance : a.body->serial < b.body->serial;
-  });
-  std::vector<RaycastHit> out;
-  out.reserve(found.size());
+  return a.distance != b.distance ? a.distance < b.distance : a.body->serial < b.body->serial;
+}
+
+void toHits(std::vector<Found>& found, std::vector<RaycastHit>& out) {
+  std::sort(found.begin(), found.end(), nearer);
+  out.clear();
   for (auto& f : found) out.push_back({f.point, f.normal, f.distance, Ref<Collider>(f.body->collider)});
-  return out;
 }
 
 // A cast's direction and clamped length; false when it can find nothing.
@@ -207,9 +203,15 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase{&pairCache};
   btCollisionWorld world{&dispatcher, &broadphase, &config};
   std::vector<std::unique_ptr<Body>> bodies;  // indexed like colliders_
-  std::vector<Body*> moving;                  // non-static bodies, rebuilt once per frame
+  std::vector<Body*> moved;                   // bodies whose transform changed since they were read
+  std::vector<Body*> fresh;                   // bodies that entered the world in frame `freshFrame`
+  std::uint64_t freshFrame = 0;
   std::uint64_t fullSyncFrame = ~std::uint64_t{0};
   std::uint64_t nextSerial = 1;
+  std::vector<Found> found;        // the hits of the cast under way, reused
+  std::vector<RaycastHit> single;  // the hits of a single-hit sphere cast, reused
+
+  Impl() { broadphase.m_deferedcollide = true; }  // queries only: never look for pairs
 
   // Touching trigger pairs after the last step, sorted by serials.
   struct Pair {
@@ -226,8 +228,10 @@ PhysicsWorld::~PhysicsWorld() {
     c->body_ = nullptr;
     c->world_ = nullptr;
   }
-  for (auto& b : impl_->bodies)
+  for (auto& b : impl_->bodies) {
     if (b->inBullet) impl_->world.removeCollisionObject(b->object.get());
+    b->collider->transform().unwatch(*b);
+  }
 }
 
 // ---- registration -----------------------------------------------------------------
@@ -240,10 +244,16 @@ void PhysicsWorld::add(Collider& c) {
   body->index = colliders_.size();
   body->object = std::make_unique<btCollisionObject>();
   body->object->setUserPointer(body.get());
+  body->moved = &impl_->moved;
   c.body_ = body.get();
   c.world_ = this;
   colliders_.push_back(&c);
-  impl_->moving.push_back(body.get());  // read at the next query whatever its flags
+  c.transform().watch(*body);
+  body->queued = true;  // read at the next query
+  impl_->moved.push_back(body.get());
+  if (engine_.frameCount() != impl_->freshFrame) impl_->fresh.clear();
+  impl_->freshFrame = engine_.frameCount();
+  impl_->fresh.push_back(body.get());
   impl_->bodies.push_back(std::move(body));
 }
 
@@ -255,8 +265,11 @@ void PhysicsWorld::remove(Collider& c, bool quiet) {
   auto& pairs = impl_->pairs;
   pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [&](auto& p) { return p.a == &c || p.b == &c; }),
               pairs.end());
-  auto& mv = impl_->moving;
-  mv.erase(std::remove(mv.begin(), mv.end(), b), mv.end());
+  c.transform().unwatch(*b);
+  auto& mv = impl_->moved;
+  if (b->queued) mv.erase(std::remove(mv.begin(), mv.end(), b), mv.end());
+  auto& fr = impl_->fresh;
+  fr.erase(std::remove(fr.begin(), fr.end(), b), fr.end());
   if (b->inBullet) impl_->world.removeCollisionObject(b->object.get());
   std::size_t i = b->index, last = colliders_.size() - 1;
   if (i != last) {
@@ -394,23 +407,25 @@ void setPrimitive(Body& b) {
 
 }  // namespace
 
+// Brings bodies up to date with their colliders. Poses are read where a
+// transform changed; shapes (the collider's fields) once per frame, at every
+// query in the frame a collider entered the world, and when asked (`all`).
 void PhysicsWorld::sync(bool all) {
+  Impl& impl = *impl_;
   std::uint64_t frame = engine_.frameCount();
-  if (frame != impl_->fullSyncFrame) {
+  if (frame != impl.fullSyncFrame) {
     all = true;
-    impl_->fullSyncFrame = frame;
-    impl_->moving.clear();
-    for (auto& b : impl_->bodies)
-      if (!b->collider->countsAsStatic()) impl_->moving.push_back(b.get());
+    impl.fullSyncFrame = frame;
   }
-  auto syncOne = [&](Body& b) {
+  if (frame != impl.freshFrame) impl.fresh.clear();
+  auto syncOne = [&](Body& b, bool readPose) {
     Collider& c = *b.collider;
     const Transform& t = c.transform();
     Vec3 s = absv(t.lossyScale());
     ShapeKey key = shapeKeyOf(c, s);
     bool rebuilt = false;
     if (!b.keyValid || !(key == b.key)) {
-      if (b.inBullet) impl_->world.removeCollisionObject(b.object.get());
+      if (b.inBullet) impl.world.removeCollisionObject(b.object.get());
       b.inBullet = false;
       b.key = key;
       b.keyValid = true;
@@ -419,6 +434,10 @@ void PhysicsWorld::sync(bool all) {
         rebuilt = true;
       }
     }
+    // The centre offset is a field too: read with the shape.
+    if (!(readPose || rebuilt || b.queued || !(c.center == b.centreSeen))) return;
+    b.queued = false;
+    b.centreSeen = c.center;
     Quat r = t.rotation();
     Vec3 p = t.position() + r * scale(t.lossyScale(), c.center);
     bool moved = !b.posed || !(p == b.pos) || !(r == b.rot);
@@ -429,19 +448,22 @@ void PhysicsWorld::sync(bool all) {
       setPrimitive(b);
       b.object->setWorldTransform(btTransform(bt(r), bt(p)));
       if (rebuilt) {
-        impl_->world.addCollisionObject(b.object.get());
+        impl.world.addCollisionObject(b.object.get());
         b.inBullet = true;
       } else if (b.inBullet) {
-        impl_->world.updateSingleAabb(b.object.get());
+        impl.world.updateSingleAabb(b.object.get());
       }
     }
-    b.syncedFrame = frame;
   };
   if (all) {
-    for (auto& b : impl_->bodies) syncOne(*b);
+    for (auto& b : impl.bodies) syncOne(*b, false);
   } else {
-    for (Body* b : impl_->moving) syncOne(*b);
+    for (Body* b : impl.fresh) syncOne(*b, false);
+    // What moved since the last query (the fresh ones are off the list now).
+    for (std::size_t i = 0; i < impl.moved.size(); ++i)
+      if (impl.moved[i]->queued) syncOne(*impl.moved[i], true);
   }
+  impl.moved.clear();
 }
 
 void PhysicsWorld::syncTransforms() { sync(true); }
@@ -484,19 +506,20 @@ void broadphaseBox(btBroadphaseInterface& bp, Vec3 lo, Vec3 hi, F&& f) {
   bp.aabbTest(bt(lo), bt(hi), cb);
 }
 
-// Every hit of a ray (unit direction), unsorted.
-std::vector<Found> rayFound(btBroadphaseInterface& broadphase, Vec3 origin, Vec3 direction, float maxDistance,
-                            QueryFilter filter) {
-  if (maxDistance <= 0) return {};
+// Every hit of a ray (unit direction) into `found`, unsorted.
+void rayFound(btBroadphaseInterface& broadphase, Vec3 origin, Vec3 direction, float maxDistance, QueryFilter filter,
+              std::vector<Found>& found) {
+  found.clear();
+  if (maxDistance <= 0) return;
   RayHits meshHits;
   meshHits.filter = filter;
   meshHits.from = origin;
   meshHits.to = origin + direction * maxDistance;
   meshHits.length = maxDistance;
-  std::vector<Found> found;
+  meshHits.found = &found;
   btTransform from(btQuaternion::getIdentity(), bt(meshHits.from)), to(btQuaternion::getIdentity(), bt(meshHits.to));
   broadphaseRay(broadphase, meshHits.from, meshHits.to, {}, {}, [&](const Body& b) {
-    if (!meshHits.filter.accepts(*b.collider)) return;
+    if (!filter.accepts(*b.collider)) return;
     if (b.isPrimitive) {
       PrimitiveHit h;
       if (rayPrimitive(b.prim, origin, direction, maxDistance, h)) found.push_back({&b, h.t, h.point, h.normal});
@@ -504,42 +527,50 @@ std::vector<Found> rayFound(btBroadphaseInterface& broadphase, Vec3 origin, Vec3
       btCollisionWorld::rayTestSingle(from, to, b.object.get(), b.shape.get(), b.object->getWorldTransform(), meshHits);
     }
   });
-  found.insert(found.end(), meshHits.found.begin(), meshHits.found.end());
-  return found;
 }
 
 }  // namespace
 
+void PhysicsWorld::raycastAll(std::vector<RaycastHit>& hits, Vec3 origin, Vec3 direction, float maxDistance,
+                              LayerMask layerMask, QueryTriggers triggers) {
+  hits.clear();
+  if (!castSetup(origin, direction, maxDistance)) return;
+  sync(false);
+  rayFound(impl_->broadphase, origin, direction, maxDistance, {layerMask, triggers}, impl_->found);
+  toHits(impl_->found, hits);
+}
+
 std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask,
                                                  QueryTriggers triggers) {
-  if (!castSetup(origin, direction, maxDistance)) return {};
-  sync(false);
-  std::vector<Found> found = rayFound(impl_->broadphase, origin, direction, maxDistance, {layerMask, triggers});
-  return toHits(found);
+  std::vector<RaycastHit> hits;
+  raycastAll(hits, origin, direction, maxDistance, layerMask, triggers);
+  return hits;
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask,
                                                 QueryTriggers triggers) {
   if (!castSetup(origin, direction, maxDistance)) return std::nullopt;
   sync(false);
-  std::vector<Found> found = rayFound(impl_->broadphase, origin, direction, maxDistance, {layerMask, triggers});
+  std::vector<Found>& found = impl_->found;
+  rayFound(impl_->broadphase, origin, direction, maxDistance, {layerMask, triggers}, found);
   if (found.empty()) return std::nullopt;
-  auto nearest = std::min_element(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return a.distance != b.distance ? a.distance < b.distance : a.body->serial < b.body->serial;
-  });
+  auto nearest = std::min_element(found.begin(), found.end(), nearer);
   return RaycastHit{nearest->point, nearest->normal, nearest->distance, Ref<Collider>(nearest->body->collider)};
 }
 
-std::vector<RaycastHit> PhysicsWorld::sphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
-                                                    LayerMask layerMask, QueryTriggers triggers) {
-  if (!(radius > 0)) return raycastAll(origin, direction, maxDistance, layerMask, triggers);
-  if (!castSetup(origin, direction, maxDistance) || !std::isfinite(radius)) return {};
+void PhysicsWorld::sphereCastAll(std::vector<RaycastHit>& hits, Vec3 origin, float radius, Vec3 direction,
+                                 float maxDistance, LayerMask layerMask, QueryTriggers triggers) {
+  if (!(radius > 0)) return raycastAll(hits, origin, direction, maxDistance, layerMask, triggers);
+  hits.clear();
+  if (!castSetup(origin, direction, maxDistance) || !std::isfinite(radius)) return;
   sync(false);
   QueryFilter filter{layerMask, triggers};
-  std::vector<Found> found;
+  std::vector<Found>& found = impl_->found;
+  found.clear();
   SweepHits meshHits;
   meshHits.filter = filter;
   meshHits.length = maxDistance;
+  meshHits.found = &found;
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
@@ -558,33 +589,46 @@ std::vector<RaycastHit> PhysicsWorld::sphereCastAll(Vec3 origin, float radius, V
         found.push_back({&b, h.t, h.point, h.normal});
       return;
     }
-    std::vector<Found> touching;
+    // A mesh it starts in is reported at distance 0 (the nearest touching point), else swept.
+    bool touching = false;
+    Vec3 touchPoint{};
     auto cb = probeContacts(
         &probe, [&](const Collider& c) { return &c == b.collider; },
-        [&](const Body& other, float dist, Vec3, Vec3 pointOnOther) {
-          if (dist <= 0) keepNearest(touching, &other, 0, pointOnOther, -direction);
+        [&](const Body&, float dist, Vec3, Vec3 pointOnOther) {
+          if (dist <= 0 && !touching) {
+            touching = true;
+            touchPoint = pointOnOther;
+          }
         });
     impl_->world.contactPairTest(&probe, b.object.get(), cb);
-    if (!touching.empty())
-      found.push_back(touching.front());
+    if (touching)
+      found.push_back({&b, 0, touchPoint, -direction});
     else if (maxDistance > 0)
       btCollisionWorld::objectQuerySingle(&sphere, from, to, b.object.get(), b.shape.get(), b.object->getWorldTransform(),
                                           meshHits, 0);
   });
-  found.insert(found.end(), meshHits.found.begin(), meshHits.found.end());
-  return toHits(found);
+  toHits(found, hits);
+}
+
+std::vector<RaycastHit> PhysicsWorld::sphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                                    LayerMask layerMask, QueryTriggers triggers) {
+  std::vector<RaycastHit> hits;
+  sphereCastAll(hits, origin, radius, direction, maxDistance, layerMask, triggers);
+  return hits;
 }
 
 std::optional<RaycastHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
                                                    LayerMask layerMask, QueryTriggers triggers) {
-  auto all = sphereCastAll(origin, radius, direction, maxDistance, layerMask, triggers);
-  if (all.empty()) return std::nullopt;
-  return all.front();
+  std::vector<RaycastHit>& hits = impl_->single;
+  sphereCastAll(hits, origin, radius, direction, maxDistance, layerMask, triggers);
+  if (hits.empty()) return std::nullopt;
+  return hits.front();
 }
 
-std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, LayerMask layerMask,
-                                                   QueryTriggers triggers) {
-  if (!finite(center) || !(radius >= 0) || !std::isfinite(radius)) return {};
+void PhysicsWorld::overlapSphere(std::vector<Collider*>& out, Vec3 center, float radius, LayerMask layerMask,
+                                 QueryTriggers triggers) {
+  out.clear();
+  if (!finite(center) || !(radius >= 0) || !std::isfinite(radius)) return;
   sync(false);
   QueryFilter filter{layerMask, triggers};
   radius = std::max(radius, kMinDimension);
@@ -592,13 +636,14 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, La
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
-  std::vector<const Body*> found;
+  std::vector<Found>& found = impl_->found;
+  found.clear();
   Vec3 r3{radius, radius, radius};
   broadphaseBox(impl_->broadphase, center - r3, center + r3, [&](const Body& b) {
     if (!filter.accepts(*b.collider)) return;
     if (b.isPrimitive) {
       Vec3 touch;
-      if (overlapPrimitive(b.prim, center, radius, touch)) found.push_back(&b);
+      if (overlapPrimitive(b.prim, center, radius, touch)) found.push_back({&b, 0, {}, {}});
       return;
     }
     bool touching = false;
@@ -606,11 +651,16 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, La
         &probe, [&](const Collider& c) { return &c == b.collider; },
         [&](const Body&, float dist, Vec3, Vec3) { touching = touching || dist <= 0; });
     impl_->world.contactPairTest(&probe, b.object.get(), cb);
-    if (touching) found.push_back(&b);
+    if (touching) found.push_back({&b, 0, {}, {}});
   });
-  std::sort(found.begin(), found.end(), [](const Body* a, const Body* b) { return a->serial < b->serial; });
+  std::sort(found.begin(), found.end(), nearer);  // all at 0: registration order
+  for (const Found& f : found) out.push_back(f.body->collider);
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, LayerMask layerMask,
+                                                   QueryTriggers triggers) {
   std::vector<Collider*> out;
-  for (const Body* b : found) out.push_back(b->collider);
+  overlapSphere(out, center, radius, layerMask, triggers);
   return out;
 }
 

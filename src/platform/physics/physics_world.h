@@ -6,7 +6,8 @@
 //   PhysicsWorld& physics = engine.system<PhysicsWorld>();
 //   for (const RaycastHit& h : physics.raycastAll(eye, dir, 50, mask)) ...
 //
-// Queries first bring the colliders up to date with their objects' poses.
+// Queries see every move of a collider's object (parents included) at once:
+// colliders whose transform changed are read again before the next query.
 // Casts report one hit per collider (its nearest), nearest first; a ray that
 // starts inside a collider does not hit it, a sphere cast that starts inside
 // one reports it at distance 0 (point on that collider, normal against the
@@ -94,6 +95,16 @@ class PhysicsWorld : public EngineSystem {
   [[nodiscard]] std::vector<Collider*> overlapSphere(Vec3 center, float radius, LayerMask layerMask = kAllLayers,
                                                      QueryTriggers triggers = QueryTriggers::Ignore);
 
+  // The same queries into a buffer of the caller's (cleared first), so that
+  // casts made every frame reuse their memory instead of allocating.
+  void raycastAll(std::vector<RaycastHit>& hits, Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
+                  LayerMask layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
+  void sphereCastAll(std::vector<RaycastHit>& hits, Vec3 origin, float radius, Vec3 direction,
+                     float maxDistance = kInfinity, LayerMask layerMask = kAllLayers,
+                     QueryTriggers triggers = QueryTriggers::Ignore);
+  void overlapSphere(std::vector<Collider*>& out, Vec3 center, float radius, LayerMask layerMask = kAllLayers,
+                     QueryTriggers triggers = QueryTriggers::Ignore);
+
   // ---- contact filter ------------------------------------------------------
   /// Switches contacts between `a` and `b` off (or on again). It affects
   /// capsule movers and trigger events, not casts, and lasts while both exist.
@@ -101,7 +112,10 @@ class PhysicsWorld : public EngineSystem {
   bool isIgnored(const Collider& a, const Collider& b) const;
 
   // ---- state ---------------------------------------------------------------
-  /// Reads every collider's pose and shape again now.
+  /// Reads every collider's pose and shape (its fields) again now. Fields
+  /// are read once per frame, and at every query in the frame the collider
+  /// entered the world; call this after changing one of an older collider
+  /// within a frame.
   void syncTransforms();
   /// The colliders in the world (enabled on active objects), in registration order.
   const std::vector<Collider*>& colliders() const { return colliders_; }

@@ -171,6 +171,64 @@ TEST(CastShapes, FieldChangesAfterCreationAreSeen) {
   EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, 100, layerBit(0)));
 }
 
+// Colliders of earlier frames: every move counts at once (static ones too),
+// a field change from the next frame on or after syncTransforms().
+TEST(CastShapes, OlderCollidersFollowMovesAtOnceAndFieldsOncePerFrame) {
+  Engine e;
+  auto& world = e.system<PhysicsWorld>();
+  auto& ball = addSphere(e, "Ball", {0, 0, 10}, 0.5f);
+  auto& wall = addBox(e, "Wall", {3, 0, 10}, {1, 4, 4});
+  wall.isStatic = true;
+  SceneObject& holder = e.createObject("Holder");
+  auto& held = addSphere(e, "Held", {-3, 0, 10}, 0.5f, &holder.transform());
+  e.step();
+  auto distanceAlong = [&](float x) {
+    auto h = world.raycast({x, 0, 0}, {0, 0, 1}, 100);
+    return h ? h->distance : -1.0f;
+  };
+  EXPECT_NEAR(distanceAlong(0), 9.5f, 1e-3f);
+  ball.transform().setPosition({0, 0, 20});
+  wall.transform().setPosition({3, 0, 30});
+  holder.transform().setPosition({0, 0, 40});  // the parent of Held
+  EXPECT_NEAR(distanceAlong(0), 19.5f, 1e-3f);
+  EXPECT_NEAR(distanceAlong(3), 28.0f, 1e-3f);
+  EXPECT_NEAR(distanceAlong(-3), 49.5f, 1e-3f);
+  (void)held;
+
+  ball.radius = 2;
+  EXPECT_NEAR(distanceAlong(0), 19.5f, 1e-3f);  // read at the next frame
+  world.syncTransforms();
+  EXPECT_NEAR(distanceAlong(0), 18.0f, 1e-3f);
+  ball.radius = 1;
+  e.step();
+  EXPECT_NEAR(distanceAlong(0), 19.0f, 1e-3f);
+  ball.center = {0, 0, -1};
+  ball.transform().setPosition({0, 0, 20});  // no move: the pose is as it was
+  e.step();
+  EXPECT_NEAR(distanceAlong(0), 18.0f, 1e-3f);
+}
+
+TEST(CastShapes, BufferCastsFindWhatTheReturningCastsFind) {
+  Engine e;
+  auto& world = e.system<PhysicsWorld>();
+  for (int i = 0; i < 6; ++i) addSphere(e, "S" + std::to_string(i), {float(i % 2), 0, 3.0f * float(i + 1)}, 0.75f);
+  addBox(e, "Box", {0, 0, 8}, {4, 4, 0.2f});
+  std::vector<RaycastHit> hits = {RaycastHit{}};  // left over from an earlier use
+  std::vector<Collider*> inside;
+  for (Vec3 from : {Vec3{0, 0, 0}, Vec3{0.5f, 0, 30}, Vec3{0, 0, 8}}) {
+    Vec3 dir = Vec3{0, 0, 10} - from;
+    world.raycastAll(hits, from, dir, 40);
+    EXPECT_EQ(names(hits), names(world.raycastAll(from, dir, 40)));
+    world.sphereCastAll(hits, from, 0.4f, dir, 40);
+    EXPECT_EQ(names(hits), names(world.sphereCastAll(from, 0.4f, dir, 40)));
+    EXPECT_FALSE(hits.empty());
+    world.overlapSphere(inside, from, 2);
+    EXPECT_EQ(inside, world.overlapSphere(from, 2));
+  }
+  world.raycastAll(hits, {0, 0, 0}, {0, 0, 0}, 40);
+  EXPECT_TRUE(hits.empty());
+}
+
 TEST(CastShapes, CapsuleAxesAndStaticMesh) {
   Engine e;
   auto& world = e.system<PhysicsWorld>();
