@@ -82,6 +82,10 @@ void Transform::unlink() {
   changed();
 }
 
+Transform::~Transform() {
+  for (std::size_t i = 0; i < watchers_.size(); ++i) watchers_[i]->transformGone(*this);
+}
+
 void Transform::watch(TransformWatcher& w) { watchers_.push_back(&w); }
 
 void Transform::unwatch(TransformWatcher& w) {

@@ -32,10 +32,13 @@ inline constexpr double kNever = std::numeric_limits<double>::infinity();
 /// local values, an ancestor's, or its parent). Called once per change of a
 /// pose that was read since the last call: a watcher that wants to hear of
 /// the next change reads the pose (position(), rotation(), ...) in between.
+/// Neither call may watch or unwatch.
 class TransformWatcher {
  public:
   virtual ~TransformWatcher() = default;
   virtual void transformChanged(Transform& t) = 0;
+  /// The transform is being destroyed (its object goes); it forgets the watcher.
+  virtual void transformGone(Transform& /*t*/) {}
 };
 
 /// Position, rotation and scale of one scene object, relative to its parent.
@@ -44,6 +47,7 @@ class TransformWatcher {
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(owner) {}
+  ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -103,7 +107,7 @@ class Transform {
   void lookAt(Vec3 worldTarget, Vec3 up = Vec3::up());
 
   /// Starts or stops telling `w` of changes (see TransformWatcher). A watcher
-  /// must stop before it or the transform goes.
+  /// that goes first must stop.
   void watch(TransformWatcher& w);
   void unwatch(TransformWatcher& w);
 

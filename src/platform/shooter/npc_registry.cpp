@@ -1,7 +1,6 @@
 #include "platform/shooter/npc_registry.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "platform/engine/engine.h"
 #include "platform/shooter/player_walker.h"
@@ -10,11 +9,14 @@
 namespace vantor {
 
 void NPCRegistry::Register(NPCAgent& agent) {
-  if (!contains(agent)) Npcs.emplace_back(&agent);
+  if (!contains(agent)) {
+    Npcs.emplace_back(&agent);
+    gridStale_ = true;
+  }
 }
 
 void NPCRegistry::Unregister(NPCAgent& agent) {
-  std::erase_if(Npcs, [&](const Ref<NPCAgent>& r) { return r.get() == &agent || !r; });
+  if (std::erase_if(Npcs, [&](const Ref<NPCAgent>& r) { return r.get() == &agent || !r; })) gridStale_ = true;
 }
 
 std::size_t NPCRegistry::count() const {
@@ -26,17 +28,14 @@ bool NPCRegistry::contains(const NPCAgent& agent) const {
 }
 
 void NPCRegistry::FindClosestTarget(SceneObject& npc, NPCAgent& agent, Vec3 position, float searchDistance, int faction) {
-  NPCAgent* nearest = nullptr;
-  float nearestDistance = std::numeric_limits<float>::infinity();
-  for (const Ref<NPCAgent>& r : Npcs) {
-    NPCAgent* other = r.get();
-    if (!other || other == &agent || &other->object() == &npc) continue;
-    float d = distance(position, other->transform().position());
-    if (d < searchDistance && factionsHostile(faction, other->factionNum) && d < nearestDistance) {
-      nearest = other;
-      nearestDistance = d;
-    }
+  // The nearest hostile agent within range; of equally near ones the first listed.
+  if (gridStale_ || grid_.size() != Npcs.size()) {
+    grid_.rebuild(Npcs);
+    gridStale_ = false;
   }
+  auto [nearest, nearestDistance] = grid_.nearest(position, searchDistance, [&](const NPCAgent& other) {
+    return &other != &agent && &other.object() != &npc && factionsHostile(faction, other.factionNum);
+  });
 
   if (SceneObject* player = agent.playerObj.get()) {
     float limit = searchDistance;

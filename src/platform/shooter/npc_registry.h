@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/shooter/npc_agent.h"
+#include "platform/shooter/npc_grid.h"
 
 namespace vantor {
 
@@ -16,7 +17,8 @@ class NPCRegistry : public Component {
  public:
   static constexpr const char* kObjectName = "NPC Manager";
 
-  /// Live agents, in the order they entered.
+  /// Live agents, in the order they entered. Change it through Register
+  /// and Unregister (the search keeps an index of where they stand).
   std::vector<Ref<NPCAgent>> Npcs;
 
   /// Adds `agent` (once).
@@ -40,6 +42,10 @@ class NPCRegistry : public Component {
 
   /// The registry on the active object "NPC Manager", or nullptr.
   static NPCRegistry* find(Engine& engine);
+
+ private:
+  NPCGrid grid_;
+  bool gridStale_ = true;
 };
 
 }  // namespace vantor

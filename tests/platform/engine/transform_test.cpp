@@ -88,8 +88,9 @@ TEST_F(Chain, KeepingTheWorldPoseAcrossParentsKeepsScaleToo) {
 
 // Counts the changes it hears of, and reads the pose when asked to.
 struct Watcher : TransformWatcher {
-  int heard = 0;
+  int heard = 0, gone = 0;
   void transformChanged(Transform&) override { ++heard; }
+  void transformGone(Transform&) override { ++gone; }
 };
 
 TEST_F(Chain, WatchersHearOfEachChangeOnceUntilThePoseIsReadAgain) {
@@ -115,6 +116,13 @@ TEST_F(Chain, WatchersHearOfEachChangeOnceUntilThePoseIsReadAgain) {
   c.unwatch(w);
   c.setLocalPosition({});
   EXPECT_EQ(w.heard, 3);
+  // A watched transform that goes with its object says so.
+  Watcher last;
+  c.watch(last);
+  e.destroy(other.object());  // c's parent now
+  e.step();
+  EXPECT_EQ(last.gone, 1);
+  EXPECT_EQ(w.gone, 0);
 }
 
 TEST(TransformCopies, CopiedUnderATurnedParentAtAWorldPose) {

@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <iterator>
+#include <limits>
+
 #include "platform/shooter/shooter_fixture.h"
 
 using namespace vantor;
@@ -100,6 +104,67 @@ TEST_F(ClosestTarget, PlayerAgainstNpcCandidates) {
   friendly.agent->playerObj = &player;
   registry->FindClosestTarget(*friendly.object, *friendly.agent, {0, 0, 9}, 30, 1);
   EXPECT_EQ(friendly.agent->target.get(), guard.object);
+}
+
+// The search keeps an index of where the agents stand; whatever moves, dies
+// or leaves, it picks what a scan of the list in order picks: the nearest
+// hostile within range, and of equally near ones the first listed.
+TEST_F(ClosestTarget, PicksWhatAScanOfTheListPicksWhateverMovesDiesOrLeaves) {
+  Random random(7);
+  SceneObject& squad = e.createObject("Squad");  // half of them move with it
+  std::vector<TestAgent*> agents;
+  auto add = [&](int i) {
+    SceneObject& o = e.createObject("N" + std::to_string(i), i % 2 ? &squad.transform() : nullptr);
+    // Whole-unit spots, so that equal distances (ties) happen often.
+    o.transform().setPosition({float(random.range(-30, 30)), 0, float(random.range(-30, 30))});
+    auto& a = o.addComponent<TestAgent>();
+    a.factionNum = random.range(1, 4);
+    registry->Register(a);
+    agents.push_back(&a);
+  };
+  for (int i = 0; i < 200; ++i) add(i);
+  auto scan = [&](NPCAgent& self, Vec3 at, float range) -> NPCAgent* {
+    NPCAgent* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (const Ref<NPCAgent>& r : registry->Npcs) {
+      NPCAgent* o = r.get();
+      if (!o || o == &self) continue;
+      float d = distance(at, o->transform().position());
+      if (d < range && factionsHostile(self.factionNum, o->factionNum) && d < bestDistance) best = o, bestDistance = d;
+    }
+    return best;
+  };
+  const float ranges[] = {0, 1, 3, 4, 7.5f, 30, 200, std::numeric_limits<float>::infinity(), std::nanf("")};
+  int searches = 0, found = 0;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    for (int k = 0; k < 40; ++k) {
+      TestAgent* self = agents[std::size_t(random.range(0, int(agents.size())))];
+      if (!registry->contains(*self)) continue;
+      Vec3 at = k % 3 ? self->transform().position() : Vec3{random.range(-40.0f, 40.0f), 0, random.range(-40.0f, 40.0f)};
+      float range = ranges[std::size_t(k) % std::size(ranges)];
+      NPCAgent* expected = scan(*self, at, range);
+      self->TargetAIComponent.reset();
+      registry->FindClosestTarget(self->object(), *self, at, range, self->factionNum);
+      ASSERT_EQ(self->TargetAIComponent.get(), expected) << "search " << k << " range " << range;
+      ++searches;
+      found += expected != nullptr;
+    }
+    // Between rounds: moves, a squad move, deaths, leavers and newcomers.
+    for (int m = 0; m < 30; ++m) {
+      TestAgent* a = agents[std::size_t(random.range(0, int(agents.size())))];
+      if (registry->contains(*a))
+        a->transform().setPosition({float(random.range(-30, 30)), 0, float(random.range(-30, 30))});
+    }
+    squad.transform().setPosition({float(random.range(-5, 5)), 0, float(random.range(-5, 5))});
+    if (round == 3) agents[1]->transform().setPosition({std::nanf(""), 0, 0});
+    if (round % 2 == 0) e.destroy(agents[std::size_t(4 + round)]->object());
+    if (round % 3 == 0) e.destroy(*agents[std::size_t(40 + round)]);  // the agent alone: its object stays
+    if (round % 4 == 1) registry->Unregister(*agents[std::size_t(80 + round)]);
+    if (round % 2 == 1) add(1000 + round);
+    e.step();
+  }
+  EXPECT_GT(found, searches / 2);
 }
 
 using MoveOrder = ShooterTest;
