@@ -243,6 +243,30 @@ TEST_F(Behaviour, AnNpcDestroyedWhileItsRoutinesWaitIsSimplyGone) {
   EXPECT_EQ(registry->count(), 0u);
 }
 
+TEST_F(Behaviour, AnAllyThePlayerHurtsTurnsOnThePlayerUnlessItIgnoresFriendlyFire) {
+  world({0, 0, 0});
+  AI& hurt = makeNpc("Hurt", {-3, 0, 6}, 1, {}, 180);
+  AI& loyal = makeNpc("Loyal", {3, 0, 6}, 1, [](AI& a) { a.ignoreFriendlyFire = true; }, 180);
+  run(1.2);
+  DamageHit hit;
+  hit.damage = 40;
+  hit.attacker = player.object;
+  hit.fromPlayer = true;
+  for (AI* a : {&hurt, &loyal}) {
+    a->CharacterDamageComponent->ApplyDamage(hit);  // 60 left: not yet below 0.65
+    EXPECT_FALSE(a->playerAttacked);
+    EXPECT_FLOAT_EQ(a->attackedTime, e.time());
+    a->CharacterDamageComponent->ApplyDamage(hit);  // retaliation comes before this damage
+  }
+  EXPECT_TRUE(hurt.playerAttacked);
+  EXPECT_TRUE(hurt.damaged);
+  EXPECT_EQ(hurt.target.get(), player.object);
+  EXPECT_FALSE(loyal.playerAttacked);
+  EXPECT_TRUE(runUntil([&] { return hurt.NPCAttackComponent->shotsFired > 0; }, 4));
+  EXPECT_LT(player.body->hitPoints, 100);
+  EXPECT_EQ(loyal.NPCAttackComponent->shotsFired, 0);
+}
+
 TEST_F(Behaviour, AFollowerRunsFarWalksNearAndStopsClose) {
   world({0, 0, 0});
   AI& ally = makeNpc("Ally", {0, 0, 2}, 1, [](AI& a) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/anim/pose.h"
 #include "platform/physics/collider.h"
 
 namespace vantor {
@@ -40,6 +41,29 @@ Vec3 colourFor(const Collider& c) {
   return {part(0), part(8), part(16)};
 }
 
+// A character's stance on its collider proxies: crouched ones squat, dead
+// ones lie on the ground, and the colour tells walking, running and shooting.
+void applyStance(TriangleSoup& soup, Vec3& colour, Pose& pose) {
+  const Stance stance = pose.stance();
+  const Transform& root = pose.transform();
+  const Vec3 feet = root.position();
+  switch (stance) {
+    case Stance::Crouched:
+      for (Vec3& v : soup.vertices) v.y = feet.y + (v.y - feet.y) * 0.6f;
+      break;
+    case Stance::Dead: {
+      Quat fall = Quat::angleAxis(90, root.right());
+      for (Vec3& v : soup.vertices) v = feet + fall * (v - feet) + Vec3{0, 0.3f, 0};
+      colour = colour * 0.35f;
+      break;
+    }
+    case Stance::Walking: colour = lerp(colour, {0.3f, 0.8f, 0.3f}, 0.35f); break;
+    case Stance::Running: colour = lerp(colour, {1.0f, 0.6f, 0.1f}, 0.5f); break;
+    case Stance::Shooting: colour = lerp(colour, {1.0f, 0.15f, 0.1f}, 0.6f); break;
+    case Stance::Standing: break;
+  }
+}
+
 }  // namespace
 
 std::vector<SceneVertex> buildSceneMesh(const Engine& engine) {
@@ -51,6 +75,7 @@ std::vector<SceneVertex> buildSceneMesh(const Engine& engine) {
     soup.indices.clear();
     c->appendTriangles(soup);
     Vec3 col = colourFor(*c);
+    if (Pose* pose = c->object().getComponentInParent<Pose>()) applyStance(soup, col, *pose);
     const auto count = static_cast<int>(soup.vertices.size());
     for (std::size_t i = 0; i + 2 < soup.indices.size(); i += 3) {
       int ia = soup.indices[i], ib = soup.indices[i + 1], ic = soup.indices[i + 2];
