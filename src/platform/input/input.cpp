@@ -39,13 +39,75 @@ void Input::run() {
   deltas_.swap(pendingDeltas_);
   pendingDeltas_.clear();
   mousePosition_ = pendingMouse_;
-  touches_ = pendingTouches_;
-  // A touch that began or ended is reported once; afterwards it is held still.
-  std::erase_if(pendingTouches_, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
-  for (Touch& t : pendingTouches_) {
-    t.phase = Touch::Phase::Stationary;
-    t.delta = {};
+  pointers_.clear();
+  for (auto& [id, p] : pendingPointers_) pointers_.push_back(p.state);
+  events_.swap(pendingEvents_);
+  pendingEvents_.clear();
+  // A pointer that went up is reported once; the others start the next frame still.
+  std::erase_if(pendingPointers_, [](const auto& p) { return !p.second.isDown; });
+  for (auto& [id, p] : pendingPointers_) {
+    p.state.down = p.state.up = false;
+    p.state.held = true;
+    p.state.delta = {};
   }
+}
+
+const Pointer* Input::pointer(int id) const {
+  for (const Pointer& p : pointers_)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+bool Input::isPointerDown(int id) const {
+  auto it = pendingPointers_.find(id);
+  return it != pendingPointers_.end() && it->second.isDown;
+}
+
+int Input::freeFingerId() const {
+  int id = 1;
+  for (auto& [used, p] : pendingPointers_)
+    if (used == id) ++id;
+    else if (used > id) break;
+  return id;
+}
+
+void Input::pointerDown(int id, Vec2 at) {
+  if (isPointerDown(id)) return;
+  // One that lifted since the last frame and lands again keeps its `up`:
+  // the frame sees both, as it sees a key tapped twice.
+  PendingPointer& p = pendingPointers_[id];
+  p.isDown = true;
+  p.state.id = id;
+  p.state.position = p.state.pressPosition = at;
+  p.state.down = p.state.held = true;
+  pendingEvents_.push_back({PointerEvent::Kind::Down, id, at, {}});
+}
+
+void Input::pointerMove(int id, Vec2 at) {
+  if (!isPointerDown(id)) return;
+  Pointer& p = pendingPointers_[id].state;
+  Vec2 step{at.x - p.position.x, at.y - p.position.y};
+  if (step == Vec2{}) return;
+  p.delta = {p.delta.x + step.x, p.delta.y + step.y};
+  p.position = at;
+  pendingEvents_.push_back({PointerEvent::Kind::Move, id, at, step});
+}
+
+void Input::pointerUp(int id, Vec2 at) {
+  if (!isPointerDown(id)) return;
+  PendingPointer& pp = pendingPointers_[id];
+  Pointer& p = pp.state;
+  Vec2 step{at.x - p.position.x, at.y - p.position.y};
+  p.delta = {p.delta.x + step.x, p.delta.y + step.y};
+  p.position = at;
+  p.up = true;
+  p.held = p.down;  // a tap within one frame still counts as held in it
+  pp.isDown = false;
+  pendingEvents_.push_back({PointerEvent::Kind::Up, id, at, step});
+}
+
+void Input::pointerUp(int id) {
+  if (isPointerDown(id)) pointerUp(id, pendingPointers_[id].state.position);
 }
 
 }  // namespace vantor

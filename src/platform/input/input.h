@@ -1,10 +1,14 @@
 #pragma once
 // Touch and keyboard input, as the game sees it: per frame, the keys and
-// pointer buttons that went down in this frame, are held, or went up, and the
+// pointer buttons that went down in this frame, are held, or went up, the
 // named axes "Horizontal", "Vertical", "Mouse X", "Mouse Y" and
-// "Mouse Scroll Wheel". Backends (the scripted one, the desktop one) feed
-// events between frames; the engine's frame step 2 turns them into the
+// "Mouse Scroll Wheel", and the pointers on the screen (the mouse and every
+// finger, each with its own id). Backends (the scripted one, the desktop one)
+// feed events between frames; the engine's frame step 2 turns them into the
 // frame's snapshot, so every component sees the same state all frame long.
+//
+// Screen positions are pixels of the screen (Input::screenSize(), 1280 x 720
+// unless a backend sets it), origin bottom left.
 
 #include <array>
 #include <map>
@@ -36,11 +40,27 @@ struct Vec2 {
   constexpr bool operator==(const Vec2&) const = default;
 };
 
-struct Touch {
-  int id = 0;
+/// A pointer on the screen: the mouse with its left button down (id 0), or a
+/// finger (ids from 1: the lowest free one when it lands, kept until it lifts).
+struct Pointer {
+  static constexpr int kMouse = 0;
+  int id = kMouse;
+  Vec2 position;       // where it is now
+  Vec2 delta;          // how far it moved in this frame
+  Vec2 pressPosition;  // where it went down
+  bool down = false;   // went down in this frame
+  bool held = false;   // is down; or went down and up within this frame (as a tapped key)
+  bool up = false;     // went up in this frame: listed this once more, gone the next
+  bool isMouse() const { return id == kMouse; }
+};
+
+/// One thing a pointer did, in the order it happened between two frames.
+struct PointerEvent {
+  enum class Kind { Down, Move, Up };
+  Kind kind = Kind::Down;
+  int pointer = Pointer::kMouse;
   Vec2 position;
-  Vec2 delta;
-  enum class Phase { Began, Moved, Stationary, Ended } phase = Phase::Began;
+  Vec2 delta;  // the movement since this pointer's previous event
 };
 
 class Input : public EngineSystem {
@@ -60,8 +80,14 @@ class Input : public EngineSystem {
   /// movement of this frame for "Mouse X"/"Mouse Y"/"Mouse Scroll Wheel"; 0 if unknown.
   float getAxis(std::string_view name) const;
   Vec2 mousePosition() const { return mousePosition_; }
-  const std::vector<Touch>& touches() const { return touches_; }
   bool anyKeyDown() const { return anyDown_; }
+  /// The pointers that are down, went down or went up in this frame, by id.
+  const std::vector<Pointer>& pointers() const { return pointers_; }
+  /// This frame's pointer `id`, or nullptr.
+  const Pointer* pointer(int id) const;
+  /// Every pointer event since the last frame, in order (the UI step plays them).
+  const std::vector<PointerEvent>& pointerEvents() const { return events_; }
+  Vec2 screenSize() const { return screenSize_; }
 
   // ---- backends feed these between frames ----
   void pressKey(int key);
@@ -71,7 +97,20 @@ class Input : public EngineSystem {
   /// Adds movement to this frame's "Mouse X"/"Mouse Y"/"Mouse Scroll Wheel".
   void addAxisDelta(std::string name, float delta);
   void setMousePosition(Vec2 p) { pendingMouse_ = p; }
-  void setTouches(std::vector<Touch> t) { pendingTouches_ = std::move(t); }
+  /// Pointer `id` goes down at `p`; ignored while it is down.
+  void pointerDown(int id, Vec2 p);
+  /// Pointer `id` moves to `p`; ignored unless it is down.
+  void pointerMove(int id, Vec2 p);
+  /// Pointer `id` lifts at `p`; ignored unless it is down.
+  void pointerUp(int id, Vec2 p);
+  /// Lifts pointer `id` where it is.
+  void pointerUp(int id);
+  bool isPointerDown(int id) const;
+  /// The id for a finger that lands now: the lowest from 1 that no finger
+  /// holds or lifted since the last frame.
+  int freeFingerId() const;
+  /// The screen's size in pixels (a window's, or a phone's).
+  void setScreenSize(Vec2 size) { screenSize_ = size; }
   /// A backend polled at the start of every frame, just before the snapshot.
   void addFeeder(std::function<void(Input&)> feeder) { feeders_.push_back(std::move(feeder)); }
 
@@ -87,7 +126,14 @@ class Input : public EngineSystem {
   std::array<bool, Key::Count> pendingHeld_{}, pendingDown_{}, pendingUp_{};
   std::map<std::string, float, std::less<>> axes_, pendingAxes_, deltas_, pendingDeltas_;
   Vec2 mousePosition_, pendingMouse_;
-  std::vector<Touch> touches_, pendingTouches_;
+  struct PendingPointer {
+    Pointer state;        // what the next snapshot reports
+    bool isDown = false;  // down now, between frames
+  };
+  std::map<int, PendingPointer> pendingPointers_;
+  std::vector<Pointer> pointers_;
+  std::vector<PointerEvent> events_, pendingEvents_;
+  Vec2 screenSize_{1280, 720};
   bool anyDown_ = false;
   std::vector<std::function<void(Input&)>> feeders_;
 };

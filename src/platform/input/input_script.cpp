@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "platform/adsdk/ad_simulator.h"
+#include "platform/ui/ui_system.h"
 
 namespace vantor {
 
@@ -33,6 +35,38 @@ std::vector<std::string> words(const std::string& line) {
 bool toDouble(const std::string& s, double& d) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
   return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool toCoordinate(const std::string& s, float& out) {
+  double d = 0;
+  if (!toDouble(s, d) || !std::isfinite(d)) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+bool toFingerNumber(const std::string& s, int& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && out >= 0;
+}
+
+// The point of a pointer line ("X Y" from `first`), if it has one.
+bool pointOf(const std::vector<std::string>& args, std::size_t first, Vec2& p) {
+  return args.size() == first + 2 && toCoordinate(args[first], p.x) && toCoordinate(args[first + 1], p.y);
+}
+
+// "finger N down X Y", "finger N move X Y", "finger N up [X Y]"; "mouse ..." without the N.
+std::string checkPointerLine(const std::string& action, const std::vector<std::string>& a) {
+  const bool finger = action == "finger";
+  const std::string usage = finger ? "expected 'finger NUMBER down|move X Y' or 'finger NUMBER up [X Y]'"
+                                   : "expected 'mouse down|move X Y' or 'mouse up [X Y]'";
+  std::size_t at = finger ? 1 : 0;
+  int number = 0;
+  if (a.size() <= at || (finger && !toFingerNumber(a[0], number))) return usage;
+  const std::string& what = a[at];
+  Vec2 p;
+  if (what == "down" || what == "move") return pointOf(a, at + 1, p) ? "" : usage;
+  if (what == "up") return a.size() == at + 1 || pointOf(a, at + 1, p) ? "" : usage;
+  return usage;
 }
 
 std::string axisName(std::string s) {
@@ -88,6 +122,8 @@ bool InputScript::load(const std::string& text, const std::string& fileName, std
       if (n != 2 || !toDouble(e.args[1], v)) return fail("expected '" + e.action + " NAME VALUE'");
     } else if (e.action == "click") {
       if (n != 1) return fail("expected 'click OBJECT_PATH'");
+    } else if (e.action == "finger" || e.action == "mouse") {
+      if (auto why = checkPointerLine(e.action, e.args); !why.empty()) return fail(why);
     } else if (e.action == "call") {
       if (n != 2 && n != 3) return fail("expected 'call OBJECT_PATH OPERATION [ARGUMENT]'");
     } else if (e.action == "set") {
@@ -124,7 +160,10 @@ bool InputScript::loadFile(const std::filesystem::path& file, std::string& error
   return load(ss.str(), file.string(), error);
 }
 
-InputScript::InputScript(Engine& engine) : engine_(engine) { Input::of(engine); }
+InputScript::InputScript(Engine& engine) : engine_(engine) {
+  Input::of(engine);
+  UiSystem::of(engine);  // so a click of the first frame is played
+}
 
 void InputScript::run() {
   Input& input = Input::of(engine_);
@@ -175,6 +214,70 @@ void InputScript::setField(const Event& e) {
   engine_.log().warning("script line " + std::to_string(e.line) + ": " + problem);
 }
 
+void InputScript::pointerLine(const Event& e) {
+  Input& input = Input::of(engine_);
+  const bool finger = e.action == "finger";
+  const std::size_t at = finger ? 1 : 0;
+  const std::string& what = e.args[at];
+  Vec2 p;
+  const bool hasPoint = pointOf(e.args, at + 1, p);
+  auto warn = [&](const std::string& why) {
+    engine_.log().warning("script line " + std::to_string(e.line) + ": " + why);
+  };
+  if (!finger) {
+    if (hasPoint) input.setMousePosition(p);
+    if (what == "down") {
+      input.pointerDown(Pointer::kMouse, p);
+      input.pressKey(Key::Mouse0);
+    } else if (what == "move") {
+      input.pointerMove(Pointer::kMouse, p);
+    } else {
+      hasPoint ? input.pointerUp(Pointer::kMouse, p) : input.pointerUp(Pointer::kMouse);
+      input.releaseKey(Key::Mouse0);
+    }
+    return;
+  }
+  int number = 0;
+  toFingerNumber(e.args[0], number);
+  auto it = fingers_.find(number);
+  const bool down = it != fingers_.end() && input.isPointerDown(it->second);
+  if (what == "down") {
+    if (down) return warn("finger " + e.args[0] + " is down already");
+    int id = input.freeFingerId();
+    fingers_[number] = id;
+    input.pointerDown(id, p);
+    return;
+  }
+  if (!down) return warn("finger " + e.args[0] + " is not down");
+  if (what == "move") {
+    input.pointerMove(it->second, p);
+  } else {
+    hasPoint ? input.pointerUp(it->second, p) : input.pointerUp(it->second);
+    fingers_.erase(it);
+  }
+}
+
+void InputScript::click(const Event& e) {
+  auto warn = [&](const std::string& why) {
+    engine_.log().warning("script line " + std::to_string(e.line) + ": " + why);
+  };
+  SceneObject* o = engine_.find(e.args[0]);
+  if (!o) return warn("no active object '" + e.args[0] + "' to click");
+  const RectArea* rect = o->getComponent<RectArea>();
+  if (!rect || !rect->enabled()) return warn("'" + e.args[0] + "' has no rectangle to click");
+  UiSystem& ui = UiSystem::of(engine_);
+  const Vec2 centre = ui.canvas().box(*rect).centre();
+  // Nothing runs between this and the UI step, so this is where the tap will land.
+  const UiSystem::Hit hit = ui.hitAt(centre);
+  if (hit.rect != rect && (!hit.taker || hit.taker != UiSystem::widgetFor(*rect)))
+    engine_.log().info("script line " + std::to_string(e.line) + ": the click on '" + e.args[0] + "' lands on " +
+                       (hit.rect ? "'" + hit.rect->object().path() + "'" : std::string("no UI")));
+  Input& input = Input::of(engine_);
+  const int id = input.freeFingerId();
+  input.pointerDown(id, centre);
+  input.pointerUp(id, centre);
+}
+
 void InputScript::apply(const Event& e) {
   Input& input = Input::of(engine_);
   if (e.action == "key") {
@@ -196,8 +299,12 @@ void InputScript::apply(const Event& e) {
     setField(e);
   } else if (e.action == "ad") {
     applyAdLine(e);
+  } else if (e.action == "finger" || e.action == "mouse") {
+    pointerLine(e);
+  } else if (e.action == "click") {
+    click(e);
   } else {
-    const std::string op = e.action == "click" ? "Click" : e.args[1];
+    const std::string& op = e.args[1];
     SceneObject* o = engine_.find(e.args[0]);
     bool done = false;
     if (o) {

@@ -1,6 +1,7 @@
 #pragma once
 // Scripted input for tests and the program's --script: timed lines, read
-// once, played on real time at the start of each frame.
+// once, played on real time at the start of each frame (before the input
+// snapshot, so a line counts in the frame it plays).
 //
 //   # seconds  action
 //   0.5  key tap escape        # down in one frame, up in the next
@@ -8,9 +9,15 @@
 //   1.2  key up w
 //   1.0  axis Horizontal 1     # held until changed
 //   1.5  move Mouse\ X 4       # this frame's movement ("Mouse_X" works too)
-//   2.0  click Canvas/Menu/Play   # the "Click" operation of a component there
-//   2.5  call GameMaster SetLevel 3
+//   2.0  click Canvas/Menu/Play   # a tap at the centre of that object's rectangle
+//   2.5  call GameMaster SetLevel 3   # an operation of a component there, called directly
 //   2.6  set RewardManager RewardType 6   # a component field, the value as in scene files
+//   3.0  finger 1 down 200 300    # finger 1 lands at screen pixel (200, 300)
+//   3.1  finger 1 move 260 300
+//   3.5  finger 1 up              # lifts where it is ("finger 1 up 260 310" moves first)
+//   4.0  mouse down 640 360       # the mouse's left button goes down there
+//   4.1  mouse move 700 360
+//   4.2  mouse up                 # (or "mouse up X Y")
 //   9.0  quit
 //
 // Keys are single characters, numbers, or the names escape (back), space,
@@ -25,8 +32,20 @@
 //   3.5  ad return                # comes back from the page a banner tap opened
 // While an ad holds the game, the other lines act at their times too; the
 // game sees only what is still held (keys, axes) once it runs again.
+//
+// Screen pixels count from the bottom left of the screen (1280 x 720 unless
+// the program was given another size). A `click` is a finger that lands and
+// lifts within one frame at the centre of the object's rectangle, so it goes
+// through the UI step as a player's tap would: a covered, inactive or
+// non-interactable button does nothing (the log says what the tap landed on
+// instead); `call OBJECT Click` clicks a button whatever covers it. Fingers
+// are numbered by the script (any whole number from 0); each gets a pointer
+// of its own in Input while it is down, and lines at the same time play in
+// their order, so a down and an up at one time make a tap within one frame.
+// The mouse is pointer 0 and presses the mouse0 key as well.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,10 +80,13 @@ class InputScript : public EngineSystem {
   void apply(const Event& e);
   void setField(const Event& e);
   void applyAdLine(const Event& e);
+  void pointerLine(const Event& e);
+  void click(const Event& e);
   Engine& engine_;
   std::vector<Event> events_;
   std::size_t next_ = 0;
   std::vector<int> pendingUps_;
+  std::map<int, int> fingers_;  // the script's finger number: its pointer id in Input
 };
 
 /// A key name or code as scripts write it; -1 when unknown.

@@ -18,6 +18,7 @@
 #include "platform/render/input_map.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_layout.h"
+#include "platform/ui/ui_system.h"
 
 namespace vantor {
 
@@ -41,16 +42,19 @@ struct DesktopWindow::Impl {
     auto* ads = engine.findSystem<AdSimulator>();
     return ads && ads->fullScreenAd() ? ads : nullptr;
   }
-  void pointerDown(float x, float y);
-  void pointerUp(float x, float y);
-  void pointerMoved(float x, float y);
-  void finger(const SDL_TouchFingerEvent& f, Touch::Phase phase);
-  void windowToUi(float wx, float wy, float& ux, float& uy) const {
+  // A press, move or release of the mouse's left button (kMouseSource) or of an SDL finger.
+  void press(SDL_FingerID source, Vec2 at);
+  void moved(SDL_FingerID source, Vec2 at);
+  void lift(SDL_FingerID source, Vec2 at);
+  Vec2 windowSize() const {
     int w = 1, h = 1;
     SDL_GetWindowSize(window, &w, &h);
-    ux = wx / static_cast<float>(w > 0 ? w : 1) * kUiWidth;
-    uy = (1.0f - wy / static_cast<float>(h > 0 ? h : 1)) * kUiHeight;
+    return {static_cast<float>(w > 0 ? w : 1), static_cast<float>(h > 0 ? h : 1)};
   }
+  /// The screen point of a window point (origin top left, as the window reports it).
+  Vec2 toScreen(float wx, float wy) const { return {wx, windowSize().y - wy}; }
+
+  static constexpr SDL_FingerID kMouseSource = -1;
 
   Engine& engine;
   bool videoInit = false, audioInit = false;
@@ -63,12 +67,8 @@ struct DesktopWindow::Impl {
   int width = 0, height = 0;
 
   MoveKeys moveKeys;
-  Ref<Button> pressedButton;
-  Ref<Slider> dragging;
-  bool pressedAdClose = false;
-  std::map<SDL_FingerID, Touch> fingers;
-  int nextFingerId = 0;
-  bool touchesChanged = false;
+  std::map<SDL_FingerID, int> fingers;     // fingers the game sees: their pointer ids in Input
+  std::map<SDL_FingerID, bool> adPresses;  // presses on the full-screen ad: on its close button?
 };
 
 bool DesktopWindow::Impl::openWindow(const WindowSettings& s, bool es, std::string& error) {
@@ -130,6 +130,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(Engine& engine, const WindowS
   }
   SDL_GL_SetSwapInterval(1);
   SDL_GL_GetDrawableSize(impl->window, &impl->width, &impl->height);
+  // The window is the screen: presses on it go through the UI step.
+  Input::of(engine).setScreenSize(impl->windowSize());
+  UiSystem::of(engine);
 
   if (s.audio) {
     std::string audioError;
@@ -151,65 +154,46 @@ int DesktopWindow::pixelWidth() const { return impl_->width; }
 int DesktopWindow::pixelHeight() const { return impl_->height; }
 bool DesktopWindow::hasAudio() const { return impl_->audio != nullptr; }
 bool DesktopWindow::openUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
-void DesktopWindow::toUi(float wx, float wy, float& ux, float& uy) const { impl_->windowToUi(wx, wy, ux, uy); }
+Vec2 DesktopWindow::toScreen(float wx, float wy) const { return impl_->toScreen(wx, wy); }
 
-void DesktopWindow::Impl::pointerDown(float x, float y) {
+void DesktopWindow::Impl::press(SDL_FingerID source, Vec2 at) {
+  Input& input = Input::of(engine);
   if (adUp()) {
-    // The ad covers the game: only its close button takes the press.
-    pressedAdClose = fullScreenAdCloseBox().contains(x, y);
+    // The ad covers the game, as an ad's own screen does on a phone: the game sees nothing of this press.
+    adPresses[source] = fullScreenAdCloseBox(UiSystem::of(engine).canvas()).contains(at);
     return;
   }
-  if (Slider* s = sliderAt(engine, x, y)) {
-    dragging = s;
-    s->SetValue(sliderValueAt(*s, x));
+  if (source == kMouseSource) {
+    input.pointerDown(Pointer::kMouse, at);
     return;
   }
-  pressedButton = buttonAt(engine, x, y);
+  int id = input.freeFingerId();
+  fingers[source] = id;
+  input.pointerDown(id, at);
 }
 
-void DesktopWindow::Impl::pointerUp(float x, float y) {
-  // A click is a press and a release on the same button.
-  if (pressedAdClose) {
-    pressedAdClose = false;
-    auto* ads = engine.findSystem<AdSimulator>();
-    if (ads && ads->fullScreenAd() && fullScreenAdCloseBox().contains(x, y)) ads->closeFullScreenAd();
+void DesktopWindow::Impl::moved(SDL_FingerID source, Vec2 at) {
+  Input& input = Input::of(engine);
+  if (source == kMouseSource) input.pointerMove(Pointer::kMouse, at);
+  else if (auto it = fingers.find(source); it != fingers.end()) input.pointerMove(it->second, at);
+}
+
+void DesktopWindow::Impl::lift(SDL_FingerID source, Vec2 at) {
+  if (auto it = adPresses.find(source); it != adPresses.end()) {
+    // A click on the close button is a press and a release on it.
+    bool onClose = it->second;
+    adPresses.erase(it);
+    AdSimulator* ads = adUp();
+    if (onClose && ads && fullScreenAdCloseBox(UiSystem::of(engine).canvas()).contains(at)) ads->closeFullScreenAd();
+    return;
   }
-  Button* pressed = pressedButton.get();
-  pressedButton = nullptr;
-  dragging = nullptr;
-  if (pressed && buttonAt(engine, x, y) == pressed) pressed->Click();
-}
-
-void DesktopWindow::Impl::pointerMoved(float x, float) {
-  if (Slider* s = dragging.get(); s && s->interactable) s->SetValue(sliderValueAt(*s, x));
-}
-
-void DesktopWindow::Impl::finger(const SDL_TouchFingerEvent& f, Touch::Phase phase) {
-  float x = f.x * kUiWidth, y = (1.0f - f.y) * kUiHeight;
-  auto it = fingers.find(f.fingerId);
-  if (it == fingers.end()) {
-    // A finger the game never saw go down (it pressed on an ad) only ends that press.
-    if (phase == Touch::Phase::Ended) pointerUp(x, y);
-    if (phase != Touch::Phase::Began) return;
-    if (adUp()) {
-      pointerDown(x, y);
-      return;
-    }
-    it = fingers.emplace(f.fingerId, Touch{nextFingerId++, {x, y}, {}, Touch::Phase::Began}).first;
-    pointerDown(x, y);
-  } else {
-    Touch& t = it->second;
-    t.delta = {t.delta.x + f.dx * kUiWidth, t.delta.y - f.dy * kUiHeight};
-    t.position = {x, y};
-    if (phase == Touch::Phase::Ended) {
-      t.phase = phase;
-      pointerUp(x, y);
-    } else if (t.phase != Touch::Phase::Began) {
-      t.phase = Touch::Phase::Moved;
-      pointerMoved(x, y);
-    }
+  Input& input = Input::of(engine);
+  if (source == kMouseSource) {
+    input.pointerUp(Pointer::kMouse, at);
+  } else if (auto it = fingers.find(source); it != fingers.end()) {
+    input.pointerUp(it->second, at);
+    fingers.erase(it);
   }
-  touchesChanged = true;
 }
 
 void DesktopWindow::Impl::handle(const SDL_Event& ev) {
@@ -237,25 +221,25 @@ void DesktopWindow::Impl::handle(const SDL_Event& ev) {
       break;
     }
     case SDL_MOUSEMOTION: {
-      float x = 0, y = 0;
-      windowToUi(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), x, y);
-      input.setMousePosition({x, y});
+      if (ev.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger, already counted as one
+      Vec2 at = toScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+      input.setMousePosition(at);
       if (!adUp()) {
         input.addAxisDelta("Mouse X", static_cast<float>(ev.motion.xrel) * kMouseAxisPerPixel);
         input.addAxisDelta("Mouse Y", -static_cast<float>(ev.motion.yrel) * kMouseAxisPerPixel);
       }
-      pointerMoved(x, y);
+      moved(kMouseSource, at);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+      if (ev.button.which == SDL_TOUCH_MOUSEID) break;
       bool down = ev.type == SDL_MOUSEBUTTONDOWN;
-      float x = 0, y = 0;
-      windowToUi(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), x, y);
-      input.setMousePosition({x, y});
+      Vec2 at = toScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+      input.setMousePosition(at);
       if (int code = gameMouseKey(ev.button.button); code >= 0 && !(down && adUp()))
         down ? input.pressKey(code) : input.releaseKey(code);
-      if (ev.button.button == SDL_BUTTON_LEFT) down ? pointerDown(x, y) : pointerUp(x, y);
+      if (ev.button.button == SDL_BUTTON_LEFT) down ? press(kMouseSource, at) : lift(kMouseSource, at);
       break;
     }
     case SDL_MOUSEWHEEL: {
@@ -265,29 +249,25 @@ void DesktopWindow::Impl::handle(const SDL_Event& ev) {
       input.addAxisDelta("Mouse Scroll Wheel", notches * kScrollAxisPerNotch);
       break;
     }
-    case SDL_FINGERDOWN: finger(ev.tfinger, Touch::Phase::Began); break;
-    case SDL_FINGERMOTION: finger(ev.tfinger, Touch::Phase::Moved); break;
-    case SDL_FINGERUP: finger(ev.tfinger, Touch::Phase::Ended); break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      Vec2 size = windowSize();
+      Vec2 at{ev.tfinger.x * size.x, (1.0f - ev.tfinger.y) * size.y};
+      if (ev.type == SDL_FINGERDOWN) press(ev.tfinger.fingerId, at);
+      else if (ev.type == SDL_FINGERMOTION) moved(ev.tfinger.fingerId, at);
+      else lift(ev.tfinger.fingerId, at);
+      break;
+    }
     default: break;
   }
 }
 
 bool DesktopWindow::pollEvents() {
   Impl& m = *impl_;
+  Input::of(m.engine).setScreenSize(m.windowSize());
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) m.handle(ev);
-  if (m.touchesChanged) {
-    std::vector<Touch> list;
-    for (auto& [id, t] : m.fingers) list.push_back(t);
-    Input::of(m.engine).setTouches(std::move(list));
-    // Input reports a beginning or an end once; it holds the rest still itself.
-    std::erase_if(m.fingers, [](const auto& f) { return f.second.phase == Touch::Phase::Ended; });
-    for (auto& [id, t] : m.fingers) {
-      t.phase = Touch::Phase::Stationary;
-      t.delta = {};
-    }
-    m.touchesChanged = false;
-  }
   return !m.closed;
 }
 
@@ -302,8 +282,10 @@ void DesktopWindow::render() {
   m.renderer->drawScene(mesh, viewProjection(camera, aspect));
   UiBatch batch(*m.font);
   addSceneUi(m.engine, batch);
-  if (auto* ads = m.engine.findSystem<AdSimulator>()) addAdOverlays(*ads, m.engine.unscaledTimeExact(), batch);
-  m.renderer->drawUi(batch.vertices());
+  const Canvas canvas = UiSystem::of(m.engine).canvas();
+  if (auto* ads = m.engine.findSystem<AdSimulator>()) addAdOverlays(*ads, m.engine.unscaledTimeExact(), canvas, batch);
+  const Vec2 screen = Input::of(m.engine).screenSize();
+  m.renderer->drawUi(batch.vertices(), screen.x, screen.y);
 }
 
 bool DesktopWindow::saveScreenshot(const std::filesystem::path& file, std::string& error) const {

@@ -1,18 +1,23 @@
 #pragma once
 // The desktop front-end of one engine: a window with a GL context, the
-// keyboard, mouse and touch fed into Input, pointer presses on buttons,
-// sliders and the ad overlay, drawing after each frame, and the sound card.
+// keyboard, mouse and touch fed into Input, drawing after each frame, and the
+// sound card. What presses do to the UI is the UI step's work (ui_system.h);
+// the window only reports them, as a phone's screen does. The full-screen ad
+// overlay stands for the ad's own screen and takes presses itself.
 //
 //   auto window = DesktopWindow::open(engine, {}, error);   // nullptr: run headless
 //   while (window->pollEvents()) { engine.step(dt); window->render(); window->present(); }
 //
-// Pointer positions reach Input in the UI's reference pixels (ui_layout.h).
+// The window is Input's screen: its size is the screen size, and the left
+// mouse button is pointer 0, each finger a pointer of its own (SDL's mouse
+// events made from touches are ignored, so a touch never counts twice).
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/input/input.h"
 
 namespace vantor {
 
@@ -45,8 +50,8 @@ class DesktopWindow {
   bool hasAudio() const;
   /// Hands a link to the system's opener (no shell); false if it refused.
   static bool openUrl(const std::string& url);
-  /// The UI reference point of a window pixel (origin top left, as the window reports it).
-  void toUi(float windowX, float windowY, float& uiX, float& uiY) const;
+  /// The screen point (origin bottom left) of a window point (origin top left, as the window reports it).
+  Vec2 toScreen(float windowX, float windowY) const;
 
  private:
   struct Impl;

@@ -171,13 +171,13 @@ void GlRenderer::drawScene(const std::vector<SceneVertex>& mesh, const Mat4& vie
   glBindVertexArray(0);
 }
 
-void GlRenderer::drawUi(const std::vector<UiVertex>& vertices) {
-  if (vertices.empty()) return;
+void GlRenderer::drawUi(const std::vector<UiVertex>& vertices, float width, float height) {
+  if (vertices.empty() || !(width > 0) || !(height > 0)) return;
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(uiProgram_);
-  glUniform2f(uiScale_, 2.0f / kUiWidth, 2.0f / kUiHeight);
+  glUniform2f(uiScale_, 2.0f / width, 2.0f / height);
   glUniform1i(uiAtlas_, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas_);

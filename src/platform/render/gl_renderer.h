@@ -24,8 +24,8 @@ class GlRenderer {
   /// Clears the frame to the sky colour.
   void begin(int width, int height);
   void drawScene(const std::vector<SceneVertex>& mesh, const Mat4& viewProjection);
-  /// UI triangles in reference pixels, stretched to the frame.
-  void drawUi(const std::vector<UiVertex>& vertices);
+  /// UI triangles in screen pixels of a screen `width` x `height`, stretched to the frame.
+  void drawUi(const std::vector<UiVertex>& vertices, float width, float height);
   /// The frame's pixels, RGBA, bottom row first.
   std::vector<unsigned char> readPixels() const;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/ui_system.h"
+
 namespace vantor {
 
 void UiBatch::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Colour c) {
@@ -38,44 +40,42 @@ void UiBatch::text(const RectArea::Box& box, const std::string& text, float size
   }
 }
 
-std::optional<RectArea::Box> widgetBox(const Component& widget) {
-  if (const RectArea* r = widget.object().getComponent<RectArea>()) return r->screenBox(kUiWidth, kUiHeight);
-  return std::nullopt;
-}
-
-void addSceneUi(const Engine& engine, UiBatch& batch) {
+void addSceneUi(Engine& engine, UiBatch& batch) {
+  const UiSystem& ui = UiSystem::of(engine);
+  const float scale = ui.canvas().scale;
   engine.forEachActive([&](SceneObject& o) {
     if (Image* img = o.getComponent<Image>(); img && img->enabled()) {
-      if (auto box = widgetBox(*img)) {
+      if (auto box = ui.boxOf(*img)) {
         float fill = std::isfinite(img->fillAmount) ? clamp01(img->fillAmount) : 0.0f;
         box->x1 = box->x0 + (box->x1 - box->x0) * fill;
         batch.rect(*box, img->colour);
       }
     }
     if (Slider* s = o.getComponent<Slider>(); s && s->enabled()) {
-      if (auto box = widgetBox(*s)) {
+      if (auto box = ui.boxOf(*s)) {
         // A track and a handle at the value's place.
-        float midY = (box->y0 + box->y1) * 0.5f, h = std::max(4.0f, (box->y1 - box->y0) * 0.25f);
+        float midY = (box->y0 + box->y1) * 0.5f, h = std::max(4.0f * scale, (box->y1 - box->y0) * 0.25f);
         batch.rect({box->x0, midY - h * 0.5f, box->x1, midY + h * 0.5f}, {0.25f, 0.25f, 0.28f, 0.9f});
         float span = s->maxValue - s->minValue;
         float t = span != 0 ? clamp01((s->value - s->minValue) / span) : 0.0f;
-        float hx = box->x0 + (box->x1 - box->x0) * t, hw = std::max(6.0f, (box->y1 - box->y0) * 0.3f);
+        float hx = box->x0 + (box->x1 - box->x0) * t, hw = std::max(6.0f * scale, (box->y1 - box->y0) * 0.3f);
         Colour handle = s->interactable ? Colour{0.9f, 0.9f, 0.95f, 1} : Colour{0.55f, 0.55f, 0.6f, 1};
         batch.rect({hx - hw, box->y0, hx + hw, box->y1}, handle);
       }
     }
     if (TextLabel* t = o.getComponent<TextLabel>(); t && t->enabled()) {
-      if (auto box = widgetBox(*t)) batch.text(*box, t->text, static_cast<float>(t->fontSize), t->colour);
+      if (auto box = ui.boxOf(*t)) batch.text(*box, t->text, static_cast<float>(t->fontSize) * scale, t->colour);
     }
     return true;
   });
 }
 
-RectArea::Box bannerBox(const admob::BannerView& banner) {
-  float w = banner.size().width < 0 ? kUiWidth : static_cast<float>(banner.size().width);
-  float h = static_cast<float>(std::max(banner.size().height, 1));
-  float left = 0, centre = (kUiWidth - w) * 0.5f, right = kUiWidth - w;
-  float top = kUiHeight - h, bottom = 0, middle = (kUiHeight - h) * 0.5f;
+RectArea::Box bannerBox(const admob::BannerView& banner, const Canvas& canvas) {
+  const float k = canvas.scale, screenW = canvas.width * k, screenH = canvas.height * k;
+  float w = banner.size().width < 0 ? screenW : static_cast<float>(banner.size().width) * k;
+  float h = static_cast<float>(std::max(banner.size().height, 1)) * k;
+  float left = 0, centre = (screenW - w) * 0.5f, right = screenW - w;
+  float top = screenH - h, bottom = 0, middle = (screenH - h) * 0.5f;
   float x = centre, y = top;
   using P = admob::AdPosition;
   switch (banner.position()) {
@@ -90,49 +90,32 @@ RectArea::Box bannerBox(const admob::BannerView& banner) {
   return {x, y, x + w, y + h};
 }
 
-RectArea::Box fullScreenAdCloseBox() { return {kUiWidth - 150, kUiHeight - 80, kUiWidth - 20, kUiHeight - 20}; }
+RectArea::Box fullScreenAdCloseBox(const Canvas& canvas) {
+  const float k = canvas.scale, screenW = canvas.width * k, screenH = canvas.height * k;
+  return {screenW - 150 * k, screenH - 80 * k, screenW - 20 * k, screenH - 20 * k};
+}
 
-void addAdOverlays(AdSimulator& ads, double realNow, UiBatch& batch) {
+void addAdOverlays(AdSimulator& ads, double realNow, const Canvas& canvas, UiBatch& batch) {
   const Colour white{1, 1, 1, 1};
+  const float k = canvas.scale, screenW = canvas.width * k, screenH = canvas.height * k;
   for (const auto& banner : ads.admob().displayedBanners()) {
-    auto box = bannerBox(*banner);
+    auto box = bannerBox(*banner, canvas);
     batch.rect(box, {0.95f, 0.8f, 0.2f, 1});
-    batch.text(box, "Ad: " + banner->adUnitId(), std::min(24.0f, (box.y1 - box.y0) * 0.6f), {0.1f, 0.1f, 0.1f, 1});
+    batch.text(box, "Ad: " + banner->adUnitId(), std::min(24.0f * k, (box.y1 - box.y0) * 0.6f), {0.1f, 0.1f, 0.1f, 1});
   }
   const auto& ad = ads.fullScreenAd();
   if (!ad) return;
-  batch.rect({0, 0, kUiWidth, kUiHeight}, {0.08f, 0.1f, 0.16f, 1});
-  RectArea::Box middle{0, kUiHeight * 0.4f, kUiWidth, kUiHeight * 0.6f};
-  batch.text(middle, (ad->rewarded ? "Rewarded video\n" : "Advertisement\n") + ad->label, 36, white);
+  batch.rect({0, 0, screenW, screenH}, {0.08f, 0.1f, 0.16f, 1});
+  RectArea::Box middle{0, screenH * 0.4f, screenW, screenH * 0.6f};
+  batch.text(middle, (ad->rewarded ? "Rewarded video\n" : "Advertisement\n") + ad->label, 36 * k, white);
   if (ad->rewarded) {
     double left = std::max(0.0, ad->duration - (realNow - ad->shownAt));
-    batch.text({0, kUiHeight * 0.25f, kUiWidth, kUiHeight * 0.35f},
-               "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s", 28, white);
+    batch.text({0, screenH * 0.25f, screenW, screenH * 0.35f},
+               "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s", 28 * k, white);
   }
-  auto close = fullScreenAdCloseBox();
+  auto close = fullScreenAdCloseBox(canvas);
   batch.rect(close, {0.8f, 0.2f, 0.2f, 1});
-  batch.text(close, ad->rewarded ? "Skip" : "Close", 28, white);
-}
-
-namespace {
-template <class T>
-T* topmostAt(const Engine& engine, float x, float y) {
-  T* hit = nullptr;
-  for (T* w : engine.findAll<T>()) {
-    if (!w->interactable || !w->enabled()) continue;
-    if (auto box = widgetBox(*w); box && box->contains(x, y)) hit = w;  // later ones are drawn on top
-  }
-  return hit;
-}
-}  // namespace
-
-Button* buttonAt(const Engine& engine, float x, float y) { return topmostAt<Button>(engine, x, y); }
-Slider* sliderAt(const Engine& engine, float x, float y) { return topmostAt<Slider>(engine, x, y); }
-
-float sliderValueAt(const Slider& s, float x) {
-  auto box = widgetBox(s);
-  if (!box || box->x1 <= box->x0) return s.value;
-  return s.minValue + clamp01((x - box->x0) / (box->x1 - box->x0)) * (s.maxValue - s.minValue);
+  batch.text(close, ad->rewarded ? "Skip" : "Close", 28 * k, white);
 }
 
 }  // namespace vantor

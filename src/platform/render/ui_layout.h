@@ -1,8 +1,8 @@
 #pragma once
-// What the desktop draws over the scene, and what a pointer press hits: the
-// UI widgets of the running scene, then the ad overlays. Positions are in the
-// UI's reference pixels (1280 x 720, origin bottom left, as RectArea uses);
-// the renderer stretches them to the window.
+// What the desktop draws over the scene: the UI widgets of the running scene,
+// then the ad overlays. Positions are screen pixels (origin bottom left), as
+// the UI step hit-tests them (ui_system.h): the reference layout placed on
+// the screen by its Canvas.
 
 #include <optional>
 #include <string>
@@ -14,8 +14,6 @@
 #include "platform/ui/ui.h"
 
 namespace vantor {
-
-inline constexpr float kUiWidth = 1280, kUiHeight = 720;
 
 /// One vertex of the UI's triangles: position, atlas coordinates, colour.
 struct UiVertex {
@@ -37,24 +35,15 @@ class UiBatch {
   std::vector<UiVertex> vertices_;
 };
 
-/// The box a widget is drawn in: its own RectArea's, or none.
-std::optional<RectArea::Box> widgetBox(const Component& widget);
-
-/// Every active image (its fill amount from the left), slider and text label, in hierarchy order.
-void addSceneUi(const Engine& engine, UiBatch& batch);
+/// Every active image (its fill amount from the left), slider and text label,
+/// in hierarchy order, on the screen of the engine's Input.
+void addSceneUi(Engine& engine, UiBatch& batch);
 
 /// Where a displayed banner sits (its size in reference pixels; width -1 spans the screen).
-RectArea::Box bannerBox(const admob::BannerView& banner);
+RectArea::Box bannerBox(const admob::BannerView& banner, const Canvas& canvas);
 /// The close (or skip) button of the full-screen ad overlay.
-RectArea::Box fullScreenAdCloseBox();
+RectArea::Box fullScreenAdCloseBox(const Canvas& canvas);
 /// Banner strips and the full-screen ad placeholder, over everything else.
-void addAdOverlays(AdSimulator& ads, double realNow, UiBatch& batch);
-
-/// The topmost interactable button under a point, or nullptr.
-Button* buttonAt(const Engine& engine, float x, float y);
-/// The topmost interactable slider under a point, or nullptr.
-Slider* sliderAt(const Engine& engine, float x, float y);
-/// The slider's value for a pointer at `x` (its box spans minValue to maxValue).
-float sliderValueAt(const Slider& slider, float x);
+void addAdOverlays(AdSimulator& ads, double realNow, const Canvas& canvas, UiBatch& batch);
 
 }  // namespace vantor

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/ui_system.h"
+
 namespace vantor {
 
 RectArea::Box RectArea::screenBox(float screenW, float screenH) const {
@@ -11,6 +13,23 @@ RectArea::Box RectArea::screenBox(float screenW, float screenH) const {
   float w = parent.x1 - parent.x0, h = parent.y1 - parent.y0;
   return {parent.x0 + anchorMinX * w + offsetMinX, parent.y0 + anchorMinY * h + offsetMinY,
           parent.x0 + anchorMaxX * w + offsetMaxX, parent.y0 + anchorMaxY * h + offsetMaxY};
+}
+
+// Wherever there is UI, the UI step runs.
+void RectArea::onEnable() { UiSystem::of(engine()); }
+
+Canvas Canvas::forScreen(Vec2 screen) {
+  Canvas c;
+  if (!(screen.x > 0) || !(screen.y > 0)) return c;
+  c.scale = std::min(screen.x / kReferenceWidth, screen.y / kReferenceHeight);
+  c.width = screen.x / c.scale;
+  c.height = screen.y / c.scale;
+  return c;
+}
+
+RectArea::Box Canvas::box(const RectArea& r) const {
+  RectArea::Box b = r.screenBox(width, height);
+  return {b.x0 * scale, b.y0 * scale, b.x1 * scale, b.y1 * scale};
 }
 
 void Button::Click() {

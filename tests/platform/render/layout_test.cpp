@@ -9,6 +9,7 @@
 #include "platform/render/input_map.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_layout.h"
+#include "platform/ui/ui_system.h"
 
 using namespace vantor;
 
@@ -95,21 +96,23 @@ TEST(UiLayout, ImagesHonourTheirFillAndHiddenOnesAreLeftOut) {
   }
 }
 
-TEST(UiLayout, PressesHitTheTopmostInteractableWidget) {
+TEST(UiLayout, TheLayoutIsDrawnWhereTheUiStepHitsIt) {
   UiScene s;
-  auto& under = s.widget<Button>("Under", {0, 0, 200, 200});
-  auto& over = s.widget<Button>("Over", {50, 50, 150, 150});
-  EXPECT_EQ(buttonAt(s.e, 100, 100), &over);
-  EXPECT_EQ(buttonAt(s.e, 10, 10), &under);
-  EXPECT_EQ(buttonAt(s.e, 500, 500), nullptr);
-  over.interactable = false;
-  EXPECT_EQ(buttonAt(s.e, 100, 100), &under);
-  auto& slider = s.widget<Slider>("Volume", {400, 0, 600, 20});
-  slider.minValue = 10;
-  slider.maxValue = 20;
-  EXPECT_EQ(sliderAt(s.e, 450, 10), &slider);
-  EXPECT_FLOAT_EQ(sliderValueAt(slider, 450), 12.5f);
-  EXPECT_FLOAT_EQ(sliderValueAt(slider, 900), 20);
+  s.widget<Image>("Corner", {1180, 620, 1280, 720});  // the top right corner of the reference screen
+  auto* r = s.e.find("Canvas/Corner")->getComponent<RectArea>();
+  r->anchorMinX = r->anchorMaxX = r->anchorMinY = r->anchorMaxY = 1;
+  r->offsetMinX = r->offsetMinY = -100;
+  r->offsetMaxX = r->offsetMaxY = 0;
+  Input::of(s.e).setScreenSize({1560, 720});  // a wider phone: it stays in the corner
+  auto font = FontAtlas::blank();
+  UiBatch batch(*font);
+  addSceneUi(s.e, batch);
+  ASSERT_EQ(batch.vertices().size(), 6u);
+  float minX = 1e9f, maxX = 0;
+  for (auto& v : batch.vertices()) minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+  EXPECT_FLOAT_EQ(minX, 1460);
+  EXPECT_FLOAT_EQ(maxX, 1560);
+  EXPECT_EQ(UiSystem::of(s.e).hitAt({1500, 700}).rect, r);
 }
 
 TEST(InputMap, WindowKeysBecomeTheGamesKeyCodes) {

@@ -12,6 +12,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/desktop_window.h"
 #include "platform/render/ui_layout.h"
+#include "platform/ui/ui_system.h"
 #include "support/test_support.h"
 
 using namespace vantor;
@@ -54,6 +55,14 @@ class WindowTest : public ::testing::Test {
     SDL_Event ev{};
     ev.type = SDL_MOUSEMOTION;
     ev.motion.x = x, ev.motion.y = y, ev.motion.xrel = dx, ev.motion.yrel = dy;
+    SDL_PushEvent(&ev);
+  }
+  void finger(Uint32 type, SDL_FingerID id, float fx, float fyFromTop) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.tfinger.fingerId = id;
+    ev.tfinger.x = fx;
+    ev.tfinger.y = fyFromTop;
     SDL_PushEvent(&ev);
   }
   void key(Uint32 type, SDL_Keycode k) {
@@ -224,11 +233,14 @@ TEST_F(WindowTest, KeysMouseAndTouchesReachInput) {
   EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 2);
   EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), 1);  // up is positive
   EXPECT_FLOAT_EQ(in.getAxis("Mouse Scroll Wheel"), 0.2f);
-  EXPECT_NEAR(in.mousePosition().x, kUiWidth / 2, 1);
-  ASSERT_EQ(in.touches().size(), 1u);
-  EXPECT_EQ(in.touches()[0].phase, Touch::Phase::Began);
-  EXPECT_NEAR(in.touches()[0].position.x, kUiWidth * 0.25f, 0.5f);
-  EXPECT_NEAR(in.touches()[0].position.y, kUiHeight * 0.75f, 0.5f);
+  const Vec2 screen = in.screenSize();
+  EXPECT_FLOAT_EQ(screen.x, static_cast<float>(window->pixelWidth()));
+  EXPECT_NEAR(in.mousePosition().x, screen.x / 2, 1);
+  ASSERT_EQ(in.pointers().size(), 1u);
+  EXPECT_EQ(in.pointers()[0].id, 1);  // a finger; the mouse is pointer 0
+  EXPECT_TRUE(in.pointers()[0].down);
+  EXPECT_NEAR(in.pointers()[0].position.x, screen.x * 0.25f, 0.5f);
+  EXPECT_NEAR(in.pointers()[0].position.y, screen.y * 0.75f, 0.5f);
 
   key(SDL_KEYUP, SDLK_w);
   touch.type = SDL_FINGERUP;
@@ -237,10 +249,40 @@ TEST_F(WindowTest, KeysMouseAndTouchesReachInput) {
   EXPECT_TRUE(in.getKeyUp('w'));
   EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 0);
   EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0);  // movement counts for its own frame only
-  ASSERT_EQ(in.touches().size(), 1u);
-  EXPECT_EQ(in.touches()[0].phase, Touch::Phase::Ended);
+  ASSERT_EQ(in.pointers().size(), 1u);
+  EXPECT_TRUE(in.pointers()[0].up);
   frame();
-  EXPECT_TRUE(in.touches().empty());
+  EXPECT_TRUE(in.pointers().empty());
+}
+
+// Two fingers on the glass at once, each on its own control, as on a phone;
+// the mouse events SDL makes from touches are not counted again.
+TEST_F(WindowTest, TwoFingersPressTwoButtonsAtOnceAndCountOnce) {
+  auto& left = widget<Button>("Left", 0, 0, 0.5f, 1);
+  auto& right = widget<Button>("Right", 0.5f, 0, 1, 1);
+  finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
+  finger(SDL_FINGERDOWN, 9, 0.75f, 0.5f);
+  SDL_Event synthetic{};
+  synthetic.type = SDL_MOUSEBUTTONDOWN;
+  synthetic.button.which = SDL_TOUCH_MOUSEID;
+  synthetic.button.button = SDL_BUTTON_LEFT;
+  synthetic.button.x = wx(0.25f);
+  synthetic.button.y = wy(0.5f);
+  SDL_PushEvent(&synthetic);
+  frame();
+  Input& in = Input::of(e);
+  ASSERT_EQ(in.pointers().size(), 2u);
+  EXPECT_FALSE(in.getMouseButton(0));
+  EXPECT_EQ(UiSystem::of(e).ownerOf(in.pointers()[0].id), &left);
+  EXPECT_EQ(UiSystem::of(e).ownerOf(in.pointers()[1].id), &right);
+  finger(SDL_FINGERMOTION, 9, 0.8f, 0.4f);
+  frame();
+  EXPECT_EQ(in.pointers()[1].id, 2);  // kept while it is down
+  finger(SDL_FINGERUP, 7, 0.25f, 0.5f);
+  finger(SDL_FINGERUP, 9, 0.8f, 0.4f);
+  frame();
+  EXPECT_EQ(left.clickCount(), 1);
+  EXPECT_EQ(right.clickCount(), 1);
 }
 
 TEST_F(WindowTest, TheFullScreenAdTakesPressesUntilItsCloseButtonOrTheBackKeyClosesIt) {
@@ -267,24 +309,26 @@ TEST_F(WindowTest, TheFullScreenAdTakesPressesUntilItsCloseButtonOrTheBackKeyClo
     EXPECT_TRUE(window->saveScreenshot(dir.path() / "ad.png", error)) << error;
     return readPng(dir.path() / "ad.png");
   };
+  const Canvas onScreen = UiSystem::of(e).canvas();
+  const Vec2 screen = Input::of(e).screenSize();
   auto probe = [&](const Png& png, RectArea::Box b) {  // 8 px in from a box's left edge, half-way up
-    return png.at((b.x0 + 8) / kUiWidth, 1 - (b.y0 + b.y1) / 2 / kUiHeight);
+    return png.at((b.x0 + 8) / screen.x, 1 - (b.y0 + b.y1) / 2 / screen.y);
   };
   // The banner strip sits over the game; the full-screen ad, once up, covers both, as on a phone.
-  EXPECT_TRUE(near(probe(shot(), bannerBox(*banner)), 242, 204, 51));
+  EXPECT_TRUE(near(probe(shot(), bannerBox(*banner, onScreen)), 242, 204, 51));
   ad->show();
   ASSERT_TRUE(ads.fullScreenAd());
   Png up = shot();
-  EXPECT_TRUE(near(probe(up, fullScreenAdCloseBox()), 204, 51, 51));
-  EXPECT_TRUE(near(probe(up, bannerBox(*banner)), 20, 26, 41));
+  EXPECT_TRUE(near(probe(up, fullScreenAdCloseBox(onScreen)), 204, 51, 51));
+  EXPECT_TRUE(near(probe(up, bannerBox(*banner, onScreen)), 20, 26, 41));
   mouse(SDL_MOUSEBUTTONDOWN, wx(0.5f), wy(0.5f));
   mouse(SDL_MOUSEBUTTONUP, wx(0.5f), wy(0.5f));
   frame();
   EXPECT_EQ(under.clickCount(), 0);  // the ad covers the game
   EXPECT_FALSE(Input::of(e).getMouseButtonDown(0));
   EXPECT_TRUE(ads.fullScreenAd());
-  auto close = fullScreenAdCloseBox();
-  float cx = (close.x0 + close.x1) / 2 / kUiWidth, cy = (close.y0 + close.y1) / 2 / kUiHeight;
+  auto close = fullScreenAdCloseBox(onScreen);
+  float cx = (close.x0 + close.x1) / 2 / screen.x, cy = (close.y0 + close.y1) / 2 / screen.y;
   mouse(SDL_MOUSEBUTTONDOWN, wx(cx), wy(cy));
   mouse(SDL_MOUSEBUTTONUP, wx(cx), wy(cy));
   frame();
