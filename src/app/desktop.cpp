@@ -15,7 +15,10 @@ std::optional<int> runDesktop(Engine& e, const Options& o, const RunDone& done, 
   // A screenshot needs no screen: without one the window is drawn off-screen.
   if (!display && !screenshot) return std::nullopt;
   std::string error;
-  auto window = DesktopWindow::open(e, {}, error);
+  WindowSettings settings;
+  settings.width = o.screenWidth;
+  settings.height = o.screenHeight;
+  auto window = DesktopWindow::open(e, settings, error);
   if (!window) {
     if (screenshot) {
       std::cerr << "vantor: --screenshot needs a window, and none opens: " << error << "\n";

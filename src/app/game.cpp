@@ -52,6 +52,8 @@ std::unique_ptr<Engine> makeGameEngine(const Options& o) {
   installMissionsHooks(*engine);
   engine->system<AdSimulator>().configure(o.adSettings);
   if (o.date) engine->system<LocalClock>().setFixed(*o.date);
+  // The screen that scripts press on headless; a window sets its own size.
+  Input::of(*engine).setScreenSize({static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)});
   return engine;
 }
 

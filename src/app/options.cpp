@@ -34,6 +34,7 @@ std::string usage() {
          "  --screenshot FILE write the window's last frame to FILE (PNG) and exit\n"
          "  --ads SETTINGS    simulated ad networks, e.g. fill=0.5,latency=2,rewarded=skipped/finished\n"
          "  --date YYYY-MM-DD the day the local clock gives (the release-date gate)\n"
+         "  --screen WxH      screen size in pixels: the window's, or the one scripts press on (default 1280x720)\n"
          "  --help            show this text\n"
          "--ads keys:\n" +
          adsOptionUsage();
@@ -113,6 +114,20 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       LocalDateTime day;
       if (!v || !parseDateOption(v, day, error)) return std::nullopt;
       o.date = day;
+    } else if (a == "--screen") {
+      const char* v = value("a size");
+      if (!v) return std::nullopt;
+      std::string size = v;
+      auto x = size.find('x');
+      int w = 0, h = 0;
+      bool ok = x != std::string::npos && parseNumber(size.substr(0, x).c_str(), w) &&
+                parseNumber(size.substr(x + 1).c_str(), h) && w >= 16 && h >= 16 && w <= 16384 && h <= 16384;
+      if (!ok) {
+        error = "--screen needs a size such as 1560x720 (16 to 16384 pixels each way), got '" + size + "'";
+        return std::nullopt;
+      }
+      o.screenWidth = w;
+      o.screenHeight = h;
     } else if (a == "--ads") {
       const char* v = value("settings");
       if (!v) return std::nullopt;

@@ -16,7 +16,8 @@ std::optional<Options> parse(std::vector<std::string> args, std::string& err) {
 
 TEST(Options, AcceptsTheDocumentedOptions) {
   std::string err;
-  auto o = parse({"--headless", "--data-dir", "/tmp/x", "--seed", "7", "--frames", "12", "--fixed-dt", "0.02", "--log"}, err);
+  auto o = parse({"--headless", "--data-dir", "/tmp/x", "--seed", "7", "--frames", "12", "--fixed-dt", "0.02", "--log",
+                  "--screen", "1560x720"}, err);
   ASSERT_TRUE(o) << err;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->dataDir, "/tmp/x");
@@ -24,12 +25,15 @@ TEST(Options, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(*o->frames, 12);
   EXPECT_DOUBLE_EQ(o->fixedDt, 0.02);
   EXPECT_TRUE(o->log);
+  EXPECT_EQ(o->screenWidth, 1560);
+  EXPECT_EQ(o->screenHeight, 720);
 }
 
 TEST(Options, RefusesWrongOptionsWithAReason) {
   for (auto args : std::vector<std::vector<std::string>>{
            {"--bogus"}, {"--seed"}, {"--seed", "x"}, {"--frames", "-1"}, {"--fixed-dt", "0"}, {"--seconds", "nan"},
-           {"--data-dir", ""}, {"--ads", "fill=2"}, {"--ads", "rewarded=maybe"}, {"--script"}}) {
+           {"--data-dir", ""}, {"--ads", "fill=2"}, {"--ads", "rewarded=maybe"}, {"--script"},
+           {"--screen", "1560"}, {"--screen", "0x720"}, {"--screen", "1560x"}, {"--screen", "99999x720"}}) {
     std::string err;
     EXPECT_FALSE(parse(args, err)) << args[0];
     EXPECT_FALSE(err.empty());

@@ -33,6 +33,12 @@ TEST(DesktopProgram, ScreenshotWritesTheLastFrameAsAPngAndExits) {
   ASSERT_TRUE(stbi_info(shot.c_str(), &w, &h, &n)) << r.output;
   EXPECT_EQ(w, 1280);
   EXPECT_EQ(h, 720);
+  // A phone's wider screen.
+  r = run("--frames 1 --screen 1560x720 --data-dir " + (dir.path() / "data").string() + " --screenshot " + shot.string());
+  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_TRUE(stbi_info(shot.c_str(), &w, &h, &n)) << r.output;
+  EXPECT_EQ(w, 1560);
+  EXPECT_EQ(h, 720);
 
   // A file that cannot be written is an error, not a silent success.
   r = run("--frames 1 --data-dir " + (dir.path() / "data").string() + " --screenshot " +

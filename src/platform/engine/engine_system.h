@@ -12,6 +12,7 @@
 // The platform's systems, in the order they run:
 //   Input    10 input script      scripted lines feed Input
 //            20 input snapshot    this frame's keys, axes and pointers
+//            30 UI pointers       presses, clicks and drags on the UI (ui_system.h)
 //   Physics  10 physics world     colliders, then trigger callbacks
 //   Late     10 audio             sources advance by the real frame time
 //            20 ad networks       the simulated SDKs' work of this frame
