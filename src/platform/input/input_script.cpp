@@ -214,6 +214,10 @@ void InputScript::setField(const Event& e) {
   engine_.log().warning("script line " + std::to_string(e.line) + ": " + problem);
 }
 
+void InputScript::warn(const Event& e, const std::string& why) {
+  engine_.log().warning("script line " + std::to_string(e.line) + ": " + why);
+}
+
 void InputScript::pointerLine(const Event& e) {
   Input& input = Input::of(engine_);
   const bool finger = e.action == "finger";
@@ -221,9 +225,6 @@ void InputScript::pointerLine(const Event& e) {
   const std::string& what = e.args[at];
   Vec2 p;
   const bool hasPoint = pointOf(e.args, at + 1, p);
-  auto warn = [&](const std::string& why) {
-    engine_.log().warning("script line " + std::to_string(e.line) + ": " + why);
-  };
   if (!finger) {
     if (hasPoint) input.setMousePosition(p);
     if (what == "down") {
@@ -242,13 +243,13 @@ void InputScript::pointerLine(const Event& e) {
   auto it = fingers_.find(number);
   const bool down = it != fingers_.end() && input.isPointerDown(it->second);
   if (what == "down") {
-    if (down) return warn("finger " + e.args[0] + " is down already");
+    if (down) return warn(e, "finger " + e.args[0] + " is down already");
     int id = input.freeFingerId();
     fingers_[number] = id;
     input.pointerDown(id, p);
     return;
   }
-  if (!down) return warn("finger " + e.args[0] + " is not down");
+  if (!down) return warn(e, "finger " + e.args[0] + " is not down");
   if (what == "move") {
     input.pointerMove(it->second, p);
   } else {
@@ -258,13 +259,10 @@ void InputScript::pointerLine(const Event& e) {
 }
 
 void InputScript::click(const Event& e) {
-  auto warn = [&](const std::string& why) {
-    engine_.log().warning("script line " + std::to_string(e.line) + ": " + why);
-  };
   SceneObject* o = engine_.find(e.args[0]);
-  if (!o) return warn("no active object '" + e.args[0] + "' to click");
+  if (!o) return warn(e, "no active object '" + e.args[0] + "' to click");
   const RectArea* rect = o->getComponent<RectArea>();
-  if (!rect || !rect->enabled()) return warn("'" + e.args[0] + "' has no rectangle to click");
+  if (!rect || !rect->enabled()) return warn(e, "'" + e.args[0] + "' has no rectangle to click");
   UiSystem& ui = UiSystem::of(engine_);
   const Vec2 centre = ui.canvas().box(*rect).centre();
   // Nothing runs between this and the UI step, so this is where the tap will land.

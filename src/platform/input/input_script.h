@@ -81,6 +81,7 @@ class InputScript : public EngineSystem {
   void setField(const Event& e);
   void applyAdLine(const Event& e);
   void pointerLine(const Event& e);
+  void warn(const Event& e, const std::string& why);
   void click(const Event& e);
   Engine& engine_;
   std::vector<Event> events_;

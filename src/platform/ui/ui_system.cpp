@@ -92,6 +92,13 @@ bool UiSystem::isOnUi(int pointer) const {
   return p && p->onUi;
 }
 
+std::vector<int> UiSystem::pointersOf(const Component& owner) const {
+  std::vector<int> out;
+  for (const Press& p : presses_)
+    if (p.owner.get() == &owner) out.push_back(p.pointer);
+  return out;
+}
+
 void UiSystem::run() {
   std::erase_if(presses_, [](const Press& p) { return p.lifted; });
   for (const PointerEvent& e : Input::of(engine_).pointerEvents()) {
@@ -106,7 +113,7 @@ void UiSystem::run() {
 void UiSystem::press(const PointerEvent& e) {
   // A pointer that lifted and lands again within one frame starts afresh.
   std::erase_if(presses_, [&](const Press& p) { return p.pointer == e.pointer; });
-  Press press{e.pointer, {}, false, false};
+  Press taken{e.pointer, {}, false, false};
   std::vector<const PointerHandler*> declined;
   for (RectArea* r : targetsAt(e.position)) {
     if (!r->isActiveAndEnabled()) continue;  // an earlier handler hid it
@@ -114,23 +121,23 @@ void UiSystem::press(const PointerEvent& e) {
     if (auto* h = dynamic_cast<PointerHandler*>(taker)) {
       if (std::find(declined.begin(), declined.end(), h) != declined.end()) continue;
       if (h->onPointerDown(e)) {
-        press.owner = taker;
-        press.onUi = true;
+        taken.owner = taker;
+        taken.onUi = true;
         break;
       }
       declined.push_back(h);  // the press goes on to what lies under it
       continue;
     }
-    press.onUi = true;
+    taken.onUi = true;
     if (auto* b = dynamic_cast<Button*>(taker); b && b->interactable) {
-      press.owner = b;
+      taken.owner = b;
     } else if (auto* s = dynamic_cast<Slider*>(taker); s && s->interactable) {
-      press.owner = s;
+      taken.owner = s;
       s->SetValue(sliderValueAt(*s, e.position.x));
     }
     break;  // a widget, or a panel that covers what lies under it
   }
-  presses_.push_back(press);
+  presses_.push_back(taken);
 }
 
 void UiSystem::move(const PointerEvent& e) {

@@ -62,6 +62,8 @@ class UiSystem final : public EngineSystem {
   /// True when pointer `id`'s press landed on the UI (a widget or a panel):
   /// game controls that read raw pointers leave it alone.
   bool isOnUi(int pointer) const;
+  /// The pointers that `owner` owns, in the order they went down.
+  std::vector<int> pointersOf(const Component& owner) const;
 
   /// Plays this frame's pointer events.
   void run() override;

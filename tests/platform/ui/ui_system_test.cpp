@@ -174,6 +174,7 @@ TEST_F(UiStep, AHandlerOwnsItsFingerUntilItLiftsWhileAnotherFingerClicks) {
   e.step();
   EXPECT_EQ(ui.ownerOf(2), &fire);
   EXPECT_EQ(ui.over(1).taker, &fire);
+  EXPECT_THAT(ui.pointersOf(look), ElementsAre(1));
   in.pointerUp(1);  // lifts over the button: it was the look area's
   in.pointerMove(1, {0, 0});
   e.step();
