@@ -101,6 +101,7 @@ std::vector<int> UiSystem::pointersOf(const Component& owner) const {
 
 void UiSystem::run() {
   std::erase_if(presses_, [](const Press& p) { return p.lifted; });
+  if (engine_.gameHeld()) return cancelPresses();
   for (const PointerEvent& e : Input::of(engine_).pointerEvents()) {
     switch (e.kind) {
       case PointerEvent::Kind::Down: press(e); break;
@@ -110,10 +111,19 @@ void UiSystem::run() {
   }
 }
 
+void UiSystem::cancelPresses() {
+  for (Press& p : presses_) {
+    p.lifted = true;
+    Component* owner = p.owner.get();
+    if (auto* h = dynamic_cast<PointerHandler*>(owner); h && owner->isActiveAndEnabled())
+      h->onPointerUp({PointerEvent::Kind::Up, p.pointer, p.position, {}});
+  }
+}
+
 void UiSystem::press(const PointerEvent& e) {
   // A pointer that lifted and lands again within one frame starts afresh.
   std::erase_if(presses_, [&](const Press& p) { return p.pointer == e.pointer; });
-  Press taken{e.pointer, {}, false, false};
+  Press taken{e.pointer, {}, e.position, false, false};
   std::vector<const PointerHandler*> declined;
   for (RectArea* r : targetsAt(e.position)) {
     if (!r->isActiveAndEnabled()) continue;  // an earlier handler hid it
@@ -142,6 +152,7 @@ void UiSystem::press(const PointerEvent& e) {
 
 void UiSystem::move(const PointerEvent& e) {
   Press* p = pressOf(e.pointer);
+  if (p) p->position = e.position;
   Component* owner = p && !p->lifted ? p->owner.get() : nullptr;
   if (!owner || !owner->isActiveAndEnabled()) return;
   if (auto* s = dynamic_cast<Slider*>(owner)) {
@@ -155,6 +166,7 @@ void UiSystem::release(const PointerEvent& e) {
   Press* p = pressOf(e.pointer);
   if (!p || p->lifted) return;
   p->lifted = true;
+  p->position = e.position;
   Component* owner = p->owner.get();
   if (!owner || !owner->isActiveAndEnabled()) return;
   if (auto* b = dynamic_cast<Button*>(owner)) {

@@ -17,7 +17,11 @@
 //    the pointer lifts.
 //  - A pointer handler owns the pointer until it lifts.
 // Whatever takes a press owns that pointer until it lifts; a covered or
-// inactive widget, or a non-interactable one, gets nothing.
+// inactive widget, or a non-interactable one, gets nothing. While something
+// holds the game (a full-screen ad, Engine::gameHeld), the UI sees no
+// pointers, as a phone cancels the touches of a screen that another covers:
+// every press ends there without a click (handlers get onPointerUp), and the
+// fingers that are down then stay nobody's until they lift.
 
 #include <optional>
 #include <vector>
@@ -72,6 +76,7 @@ class UiSystem final : public EngineSystem {
   struct Press {
     int pointer = 0;
     Ref<Component> owner;  // empty: a panel, or no UI at all
+    Vec2 position;         // where it was last
     bool onUi = false;
     bool lifted = false;   // went up in this frame; forgotten at the next
   };
@@ -81,6 +86,7 @@ class UiSystem final : public EngineSystem {
   void press(const PointerEvent& e);
   void move(const PointerEvent& e);
   void release(const PointerEvent& e);
+  void cancelPresses();
 
   Engine& engine_;
   std::vector<Press> presses_;

@@ -209,6 +209,36 @@ TEST_F(UiStep, AHandlerThatDeclinesLetsThePressThroughAndOneThatGoesQuietIsToldN
   EXPECT_EQ(button.clickCount(), 1);
 }
 
+// A full-screen ad holds the game: the presses under it end, and new ones are not seen.
+class AdCover : public EngineSystem {
+ public:
+  static constexpr SystemPlace kPlace{SystemStep::Service, 100, "ad cover"};
+  explicit AdCover(Engine&) {}
+  bool up = false;
+  bool holdsGame() const override { return up; }
+};
+
+TEST_F(UiStep, WhileTheGameIsHeldNoPressReachesTheUi) {
+  auto& button = place("Button", {0, 0, 400, 400}).addComponent<Button>();
+  auto& stick = place("Stick", {600, 0, 1280, 720}).addComponent<DragProbe>();
+  auto& ad = e.system<AdCover>();
+  in.pointerDown(1, {100, 100});
+  in.pointerDown(2, {700, 100});
+  e.step();
+  ad.up = true;
+  in.pointerMove(2, {750, 100});
+  e.step();
+  EXPECT_EQ(ui.ownerOf(1), &button);  // ended, still readable in this frame
+  tap({100, 100});                    // on the ad
+  in.pointerUp(1);
+  in.pointerUp(2);
+  ad.up = false;
+  e.step();
+  tap({100, 100});
+  EXPECT_EQ(button.clickCount(), 1);  // only the tap after the ad
+  EXPECT_THAT(stick.seen, ElementsAre("down 2", "up 2"));
+}
+
 // Layouts are made for 1280 x 720; what is anchored to an edge stays on it.
 TEST_F(UiStep, AnchoredLayoutsFollowTheScreensEdges) {
   auto& corner = place("Pause", {0, 0, 0, 0});
