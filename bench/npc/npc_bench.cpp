@@ -13,55 +13,34 @@
 #include <map>
 #include <memory>
 
-#include "npc/npc_workload.h"
+#include "npc/kept_workload.h"
+#include "support/frame_times.h"
 #include "support/heap_counter.h"
 
 namespace vantor::bench {
 namespace {
 
-struct Running {
-  std::unique_ptr<Workload> workload;
-  double heapPerNpc = 0;
-};
-
-// One workload per size and variant, built once and kept running across
-// the benchmark's runs (it is a steady state that is measured).
-Running& running(std::size_t npcs, bool underParent) {
-  static std::map<std::pair<std::size_t, bool>, Running> all;
-  Running& r = all[{npcs, underParent}];
-  if (!r.workload) {
-    r.workload = std::make_unique<Workload>();
-    Workload& w = *r.workload;
-    buildWorkloadMap(w);
-    addWorkloadPlayer(w);
-    w.engine.runFrames(2);
-    std::int64_t before = heapLiveBytes();
-    addWorkloadNpcs(w, npcs, underParent ? &w.engine.createObject("NPCs").transform() : nullptr);
-    w.engine.runFrames(120);  // every NPC has thought a few times
-    r.heapPerNpc = static_cast<double>(heapLiveBytes() - before) / static_cast<double>(npcs);
-  }
-  return r;
+// One workload per size and variant, built once and kept running.
+KeptWorkload& running(std::size_t npcs, bool underParent) {
+  return keptWorkload(
+      std::pair{npcs, underParent}, npcs,
+      [&](Workload& w) {
+        addWorkloadNpcs(w, npcs, underParent ? &w.engine.createObject("NPCs").transform() : nullptr);
+      },
+      120);  // every NPC has thought a few times
 }
 
 void runMissionFrames(benchmark::State& state, bool underParent) {
   auto npcs = static_cast<std::size_t>(state.range(0));
-  Running& r = running(npcs, underParent);
+  KeptWorkload& r = running(npcs, underParent);
   Workload& w = *r.workload;
-  std::vector<double> frames;
-  frames.reserve(1 << 16);
   w.timers.reset();
   std::uint64_t allocs0 = heapAllocations();
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    w.engine.step();
-    auto t1 = std::chrono::steady_clock::now();
-    if (frames.size() < frames.capacity()) frames.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-  }
+  FrameTimes frames;
+  frames.run(state, w.engine);
   std::uint64_t allocs = heapAllocations() - allocs0;
-  std::sort(frames.begin(), frames.end());
-  auto at = [&](double q) { return frames.empty() ? 0 : frames[std::min(frames.size() - 1, std::size_t(q * double(frames.size())))]; };
-  state.counters["median_us"] = at(0.5);
-  state.counters["p99_us"] = at(0.99);
+  state.counters["median_us"] = frames.at(0.5);
+  state.counters["p99_us"] = frames.at(0.99);
   state.counters["cast_us"] = w.timers.cast.meanMicros();
   state.counters["path_us"] = w.timers.path.meanMicros();
   state.counters["search_us"] = w.timers.search.meanMicros();

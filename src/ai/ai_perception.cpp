@@ -108,12 +108,13 @@ void AI::CanSeeTarget() {
   // 6. One cast along the line of sight.
   const NavAgent* nav = agent.get();
   const float radius = nav ? nav->radius : 0.0f;
+  // Into the agent's own hit list, so that a tick allocates nothing once it has grown.
   if (body)
-    hits = physics_->sphereCastAll(from, radius * 0.35f, targetDirection, targetDistance, searchMask);
+    physics_->sphereCastAll(hits, from, radius * 0.35f, targetDirection, targetDistance, searchMask);
   else if (leaning)
-    hits = physics_->sphereCastAll(from, radius * 0.1f, targetDirection, targetDistance, searchMask);
+    physics_->sphereCastAll(hits, from, radius * 0.1f, targetDirection, targetDistance, searchMask);
   else
-    hits = physics_->raycastAll(from, targetDirection, targetDistance, searchMask);
+    physics_->raycastAll(hits, from, targetDirection, targetDistance, searchMask);
   sightBlocked = false;
 
   // 7. The player behind a calm NPC is not seen (about 116.7 degrees off its facing).
