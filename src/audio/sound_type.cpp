@@ -31,4 +31,9 @@ void FieldCodec<SoundType>::read(SoundType& f, const Value& v, LoadContext& ctx)
   f = static_cast<SoundType>(n);
 }
 
+Value FieldCodec<SoundType>::write(SoundType f, WriteContext& ctx) {
+  const char* name = soundTypeName(f);
+  return *name ? Value(name) : FieldCodec<std::int32_t>::write(static_cast<std::int32_t>(f), ctx);
+}
+
 }  // namespace vantor

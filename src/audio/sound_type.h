@@ -28,6 +28,8 @@ const char* soundTypeName(SoundType t);
 template <>
 struct FieldCodec<SoundType> {
   static void read(SoundType& f, const Value& v, LoadContext& ctx);
+  /// By name.
+  static Value write(SoundType f, WriteContext& ctx);
 };
 
 /// A button passes the sound type as its number.

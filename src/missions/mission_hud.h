@@ -32,6 +32,8 @@ class HudLink {
   MissionHud* get() const { return dynamic_cast<MissionHud*>(component_.get()); }
   MissionHud* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
+  /// The HUD's component, or nullptr.
+  Component* component() const { return get() ? component_.get() : nullptr; }
 
   /// The first MissionHud on an active object of the scene, or nullptr.
   static MissionHud* findIn(const Engine& engine) { return engine.findFirst<MissionHud>(); }
@@ -54,6 +56,12 @@ struct FieldCodec<HudLink> {
       if (!hud) throwSceneError("object '" + path + "' has no HUD screen");
       f = HudLink(hud);
     });
+  }
+  static Value write(const HudLink& f, WriteContext& ctx) {
+    const Component* c = f.component();
+    if (!c) return Value();
+    auto isFirst = [](const Component& x) { return x.object().getComponent<MissionHud>() == dynamic_cast<const MissionHud*>(&x); };
+    return Value(componentPath(*c, isFirst, typeid(MissionHud), ctx));
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include "missions_fixture.h"
 #include "platform/shooter/shooter.h"
+#include "support/scene_compare.h"
 #include "platform/ui/ui.h"
 #include "progress/data_centre.h"
 
@@ -38,6 +39,11 @@ class MissionScenarioTest : public MissionsTest {
 
   std::string aim;
 };
+
+// The fixture holds this suite's test classes, so its round trip is here.
+TEST_F(MissionScenarioTest, TheSceneFileWritesBackAsItself) {
+  EXPECT_EQ(roundTripProblem(engine, std::filesystem::path(VANTOR_SOURCE_DIR) / "tests/fixtures/mission.json"), "");
+}
 
 TEST_F(MissionScenarioTest, KillingEveryNpcWinsOnceAndSavesEachKill) {
   DataCentre::equipedGun = 4;  // the sniper rifle, as a saved choice

@@ -41,9 +41,11 @@ struct ClipResult {
 /// "music_menu", see procedural_clips.h) or a WAV path relative to the assets
 /// folder ("audio/door.wav"); null leaves the field empty. Resolved through the
 /// engine's AudioSystem clip library; an unknown name or a bad file fails the load.
+/// A clip is written as its name.
 template <>
 struct FieldCodec<ClipRef> {
   static void read(ClipRef& f, const Value& v, LoadContext& ctx);
+  static Value write(const ClipRef& f, WriteContext&) { return f ? Value(f->name) : Value(); }
 };
 
 }  // namespace vantor

@@ -1,8 +1,10 @@
 #pragma once
-// How scene data becomes field values. FieldCodec<T>::read(field, value, ctx)
-// sets one field from its scene value and throws SceneError with a short
-// reason when the value does not fit. Other modules add specialisations for
-// their own field types (audio clips, for example).
+// How scene data becomes field values and back. FieldCodec<T>::read(field,
+// value, ctx) sets one field from its scene value and throws SceneError with
+// a short reason when the value does not fit; FieldCodec<T>::write(field, ctx)
+// gives the scene value that reads back as the same field. Other modules add
+// specialisations for their own field types (audio clips, for example), with
+// both sides.
 
 #include <array>
 #include <cmath>
@@ -40,6 +42,8 @@ struct OpArg;
 struct OpCall {
   Ref<Component> target;
   std::string op;
+  std::string component;  // the class the scene named, if any
+  Value sceneArg;         // the argument as the scene wrote it
   std::function<void(const OpArg*)> bound;  // set by the loader once links resolve
   /// Calls the operation with the scene's argument, if the target still exists.
   void operator()() const {
@@ -70,8 +74,20 @@ class LoadContext {
   virtual void linkCall(OpCall& call, const Value& v, bool argFromCaller) = 0;
 };
 
+/// What a field writer may ask of the scene being written.
+class WriteContext {
+ public:
+  virtual ~WriteContext() = default;
+  virtual Engine& engine() = 0;
+  /// The path that names `o` in the file being written ("Canvas/Menu").
+  /// Throws SceneError when no path would lead back to it.
+  virtual std::string pathOf(const SceneObject& o) = 0;
+};
+
 [[noreturn]] void throwSceneError(const std::string& msg);
 std::string describeValue(const Value& v);
+/// The shortest number that reads back as `f` ("0.4", not 0.4000000059604645).
+Value floatValue(float f);
 
 template <class T, class = void>
 struct FieldCodec;  // no codec: a compile error names the field type
@@ -82,6 +98,7 @@ struct FieldCodec<bool> {
     if (!v.isBool()) throwSceneError("expected a boolean, got " + describeValue(v));
     f = v.asBool();
   }
+  static Value write(bool f, WriteContext&) { return Value(f); }
 };
 
 template <class T>
@@ -100,6 +117,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
                       std::to_string(std::numeric_limits<T>::max()) + ", got " + describeValue(v));
     f = static_cast<T>(d);
   }
+  static Value write(T f, WriteContext&) {
+    if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t))
+      if (f > static_cast<T>(std::numeric_limits<std::int64_t>::max())) return Value(static_cast<double>(f));
+    return Value(static_cast<std::int64_t>(f));
+  }
 };
 
 template <class T>
@@ -108,6 +130,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     std::underlying_type_t<T> u{};
     FieldCodec<std::underlying_type_t<T>>::read(u, v, ctx);
     f = static_cast<T>(u);
+  }
+  static Value write(T f, WriteContext& ctx) {
+    return FieldCodec<std::underlying_type_t<T>>::write(static_cast<std::underlying_type_t<T>>(f), ctx);
   }
 };
 
@@ -120,6 +145,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
       throwSceneError("number too large for this field: " + describeValue(v));
     f = static_cast<T>(v.asNumber());
   }
+  static Value write(T f, WriteContext&) {
+    if (!std::isfinite(f)) throwSceneError("a number that is not finite cannot be written");
+    if constexpr (std::is_same_v<T, float>) return floatValue(f);
+    else return Value(static_cast<double>(f));
+  }
 };
 
 template <>
@@ -128,28 +158,41 @@ struct FieldCodec<std::string> {
     if (!v.isString()) throwSceneError("expected a string, got " + describeValue(v));
     f = v.asString();
   }
+  static Value write(const std::string& f, WriteContext&) { return Value(f); }
 };
 
 template <>
 struct FieldCodec<Vec3> {
   static void read(Vec3& f, const Value& v, LoadContext&);
+  static Value write(Vec3 f, WriteContext&);
 };
 
-/// Rotations are written as Euler angles in degrees, [x, y, z].
+/// Rotations are written as Euler angles in degrees, [x, y, z], to a
+/// thousandth of a degree (so that a rotation written, read and written
+/// again gives the same text).
 template <>
 struct FieldCodec<Quat> {
   static void read(Quat& f, const Value& v, LoadContext&);
+  static Value write(Quat f, WriteContext&);
 };
 
 /// An object reference is its path in the scene ("Canvas/Menu"); null is empty.
 template <>
 struct FieldCodec<Ref<SceneObject>> {
   static void read(Ref<SceneObject>& f, const Value& v, LoadContext& ctx);
+  static Value write(const Ref<SceneObject>& f, WriteContext& ctx);
 };
 
 std::string componentTypeName(const std::type_info& t);
 /// The registered class name of a type, else its C++ name.
-std::string componentClassName(LoadContext& ctx, const std::type_info& t);
+std::string componentClassName(Engine& engine, const std::type_info& t);
+inline std::string componentClassName(LoadContext& ctx, const std::type_info& t) {
+  return componentClassName(ctx.engine(), t);
+}
+/// The path of a component's object, which must find `c` again as the first
+/// component of type `t` there.
+std::string componentPath(const Component& c, bool (*isFirst)(const Component&), const std::type_info& t,
+                          WriteContext& ctx);
 
 /// A component reference is the path of its object; the first component of
 /// the field's type there is taken.
@@ -167,6 +210,12 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
       f = c;
     });
   }
+  static Value write(const Ref<T>& f, WriteContext& ctx) {
+    const T* c = f.get();
+    if (!c) return Value();
+    auto isFirst = [](const Component& x) { return x.object().template getComponent<T>() == &x; };
+    return Value(componentPath(*c, isFirst, typeid(T), ctx));
+  }
 };
 
 template <class E>
@@ -178,8 +227,15 @@ struct FieldCodec<std::vector<E>> {
     f.resize(v.asArray().size());
     for (std::size_t i = 0; i < f.size(); ++i) readElement(f[i], v.asArray()[i], i, ctx);
   }
+  static Value write(const std::vector<E>& f, WriteContext& ctx) {
+    Value::Array a;
+    for (std::size_t i = 0; i < f.size(); ++i) a.push_back(writeElement(f[i], i, ctx));
+    return Value(std::move(a));
+  }
   template <class X>
   static void readElement(X& x, const Value& v, std::size_t i, LoadContext& ctx);
+  template <class X>
+  static Value writeElement(const X& x, std::size_t i, WriteContext& ctx);
 };
 
 template <class E, std::size_t N>
@@ -190,21 +246,31 @@ struct FieldCodec<std::array<E, N>> {
     for (std::size_t i = 0; i < v.asArray().size(); ++i)
       FieldCodec<std::vector<E>>::readElement(f[i], v.asArray()[i], i, ctx);
   }
+  static Value write(const std::array<E, N>& f, WriteContext& ctx) {
+    Value::Array a;
+    for (std::size_t i = 0; i < N; ++i) a.push_back(FieldCodec<std::vector<E>>::writeElement(f[i], i, ctx));
+    return Value(std::move(a));
+  }
 };
 
+/// A template is its name.
 template <>
 struct FieldCodec<TemplateRef> {
   static void read(TemplateRef& f, const Value& v, LoadContext& ctx);
+  static Value write(const TemplateRef& f, WriteContext&) { return f ? Value(f->name) : Value(); }
 };
 
+/// A wiring is written as the scene gave it, with the path of its target's object.
 template <>
 struct FieldCodec<OpCall> {
   static void read(OpCall& f, const Value& v, LoadContext& ctx) { ctx.linkCall(f, v, false); }
+  static Value write(const OpCall& f, WriteContext& ctx);
 };
 
 template <>
 struct FieldCodec<ValueCall> {
   static void read(ValueCall& f, const Value& v, LoadContext& ctx) { ctx.linkCall(f, v, true); }
+  static Value write(const ValueCall& f, WriteContext& ctx) { return FieldCodec<OpCall>::write(f, ctx); }
 };
 
 /// The values a number field takes; others fail the load. `orZero` lets 0
@@ -230,25 +296,30 @@ class StructBuilder {
  public:
   template <class M, class C>
   StructBuilder& field(std::string name, M C::*member) {
-    fields.push_back({std::move(name), [member](S& s, const Value& v, LoadContext& ctx) {
-                        FieldCodec<M>::read(s.*member, v, ctx);
-                      }, {}, {}});
+    fields.push_back({std::move(name),
+                      [member](S& s, const Value& v, LoadContext& ctx) { FieldCodec<M>::read(s.*member, v, ctx); },
+                      [member](const S& s, WriteContext& ctx) { return FieldCodec<M>::write(s.*member, ctx); },
+                      {},
+                      {}});
     return *this;
   }
   template <class M, class C>
   StructBuilder& field(std::string name, M C::*member, FieldRange range) {
     static_assert(std::is_arithmetic_v<M>, "a range is for number fields");
-    fields.push_back({std::move(name),
-                      [member, range](S& s, const Value& v, LoadContext& ctx) {
-                        checkRange(v, range);
-                        FieldCodec<M>::read(s.*member, v, ctx);
-                      },
-                      range, [member](const S& s) { return static_cast<double>(s.*member); }});
+    field(std::move(name), member);
+    auto read = std::move(fields.back().read);
+    fields.back().read = [read, range](S& s, const Value& v, LoadContext& ctx) {
+      checkRange(v, range);
+      read(s, v, ctx);
+    };
+    fields.back().range = range;
+    fields.back().number = [member](const S& s) { return static_cast<double>(s.*member); };
     return *this;
   }
   struct F {
     std::string name;
     std::function<void(S&, const Value&, LoadContext&)> read;
+    std::function<Value(const S&, WriteContext&)> write;
     std::optional<FieldRange> range;
     std::function<double(const S&)> number;  // the value, for fields with a range
   };
@@ -284,15 +355,31 @@ struct FieldCodec<S> {
     for (auto& f : b.fields) names.push_back(f.name);
     readStructFields(v, names, [&](std::size_t i, const Value& fv) { b.fields[i].read(s, fv, ctx); });
   }
+  /// Every field, in registration order.
+  static Value write(const S& s, WriteContext& ctx) {
+    StructBuilder<S> b;
+    S::describe(b);
+    Value::Object o;
+    for (auto& f : b.fields) o.emplace_back(f.name, writeAtFieldPath("." + f.name, [&] { return f.write(s, ctx); }));
+    return Value(std::move(o));
+  }
 };
 
 /// Runs `read` with ".name" or "[i]" added to the field path of any error.
 void withFieldPath(const std::string& part, const std::function<void()>& read);
+/// The same for a writer.
+Value writeAtFieldPath(const std::string& part, const std::function<Value()>& write);
 
 template <class E>
 template <class X>
 void FieldCodec<std::vector<E>>::readElement(X& x, const Value& v, std::size_t i, LoadContext& ctx) {
   withFieldPath("[" + std::to_string(i) + "]", [&] { FieldCodec<X>::read(x, v, ctx); });
+}
+
+template <class E>
+template <class X>
+Value FieldCodec<std::vector<E>>::writeElement(const X& x, std::size_t i, WriteContext& ctx) {
+  return writeAtFieldPath("[" + std::to_string(i) + "]", [&] { return FieldCodec<X>::write(x, ctx); });
 }
 
 }  // namespace vantor

@@ -2,8 +2,9 @@
 
 #include <cxxabi.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
-#include <sstream>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/field_path.h"
@@ -65,6 +66,11 @@ void withFieldPath(const std::string& part, const std::function<void()>& read) {
   read();
 }
 
+Value writeAtFieldPath(const std::string& part, const std::function<Value()>& write) {
+  FieldPathScope scope(part);
+  return write();
+}
+
 void throwSceneError(const std::string& msg) {
   SceneError e(msg);
   e.fieldPath = currentFieldPath();
@@ -87,9 +93,18 @@ std::string componentTypeName(const std::type_info& t) {
   return name;
 }
 
-std::string componentClassName(LoadContext& ctx, const std::type_info& t) {
-  if (const ClassInfo* info = ctx.engine().registry().find(std::type_index(t))) return info->name;
+std::string componentClassName(Engine& engine, const std::type_info& t) {
+  if (const ClassInfo* info = engine.registry().find(std::type_index(t))) return info->name;
   return componentTypeName(t);
+}
+
+std::string componentPath(const Component& c, bool (*isFirst)(const Component&), const std::type_info& t,
+                          WriteContext& ctx) {
+  // A scene file names a component by its object: the first of the type there.
+  if (!isFirst(c))
+    throwSceneError("names a " + componentClassName(ctx.engine(), t) + " on '" + c.object().path() +
+                    "' that is not the first there, which a scene file cannot say");
+  return ctx.pathOf(c.object());
 }
 
 // ---- codecs ---------------------------------------------------------------------
@@ -119,10 +134,32 @@ void FieldCodec<Vec3>::read(Vec3& f, const Value& v, LoadContext&) {
   throwSceneError("expected a vector [x, y, z], got " + describeValue(v));
 }
 
+Value floatValue(float f) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+  if (ec != std::errc()) return Value(static_cast<double>(f));
+  std::string text(buf, end);
+  return Value::written(std::strtod(text.c_str(), nullptr), text);
+}
+
+Value FieldCodec<Vec3>::write(Vec3 f, WriteContext& ctx) {
+  return Value(Value::Array{FieldCodec<float>::write(f.x, ctx), FieldCodec<float>::write(f.y, ctx),
+                            FieldCodec<float>::write(f.z, ctx)});
+}
+
 void FieldCodec<Quat>::read(Quat& f, const Value& v, LoadContext& ctx) {
   Vec3 e;
   FieldCodec<Vec3>::read(e, v, ctx);
   f = Quat::euler(e);
+}
+
+Value FieldCodec<Quat>::write(Quat f, WriteContext& ctx) {
+  Vec3 e = f.eulerAngles();
+  auto round = [](float a) {
+    float r = std::round(a * 1000.0f) / 1000.0f;
+    return r >= 360.0f || r == 0.0f ? 0.0f : r;  // no 360 and no -0
+  };
+  return FieldCodec<Vec3>::write({round(e.x), round(e.y), round(e.z)}, ctx);
 }
 
 void FieldCodec<Ref<SceneObject>>::read(Ref<SceneObject>& f, const Value& v, LoadContext& ctx) {
@@ -132,6 +169,21 @@ void FieldCodec<Ref<SceneObject>>::read(Ref<SceneObject>& f, const Value& v, Loa
   }
   if (!v.isString()) throwSceneError("expected an object path, got " + describeValue(v));
   ctx.link(v.asString(), [&f](SceneObject& o) { f = &o; });
+}
+
+Value FieldCodec<Ref<SceneObject>>::write(const Ref<SceneObject>& f, WriteContext& ctx) {
+  const SceneObject* o = f.get();
+  return o ? Value(ctx.pathOf(*o)) : Value();
+}
+
+Value FieldCodec<OpCall>::write(const OpCall& f, WriteContext& ctx) {
+  const Component* target = f.target.get();
+  if (!f.bound || !target) return Value();
+  Value::Object o{{"object", Value(ctx.pathOf(target->object()))}};
+  if (!f.component.empty()) o.emplace_back("component", Value(f.component));
+  o.emplace_back("op", Value(f.op));
+  if (!f.sceneArg.isNull()) o.emplace_back("arg", f.sceneArg);
+  return Value(std::move(o));
 }
 
 void FieldCodec<TemplateRef>::read(TemplateRef& f, const Value& v, LoadContext& ctx) {

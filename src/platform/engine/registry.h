@@ -34,6 +34,7 @@ namespace vantor {
 
 struct Template;
 class LoadContext;
+class WriteContext;
 
 /// An error in scene data. The loader adds the file and object path.
 struct SceneError : std::runtime_error {
@@ -94,6 +95,7 @@ struct OpArgTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 struct FieldInfo {
   std::string name;
   std::function<void(Component&, const Value&, LoadContext&)> read;
+  std::function<Value(const Component&, WriteContext&)> write;
 };
 
 struct OpInfo {
@@ -170,9 +172,14 @@ class ClassBuilder {
     static_assert(std::is_base_of_v<C, T>);
     for (auto& f : info_.fields)
       if (f.name == name) throw std::logic_error("field registered twice: " + name);
-    info_.fields.push_back({std::move(name), [member](Component& c, const Value& v, LoadContext& ctx) {
-                              FieldCodec<M>::read(static_cast<C&>(static_cast<T&>(c)).*member, v, ctx);
-                            }});
+    info_.fields.push_back(
+        {std::move(name),
+         [member](Component& c, const Value& v, LoadContext& ctx) {
+           FieldCodec<M>::read(static_cast<C&>(static_cast<T&>(c)).*member, v, ctx);
+         },
+         [member](const Component& c, WriteContext& ctx) {
+           return FieldCodec<M>::write(static_cast<const C&>(static_cast<const T&>(c)).*member, ctx);
+         }});
     return *this;
   }
 

@@ -145,6 +145,8 @@ class SceneLoader::Builder final : public LoadContext {
       Ref<Component> ref(comp);
       target->target = ref;
       target->op = opName;
+      target->component = wanted ? wanted->name : std::string();
+      target->sceneArg = argValue;
       target->bound = [ref, opName, a](const OpArg* given) {
         if (Component* c = ref.get()) callOperation(*c, opName, given ? *given : a);
       };
