@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "platform/physics/capsule_mover.h"
+#include "platform/physics/cell_grid.h"
 #include "platform/physics/primitives.h"
 
 namespace vantor {
@@ -23,6 +24,13 @@ float maxc(Vec3 v) { return std::max({v.x, v.y, v.z}); }
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 constexpr float kMinDimension = 1e-4f;
+// Small moving colliders (NPCs, the player, their hit zones) are found
+// through a grid of cells this wide rather than the library's broad phase:
+// it follows them as they move for next to nothing.
+constexpr float kGridCell = 4;
+constexpr float kGridLargest = kGridCell / 2;  // half width across x and z, at most
+// Slack around exact bounds where the library's own (slightly larger) shapes are tested.
+constexpr float kLibrarySlack = 0.06f;
 
 // What the Bullet shape was made from; a change rebuilds it.
 struct ShapeKey {
@@ -53,7 +61,11 @@ struct Body final : TransformWatcher {
   std::vector<int> meshIndices;
   ShapeKey key;
   bool keyValid = false;
-  bool inBullet = false;  // has a usable shape and sits in the Bullet world
+  bool usable = false;    // has a shape
+  bool inBullet = false;  // sits in the Bullet world (usable, not in the grid)
+  bool inGrid = false;    // sits in the world's grid (usable, small, moving, solid primitive)
+  std::uint32_t gridSlot = 0;
+  Vec3 lo{}, hi{};        // bounds while in the grid
   Vec3 scaleSeen{};
   Vec3 pos{};
   Quat rot{};
@@ -210,6 +222,49 @@ struct PhysicsWorld::Impl {
   std::uint64_t nextSerial = 1;
   std::vector<Found> found;        // the hits of the cast under way, reused
   std::vector<RaycastHit> single;  // the hits of a single-hit sphere cast, reused
+  CellGrid grid{kGridCell};
+  std::vector<Body*> gridBodies;  // by grid slot
+  std::vector<std::uint32_t> freeSlots;
+  float gridReach = 0;  // largest half width across x and z of a grid body so far
+
+  void enterGrid(Body& b) {
+    if (b.inGrid) return;
+    if (freeSlots.empty()) {
+      b.gridSlot = static_cast<std::uint32_t>(gridBodies.size());
+      gridBodies.push_back(&b);
+    } else {
+      b.gridSlot = freeSlots.back();
+      freeSlots.pop_back();
+      gridBodies[b.gridSlot] = &b;
+    }
+    b.inGrid = true;
+  }
+  void leaveGrid(Body& b) {
+    if (!b.inGrid) return;
+    grid.remove(b.gridSlot);
+    gridBodies[b.gridSlot] = nullptr;
+    freeSlots.push_back(b.gridSlot);
+    b.inGrid = false;
+  }
+  void leaveBullet(Body& b) {
+    if (!b.inBullet) return;
+    world.removeCollisionObject(b.object.get());
+    b.inBullet = false;
+  }
+  // f(body) for each grid body whose bounds, grown by `grow`, the segment
+  // from `a` to `b` passes through.
+  template <class F>
+  void gridAlong(Vec3 a, Vec3 b, Vec3 grow, const F& f);
+  // f(body) for each grid body whose bounds meet the box.
+  template <class F>
+  void gridIn(Vec3 lo, Vec3 hi, const F& f);
+  // f(body) for every body, in the library's broad phase or the grid, whose
+  // bounds the segment swept by a sphere of `radius` may meet.
+  template <class F>
+  void along(Vec3 a, Vec3 b, float radius, const F& f);
+  // f(body) for every body whose bounds may meet the box.
+  template <class F>
+  void within(Vec3 lo, Vec3 hi, const F& f);
 
   Impl() { broadphase.m_deferedcollide = true; }  // queries only: never look for pairs
 
@@ -221,6 +276,50 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> pairs;
 };
 
+namespace {
+
+// The segment from `a` to `b` passes through the box.
+bool segmentMeetsBox(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi) {
+  float t0 = 0, t1 = 1;
+  const float pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z}, l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+  for (int i = 0; i < 3; ++i) {
+    float d = pb[i] - pa[i];
+    if (d == 0) {
+      if (pa[i] < l[i] || pa[i] > h[i]) return false;
+      continue;
+    }
+    float u0 = (l[i] - pa[i]) / d, u1 = (h[i] - pa[i]) / d;
+    if (u0 > u1) std::swap(u0, u1);
+    t0 = std::max(t0, u0);
+    t1 = std::min(t1, u1);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+bool boxesMeet(Vec3 alo, Vec3 ahi, Vec3 blo, Vec3 bhi) {
+  return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
+}
+
+}  // namespace
+
+template <class F>
+void PhysicsWorld::Impl::gridAlong(Vec3 a, Vec3 b, Vec3 grow, const F& f) {
+  grid.visitSegment(a, b, std::max(grow.x, grow.z) + gridReach, [&](std::uint32_t slot) {
+    Body& body = *gridBodies[slot];
+    if (segmentMeetsBox(a, b, body.lo - grow, body.hi + grow)) f(body);
+  });
+}
+
+template <class F>
+void PhysicsWorld::Impl::gridIn(Vec3 lo, Vec3 hi, const F& f) {
+  Vec3 mid = (lo + hi) * 0.5f;
+  grid.visitSegment(mid, mid, std::max(hi.x - lo.x, hi.z - lo.z) * 0.5f + gridReach, [&](std::uint32_t slot) {
+    Body& body = *gridBodies[slot];
+    if (boxesMeet(lo, hi, body.lo, body.hi)) f(body);
+  });
+}
+
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
@@ -229,7 +328,7 @@ PhysicsWorld::~PhysicsWorld() {
     c->world_ = nullptr;
   }
   for (auto& b : impl_->bodies) {
-    if (b->inBullet) impl_->world.removeCollisionObject(b->object.get());
+    impl_->leaveBullet(*b);
     b->collider->transform().unwatch(*b);
   }
 }
@@ -270,7 +369,8 @@ void PhysicsWorld::remove(Collider& c, bool quiet) {
   if (b->queued) mv.erase(std::remove(mv.begin(), mv.end(), b), mv.end());
   auto& fr = impl_->fresh;
   fr.erase(std::remove(fr.begin(), fr.end(), b), fr.end());
-  if (b->inBullet) impl_->world.removeCollisionObject(b->object.get());
+  impl_->leaveBullet(*b);
+  impl_->leaveGrid(*b);
   std::size_t i = b->index, last = colliders_.size() - 1;
   if (i != last) {
     colliders_[i] = colliders_[last];
@@ -405,6 +505,29 @@ void setPrimitive(Body& b) {
   }
 }
 
+// World bounds of a primitive; false when they are not finite.
+bool primitiveBounds(const Primitive& p, Vec3& lo, Vec3& hi) {
+  Vec3 r{p.radius, p.radius, p.radius};
+  switch (p.kind) {
+    case Primitive::Kind::Sphere:
+      lo = p.centre - r;
+      hi = p.centre + r;
+      break;
+    case Primitive::Kind::Capsule:
+      lo = Vec3{std::min(p.a.x, p.b.x), std::min(p.a.y, p.b.y), std::min(p.a.z, p.b.z)} - r;
+      hi = Vec3{std::max(p.a.x, p.b.x), std::max(p.a.y, p.b.y), std::max(p.a.z, p.b.z)} + r;
+      break;
+    case Primitive::Kind::Box: {
+      Vec3 e = absv(p.rotation * Vec3{p.half.x, 0, 0}) + absv(p.rotation * Vec3{0, p.half.y, 0}) +
+               absv(p.rotation * Vec3{0, 0, p.half.z});
+      lo = p.centre - e;
+      hi = p.centre + e;
+      break;
+    }
+  }
+  return finite(lo) && finite(hi);
+}
+
 }  // namespace
 
 // Brings bodies up to date with their colliders. Poses are read where a
@@ -425,32 +548,48 @@ void PhysicsWorld::sync(bool all) {
     ShapeKey key = shapeKeyOf(c, s);
     bool rebuilt = false;
     if (!b.keyValid || !(key == b.key)) {
-      if (b.inBullet) impl.world.removeCollisionObject(b.object.get());
-      b.inBullet = false;
+      impl.leaveBullet(b);  // its shape changes under it
       b.key = key;
       b.keyValid = true;
-      if (buildShape(b, key, engine_.log())) {
-        b.object->setCollisionShape(b.shape.get());
-        rebuilt = true;
+      b.usable = buildShape(b, key, engine_.log());
+      if (b.usable) b.object->setCollisionShape(b.shape.get());
+      rebuilt = true;
+    }
+    bool moved = false;
+    // The centre offset is a field too: read with the shape.
+    if (readPose || rebuilt || b.queued || !(c.center == b.centreSeen)) {
+      b.queued = false;
+      b.centreSeen = c.center;
+      Quat r = t.rotation();
+      Vec3 p = t.position() + r * scale(t.lossyScale(), c.center);
+      moved = !b.posed || !(p == b.pos) || !(r == b.rot);
+      if (moved || rebuilt) {
+        b.pos = p;
+        b.rot = r;
+        b.posed = true;
+        setPrimitive(b);
+        b.object->setWorldTransform(btTransform(bt(r), bt(p)));
       }
     }
-    // The centre offset is a field too: read with the shape.
-    if (!(readPose || rebuilt || b.queued || !(c.center == b.centreSeen))) return;
-    b.queued = false;
-    b.centreSeen = c.center;
-    Quat r = t.rotation();
-    Vec3 p = t.position() + r * scale(t.lossyScale(), c.center);
-    bool moved = !b.posed || !(p == b.pos) || !(r == b.rot);
-    if (moved || rebuilt) {
-      b.pos = p;
-      b.rot = r;
-      b.posed = true;
-      setPrimitive(b);
-      b.object->setWorldTransform(btTransform(bt(r), bt(p)));
-      if (rebuilt) {
+    // Where it is found: the grid for small moving solid primitives, else the library's broad phase.
+    Vec3 lo{}, hi{};
+    bool grid = b.usable && b.isPrimitive && !c.isTrigger && !c.countsAsStatic() && primitiveBounds(b.prim, lo, hi) &&
+                hi.x - lo.x <= 2 * kGridLargest && hi.z - lo.z <= 2 * kGridLargest;
+    if (grid) {
+      impl.leaveBullet(b);
+      if (moved || rebuilt || !b.inGrid) {
+        impl.enterGrid(b);
+        b.lo = lo;
+        b.hi = hi;
+        impl.gridReach = std::max({impl.gridReach, (hi.x - lo.x) / 2, (hi.z - lo.z) / 2});
+        impl.grid.place(b.gridSlot, b.pos.x, b.pos.z);
+      }
+    } else {
+      impl.leaveGrid(b);
+      if (b.usable && !b.inBullet) {
         impl.world.addCollisionObject(b.object.get());
         b.inBullet = true;
-      } else if (b.inBullet) {
+      } else if (b.inBullet && moved) {
         impl.world.updateSingleAabb(b.object.get());
       }
     }
@@ -506,8 +645,27 @@ void broadphaseBox(btBroadphaseInterface& bp, Vec3 lo, Vec3 hi, F&& f) {
   bp.aabbTest(bt(lo), bt(hi), cb);
 }
 
-// Every hit of a ray (unit direction) into `found`, unsorted.
-void rayFound(btBroadphaseInterface& broadphase, Vec3 origin, Vec3 direction, float maxDistance, QueryFilter filter,
+}  // namespace
+
+template <class F>
+void PhysicsWorld::Impl::along(Vec3 a, Vec3 b, float radius, const F& f) {
+  Vec3 r3{radius, radius, radius};
+  broadphaseRay(broadphase, a, b, -r3, r3, f);
+  gridAlong(a, b, r3, f);
+}
+
+template <class F>
+void PhysicsWorld::Impl::within(Vec3 lo, Vec3 hi, const F& f) {
+  broadphaseBox(broadphase, lo, hi, f);
+  gridIn(lo, hi, f);
+}
+
+namespace {
+
+// Every hit of a ray (unit direction) into `found`, unsorted. `candidates`
+// calls its argument with each body the ray may meet.
+template <class Candidates>
+void rayFound(const Candidates& candidates, Vec3 origin, Vec3 direction, float maxDistance, QueryFilter filter,
               std::vector<Found>& found) {
   found.clear();
   if (maxDistance <= 0) return;
@@ -518,7 +676,7 @@ void rayFound(btBroadphaseInterface& broadphase, Vec3 origin, Vec3 direction, fl
   meshHits.length = maxDistance;
   meshHits.found = &found;
   btTransform from(btQuaternion::getIdentity(), bt(meshHits.from)), to(btQuaternion::getIdentity(), bt(meshHits.to));
-  broadphaseRay(broadphase, meshHits.from, meshHits.to, {}, {}, [&](const Body& b) {
+  candidates(meshHits.from, meshHits.to, [&](const Body& b) {
     if (!filter.accepts(*b.collider)) return;
     if (b.isPrimitive) {
       PrimitiveHit h;
@@ -536,7 +694,8 @@ void PhysicsWorld::raycastAll(std::vector<RaycastHit>& hits, Vec3 origin, Vec3 d
   hits.clear();
   if (!castSetup(origin, direction, maxDistance)) return;
   sync(false);
-  rayFound(impl_->broadphase, origin, direction, maxDistance, {layerMask, triggers}, impl_->found);
+  rayFound([&](Vec3 a, Vec3 b, const auto& f) { impl_->along(a, b, 0, f); }, origin, direction, maxDistance,
+           {layerMask, triggers}, impl_->found);
   toHits(impl_->found, hits);
 }
 
@@ -552,7 +711,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
   if (!castSetup(origin, direction, maxDistance)) return std::nullopt;
   sync(false);
   std::vector<Found>& found = impl_->found;
-  rayFound(impl_->broadphase, origin, direction, maxDistance, {layerMask, triggers}, found);
+  rayFound([&](Vec3 a, Vec3 b, const auto& f) { impl_->along(a, b, 0, f); }, origin, direction, maxDistance,
+           {layerMask, triggers}, found);
   if (found.empty()) return std::nullopt;
   auto nearest = std::min_element(found.begin(), found.end(), nearer);
   return RaycastHit{nearest->point, nearest->normal, nearest->distance, Ref<Collider>(nearest->body->collider)};
@@ -577,8 +737,7 @@ void PhysicsWorld::sphereCastAll(std::vector<RaycastHit>& hits, Vec3 origin, flo
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(origin)));
   Vec3 end = origin + direction * std::max(maxDistance, 1e-4f);
   btTransform from(btQuaternion::getIdentity(), bt(origin)), to(btQuaternion::getIdentity(), bt(end));
-  Vec3 r3{radius, radius, radius};
-  broadphaseRay(impl_->broadphase, origin, end, -r3, r3, [&](const Body& b) {
+  impl_->along(origin, end, radius, [&](const Body& b) {
     if (!filter.accepts(*b.collider)) return;
     if (b.isPrimitive) {
       Vec3 touch;
@@ -639,7 +798,7 @@ void PhysicsWorld::overlapSphere(std::vector<Collider*>& out, Vec3 center, float
   std::vector<Found>& found = impl_->found;
   found.clear();
   Vec3 r3{radius, radius, radius};
-  broadphaseBox(impl_->broadphase, center - r3, center + r3, [&](const Body& b) {
+  impl_->within(center - r3, center + r3, [&](const Body& b) {
     if (!filter.accepts(*b.collider)) return;
     if (b.isPrimitive) {
       Vec3 touch;
@@ -743,6 +902,12 @@ void PhysicsWorld::run() {
       now.push_back({b.serial, so, Ref<Collider>(&t), Ref<Collider>(&o)});
     });
     impl.world.contactTest(b.object.get(), cb);
+    btVector3 lo, hi;
+    b.object->getCollisionShape()->getAabb(b.object->getWorldTransform(), lo, hi);
+    Vec3 slack{kLibrarySlack, kLibrarySlack, kLibrarySlack};
+    impl.gridIn(vec(lo) - slack, vec(hi) + slack, [&](Body& o) {
+      if (accept(*o.collider)) impl.world.contactPairTest(b.object.get(), o.object.get(), cb);
+    });
   }
   auto key = [](const Impl::Pair& p) { return std::tie(p.sa, p.sb); };
   auto less = [&](const Impl::Pair& x, const Impl::Pair& y) { return key(x) < key(y); };
@@ -834,8 +999,14 @@ PhysicsWorld::SweepResult PhysicsWorld::sweepCapsule(const CapsuleMover& mover, 
   cb.halfSegment = std::max(height * 0.5f - radius, 0.0f);
   cb.res = &out;
   btCapsuleShape shape(radius, std::max(height - 2 * radius, 0.0f));
-  impl_->world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), bt(from)),
-                               btTransform(btQuaternion::getIdentity(), bt(to)), cb);
+  btTransform fromT(btQuaternion::getIdentity(), bt(from)), toT(btQuaternion::getIdentity(), bt(to));
+  impl_->world.convexSweepTest(&shape, fromT, toT, cb);
+  Vec3 grow = Vec3{radius, height * 0.5f, radius} + Vec3{kLibrarySlack, kLibrarySlack, kLibrarySlack};
+  impl_->gridAlong(from, to, grow, [&](Body& b) {
+    if (blocksMover(mover, *b.collider))
+      btCollisionWorld::objectQuerySingle(&shape, fromT, toT, b.object.get(), b.shape.get(),
+                                          b.object->getWorldTransform(), cb, 0);  // as convexSweepTest
+  });
   return out;
 }
 
@@ -852,6 +1023,12 @@ PhysicsWorld::Surface PhysicsWorld::surfaceBelow(const CapsuleMover& mover, Vec3
   cb.m = &mover;
   cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   impl_->world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+  btTransform fromT(btQuaternion::getIdentity(), cb.m_rayFromWorld), toT(btQuaternion::getIdentity(), cb.m_rayToWorld);
+  Vec3 slack{kLibrarySlack, kLibrarySlack, kLibrarySlack};
+  impl_->gridAlong(from, from - Vec3{0, reach, 0}, slack, [&](Body& b) {
+    if (blocksMover(mover, *b.collider))
+      btCollisionWorld::rayTestSingle(fromT, toT, b.object.get(), b.shape.get(), b.object->getWorldTransform(), cb);
+  });
   if (!cb.hasHit()) return {};
   return {true, vec(cb.m_hitNormalWorld).normalized().y, cb.m_hitPointWorld.y()};
 }
@@ -878,6 +1055,12 @@ Vec3 PhysicsWorld::depenetration(const CapsuleMover& mover, float radius, float 
         deepest.emplace_back(c, push);
       });
   impl_->world.contactTest(&probe, cb);
+  btVector3 lo, hi;
+  shape.getAabb(probe.getWorldTransform(), lo, hi);
+  Vec3 slack{kLibrarySlack, kLibrarySlack, kLibrarySlack};
+  impl_->gridIn(vec(lo) - slack, vec(hi) + slack, [&](Body& b) {
+    if (blocksMover(mover, *b.collider)) impl_->world.contactPairTest(&probe, b.object.get(), cb);
+  });
   Vec3 total{};
   for (auto& [c, p] : deepest) total += p;
   return total;

@@ -1,7 +1,7 @@
 #pragma once
-// Where the registry's agents stand: a spatial hash of square cells on the
-// ground plane, kept up to date by watching the agents' transforms, so that
-// the closest-target search looks at the agents around the searcher only.
+// Where the registry's agents stand: cells of the ground plane kept up to
+// date by watching the agents' transforms, so that the closest-target search
+// looks at the agents around the searcher only.
 
 #include <cmath>
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
+#include "platform/physics/cell_grid.h"
 
 namespace vantor {
 
@@ -44,10 +45,7 @@ class NPCGrid {
     Ref<NPCAgent> agent;
     Transform* watched = nullptr;  // the agent's transform while it exists
     Vec3 position{};               // as last read
-    std::int32_t cx = 0, cz = 0;
-    std::int32_t prev = -1, next = -1;  // in the bucket's list
-    std::uint32_t bucket = 0;
-    bool linked = false, queued = false;
+    bool queued = false;
 
     void transformChanged(Transform&) override { grid->queue(*this); }
     void transformGone(Transform&) override {
@@ -64,44 +62,25 @@ class NPCGrid {
   }
   // Reads the moved agents' positions again, and moves them between cells.
   void update();
-  void place(Entry& e);
-  void unlink(Entry& e);
-  static std::int32_t cellOf(float v) {
-    float c = std::floor(v / kCellSize);
-    if (!(c > -1e6f)) c = -1e6f;  // NaN and far-off positions share an end cell
-    if (!(c < 1e6f)) c = 1e6f;
-    return static_cast<std::int32_t>(c);
+  void place(Entry& e) {
+    e.position = e.watched->position();
+    cells_.place(e.index, e.position.x, e.position.z);
   }
-  std::uint32_t bucketOf(std::int32_t x, std::int32_t z) const {
-    auto h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(z) * 19349663u;
-    return h & mask_;
-  }
-  template <class Consider>
-  void visitCell(std::int32_t x, std::int32_t z, const Consider& consider);
 
-  std::vector<Entry> entries_;      // never reallocated while watching
-  std::vector<std::int32_t> heads_;  // first entry of each bucket, -1 for none
-  std::uint32_t mask_ = 0;
+  std::vector<Entry> entries_;  // never reallocated while watching
+  CellGrid cells_{kCellSize};
   std::vector<std::uint32_t> moved_;
 };
-
-template <class Consider>
-void NPCGrid::visitCell(std::int32_t x, std::int32_t z, const Consider& consider) {
-  for (std::int32_t i = heads_[bucketOf(x, z)]; i >= 0;) {
-    Entry& e = entries_[static_cast<std::size_t>(i)];
-    i = e.next;
-    if (e.cx == x && e.cz == z) consider(e);
-  }
-}
 
 template <class Accept>
 NPCGrid::Nearest NPCGrid::nearest(Vec3 p, float range, const Accept& accept) {
   update();
   Nearest best;
   std::uint32_t bestIndex = std::numeric_limits<std::uint32_t>::max();
-  auto consider = [&](Entry& e) {
+  auto consider = [&](std::uint32_t i) {
+    Entry& e = entries_[i];
     NPCAgent* a = e.agent.get();
-    if (!a || !e.linked || !accept(*a)) return;
+    if (!a || !accept(*a)) return;
     float d = distance(p, e.position);
     if (d < range && (d < best.distance || (d == best.distance && e.index < bestIndex))) {
       best = {a, d};
@@ -110,11 +89,11 @@ NPCGrid::Nearest NPCGrid::nearest(Vec3 p, float range, const Accept& accept) {
   };
   if (!(range > 0)) return best;
   float rings = std::ceil(range / kCellSize) + 1;
-  std::int32_t px = cellOf(p.x), pz = cellOf(p.z);
+  std::int32_t px = cells_.cellOf(p.x), pz = cells_.cellOf(p.z);
   // Every cell the range covers, or every agent, whichever is fewer.
   if (!(rings < 1e4f) || (2 * rings + 1) * (2 * rings + 1) > 4.0f * static_cast<float>(entries_.size()) ||
-      std::abs(px) >= 999999 || std::abs(pz) >= 999999) {
-    for (Entry& e : entries_) consider(e);
+      !(std::fabs(p.x) + std::fabs(p.z) < 1e6f)) {
+    cells_.visitAll(consider);
     return best;
   }
   auto last = static_cast<std::int32_t>(rings);
@@ -122,18 +101,7 @@ NPCGrid::Nearest NPCGrid::nearest(Vec3 p, float range, const Accept& accept) {
     // The cells of ring k lie more than (k - 1) cells away from p (a little
     // is given for rounding): none can hold one nearer than the best so far.
     if (k >= 2 && static_cast<float>(k - 1) * kCellSize * 0.9999f - 1e-3f > best.distance) break;
-    if (k == 0) {
-      visitCell(px, pz, consider);
-      continue;
-    }
-    for (std::int32_t i = -k; i <= k; ++i) {
-      visitCell(px + i, pz - k, consider);
-      visitCell(px + i, pz + k, consider);
-    }
-    for (std::int32_t j = -k + 1; j <= k - 1; ++j) {
-      visitCell(px - k, pz + j, consider);
-      visitCell(px + k, pz + j, consider);
-    }
+    cells_.visitRing(px, pz, k, consider);
   }
   return best;
 }

@@ -159,6 +159,34 @@ TEST_F(MoverScene, WalksOnMeshFloors) {
   EXPECT_NEAR(pos().y, 1.0f, 0.05f);
 }
 
+// Small moving colliders (another soldier's capsule, a crate) block, carry
+// and push the capsule like any other, wherever they moved since.
+TEST_F(MoverScene, SmallMovingCollidersBlockCarryAndPushIt) {
+  SceneObject& soldier = e.createObject("Soldier");
+  soldier.transform().setPosition({0, 0, 30});
+  auto& body = soldier.addComponent<CapsuleCollider>();
+  body.radius = 0.3f;
+  body.height = 1.8f;
+  body.center = {0, 0.9f, 0};
+  auto& step = addBox(e, "Step", {6, 0.1f, 30}, {1.5f, 0.2f, 1.5f});  // a low crate
+  e.step();
+  soldier.transform().setPosition({0, 0, 2});  // into the way
+  walkFor({0, 0, 3}, 1.5f);
+  EXPECT_LT(pos().z, 2 - 0.8f + 1e-2f);  // both radii from its axis
+  EXPECT_TRUE(mover->lastFlags().sides);
+
+  step.transform().setPosition({0, 0.1f, 4});
+  soldier.transform().setPosition({0, 0, 30});
+  for (int i = 0; i < 200 && pos().z < 3.8f; ++i) mover->walk({0, 0, 3}, kDt);  // onto the crate
+  walkFor({}, 0.1f);
+  EXPECT_NEAR(pos().y, 0.2f, 0.05f);
+  EXPECT_TRUE(mover->isGrounded());
+
+  soldier.transform().setPosition(pos() + Vec3{0.6f, 0, 0});  // walks into it
+  mover->move({});
+  EXPECT_LT(pos().x, -0.19f);
+}
+
 TEST_F(MoverScene, HitsCeilingsAndGetsOutOfOverlaps) {
   addBox(e, "Ceiling", {0, 3, 0}, {4, 1, 4});  // underside at y = 2.5
   mover->jump(10);
