@@ -103,4 +103,48 @@ float deltaAngle(float a, float b) {
   return d;
 }
 
+// The critically damped spring x'' = -2w x' - w^2 (x - target), w = 2 / smoothTime,
+// has the solution x(t) = target + (c + (v + w c) t) e^(-w t) with c = x(0) - target.
+namespace {
+constexpr float kMinSmoothTime = 1e-4f;
+}
+
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed) {
+  if (!(dt > 0)) return current;
+  smoothTime = std::max(kMinSmoothTime, smoothTime);
+  float omega = 2.0f / smoothTime;
+  float decay = std::exp(-omega * dt);
+  float change = current - target;
+  float maxChange = maxSpeed * smoothTime;
+  change = std::clamp(change, -maxChange, maxChange);
+  float goal = current - change;  // the target, brought within reach of the speed cap
+  float temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * decay;
+  float out = goal + (change + temp) * decay;
+  if ((target - current) * (target - out) < 0) {  // swung past: stop on the target
+    out = target;
+    velocity = 0;
+  }
+  return out;
+}
+
+Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt, float maxSpeed) {
+  if (!(dt > 0)) return current;
+  smoothTime = std::max(kMinSmoothTime, smoothTime);
+  float omega = 2.0f / smoothTime;
+  float decay = std::exp(-omega * dt);
+  Vec3 change = current - target;
+  float maxChange = maxSpeed * smoothTime;
+  if (float l = change.length(); l > maxChange) change = change * (maxChange / l);
+  Vec3 goal = current - change;
+  Vec3 temp = (velocity + change * omega) * dt;
+  velocity = (velocity - temp * omega) * decay;
+  Vec3 out = goal + (change + temp) * decay;
+  if (dot(target - current, out - target) > 0) {  // swung past: stop on the target
+    out = target;
+    velocity = {};
+  }
+  return out;
+}
+
 }  // namespace vantor

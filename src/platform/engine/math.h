@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vantor {
 
@@ -116,5 +117,17 @@ inline float moveTowardsf(float from, float to, float maxStep) {
 }
 /// Shortest signed difference from angle a to angle b, in degrees within [-180, 180].
 float deltaAngle(float a, float b);
+
+/// Critically damped smoothing toward `target`: the spring that settles
+/// fastest without swinging past, stepped exactly over `dt` seconds (so the
+/// result does not depend on how the time is cut into frames). `smoothTime`
+/// is roughly the time to reach the target (0 or less: 0.0001 s, no
+/// smoothing to speak of); `velocity` is the spring's state, kept by the
+/// caller between calls; `maxSpeed` caps the speed. The result never passes
+/// the target. A `dt` of 0 or less changes nothing.
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt,
+                 float maxSpeed = std::numeric_limits<float>::infinity());
+Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt,
+                float maxSpeed = std::numeric_limits<float>::infinity());
 
 }  // namespace vantor

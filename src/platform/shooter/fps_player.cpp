@@ -23,6 +23,8 @@ void FPSPlayer::onFrame() {
   if (in->usePress) UseAction();
   if (in->selectNextPress) SelectNextWeapon();
   PlayerWeapons* inventory = weapons();
+  if (inventory && in->selectWeapon >= 0) (void)inventory->SelectWeapon(in->selectWeapon);
+  if (inventory && in->grenadePress) (void)inventory->ThrowGrenade();
   WeaponBehavior* weapon = inventory ? inventory->CurrentWeaponBehavior() : nullptr;
   if (!weapon) return;
   if (in->reloadPress) (void)weapon->Reload();

@@ -61,8 +61,8 @@ class FPSPlayer : public Component {
 
   void onCreate() override;
   void onStart() override;
-  /// The controls: use, fire (held), reload and weapon switch. Nothing while
-  /// dead or paused.
+  /// The controls: use, fire (held), reload, weapon switch (the next one, or
+  /// one by number) and the grenade. Nothing while dead or paused.
   void onFrame() override;
 
   static void describe(auto& c) {

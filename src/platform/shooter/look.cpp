@@ -25,7 +25,7 @@ float ease(float from, float to, float rate, float dt) { return from + (to - fro
 
 void MouseLook::onStart() {
   if (!inputComponent) inputComponent = engine().findFirst<PlayerInput>();
-  if (!started_) originalRotation = transform().localRotation();
+  if (!started_) originalRotation = transform().rotation();
   started_ = true;
 }
 
@@ -42,7 +42,7 @@ void MouseLook::onFrame() {
   xQuaternion = Quat::angleAxis(rotationX + recoilX, Vec3::up());
   yQuaternion = Quat::angleAxis(-pitch, Vec3::right());
   if (thirdPerson || idleOrbit) return;  // the camera places the pivot
-  transform().setLocalRotation(originalRotation * xQuaternion * yQuaternion);
+  transform().setRotation(originalRotation * xQuaternion * yQuaternion);
 }
 
 // ---- Ironsights --------------------------------------------------------------

@@ -16,7 +16,9 @@ class FPSPlayer;
 class PlayerWalker;
 
 /// Turns its object (the camera pivot) from the look input: yaw about the
-/// world up, pitch about its own right, plus the weapons' recoil. While the
+/// world up, pitch about its own right, plus the weapons' recoil. The angles
+/// turn from the pivot's world rotation when it starts, whatever its parent
+/// does afterwards (the player under it turns to follow the view). While the
 /// camera orbits in third person it only keeps the angles.
 class MouseLook : public Component {
  public:
@@ -32,7 +34,7 @@ class MouseLook : public Component {
   float rotationY = 0;           // vertical look angle (up positive)
   float horizontalDelta = 0;     // this frame's change of rotationX
   float recoilX = 0, recoilY = 0;
-  Quat originalRotation{};       // the pose the angles turn from (taken when it starts)
+  Quat originalRotation{};       // the world pose the angles turn from (taken when it starts)
   Quat xQuaternion{};            // the yaw of the last frame
   Quat yQuaternion{};            // the pitch of the last frame
   bool thirdPerson = false;      // the camera places the pivot itself

@@ -41,6 +41,21 @@ void PlayerInput::TapButton(const std::string& name) {
   engine().log().warning("PlayerInput on " + object().path() + ": no button named \"" + name + "\"");
 }
 
+int PlayerInput::keyFor(std::string_view name) const {
+  struct Binding {
+    std::string_view name;
+    int key;
+  };
+  const Binding bindings[] = {{"Fire", fireKey},     {"Zoom", zoomKey},         {"SelectNext", selectNextKey},
+                              {"Jump", jumpKey},     {"Crouch", crouchKey},     {"Prone", proneKey},
+                              {"Sprint", sprintKey}, {"LeanLeft", leanLeftKey}, {"LeanRight", leanRightKey},
+                              {"Use", useKey},       {"Camera", cameraKey},     {"Grenade", grenadeKey},
+                              {"Reload", reloadKey}};
+  for (const Binding& b : bindings)
+    if (b.name == name) return b.key;
+  return -1;
+}
+
 void PlayerInput::onFrame() {
   const Input& in = Input::of(engine());
   moveX = stick(in, "Horizontal");
@@ -64,8 +79,12 @@ void PlayerInput::onFrame() {
   usePress = in.getKeyDown(useKey);
   cameraPress = in.getKeyDown(cameraKey);
   cameraHold = in.getKey(cameraKey);
+  grenadePress = in.getKeyDown(grenadeKey);
   grenadeHold = in.getKey(grenadeKey);
   reloadPress = in.getKeyDown(reloadKey);
+  selectWeapon = -1;
+  for (int entry = 0; entry < 6; ++entry)
+    if (in.getKeyDown('1' + entry)) selectWeapon = entry;
 
   std::uint32_t taps = taps_;
   taps_ = 0;
@@ -78,7 +97,7 @@ void PlayerInput::onFrame() {
   if (tapped(kProne)) pronePress = true;
   if (tapped(kUse)) usePress = true;
   if (tapped(kCamera)) cameraPress = cameraHold = true;
-  if (tapped(kGrenade)) grenadeHold = true;
+  if (tapped(kGrenade)) grenadePress = grenadeHold = true;
   if (tapped(kReload)) reloadPress = true;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
@@ -55,11 +56,19 @@ class PlayerInput : public Component {
   bool leanLeftHold = false, leanRightHold = false;
   bool usePress = false;
   bool cameraPress = false, cameraHold = false;
-  bool grenadeHold = false;
+  bool grenadePress = false, grenadeHold = false;
   bool reloadPress = false;
+  /// The weapon entry picked with the number keys this frame ('1' is entry
+  /// 0, ... '6' entry 5); -1 when none was.
+  int selectWeapon = -1;
 
   /// Signed lean wish: -1 left, +1 right, 0 both or neither.
   float leanInput() const { return (leanRightHold ? 1.0f : 0.0f) - (leanLeftHold ? 1.0f : 0.0f); }
+
+  /// The key that a button is bound to, by the names of TapButton plus
+  /// "Sprint", "LeanLeft" and "LeanRight" (on-screen controls press it, so
+  /// they play as the keyboard does); -1 for an unknown name.
+  int keyFor(std::string_view name) const;
 
   /// A tap of an on-screen button wired in the scene, by name ("Fire",
   /// "Zoom", "SelectNext", "Jump", "Crouch", "Prone", "Use", "Camera",

@@ -46,6 +46,51 @@ WeaponBehavior* PlayerWeapons::weaponAt(int index) const {
 
 WeaponBehavior* PlayerWeapons::CurrentWeaponBehavior() const { return weaponAt(currentWeapon); }
 
+bool PlayerWeapons::ThrowGrenade() {
+  if (offhandThrowActive || grenades <= 0) return false;
+  --grenades;
+  offhandThrowActive = true;
+  // Where it lands is settled as it leaves the hand.
+  const Transform& view = transform();
+  Vec3 from = view.position(), dir = view.forward();
+  Vec3 landing = from + dir * grenadeRange;
+  const Transform& self = transform().root();
+  for (const ShotHit& h : ShooterSystem::of(engine()).raycastAll(from, dir, grenadeRange, grenadeMask)) {
+    if (h.object && h.object->transform().isChildOf(self)) continue;  // the thrower's own colliders
+    landing = h.point - dir * 0.1f;
+    break;
+  }
+  invoke([this, landing] {
+    offhandThrowActive = false;
+    invoke([this, landing] { grenadeBlast(landing); }, grenadeFuse, "GrenadeBlast");
+  }, grenadeThrowTime, "GrenadeThrow");
+  return true;
+}
+
+void PlayerWeapons::onDisable() {
+  if (offhandThrowActive) {
+    offhandThrowActive = false;
+    cancelInvoke("GrenadeThrow");
+  }
+}
+
+void PlayerWeapons::grenadeBlast(Vec3 at) {
+  if (!(grenadeRadius > 0)) return;
+  FPSPlayer* player = object().getComponentInParent<FPSPlayer>();
+  DamageHit hit;
+  hit.explosion = true;
+  hit.fromPlayer = player != nullptr;
+  hit.attacker = player ? &player->object() : &transform().root().object();
+  hit.attackerPosition = at;
+  for (CharacterDamage* npc : engine().findAll<CharacterDamage>()) {
+    float d = distance(npc->transform().position(), at);
+    if (d >= grenadeRadius) continue;
+    hit.damage = grenadeDamage * (1 - d / grenadeRadius);
+    hit.direction = (npc->transform().position() - at).normalized();
+    npc->ApplyDamage(hit);
+  }
+}
+
 void PlayerWeapons::showCurrent() {
   shownWeapon_ = currentWeapon;
   for (int i = 0; i < kEntries; ++i)

@@ -28,6 +28,16 @@ class PlayerWeapons : public Component {
   int currentWeapon = 0;  // index being held; outside 0 to 5 nothing is held
   int firstWeapon = 0;    // index the mission starts with
   bool audioPaused = false;  // its sounds were paused with the game
+
+  // ---- the off-hand grenade (the grenade button) ----
+  int grenades = 3;               // grenades left
+  float grenadeThrowTime = 0.6f;  // length of the off-hand throw, seconds
+  float grenadeRange = 12;        // it lands this far along the view, or on a nearer surface
+  float grenadeFuse = 1.5f;       // seconds from the landing to the blast
+  float grenadeRadius = 5;        // reach of the blast
+  float grenadeDamage = 150;      // at the blast's centre, falling to 0 at its edge
+  std::uint32_t grenadeMask = 0xFFFFFFFFu;  // layers that stop the throw
+  bool offhandThrowActive = false;  // an off-hand throw is under way (the camera reads it)
   // Its own audio sources (the first: weapon handling; the second: a loop that
   // stops when the game pauses and starts over when it resumes), found on its object.
 
@@ -39,6 +49,12 @@ class PlayerWeapons : public Component {
   WeaponBehavior* CurrentWeaponBehavior() const;
   /// The weapon behaviour of entry `index`, or nullptr (also out of range).
   WeaponBehavior* weaponAt(int index) const;
+  /// Throws a grenade with the off hand, along this object's forward (the
+  /// view), when one is left and no throw is under way: the throw lasts
+  /// grenadeThrowTime, the grenade then lies where it landed and bursts
+  /// grenadeFuse later, hurting every NPC within grenadeRadius (as an
+  /// explosion: no head shots, no retaliation). Returns whether it threw.
+  bool ThrowGrenade();
 
   /// Current and first weapon ← the game's start-weapon hook, when set.
   void onCreate() override;
@@ -47,16 +63,27 @@ class PlayerWeapons : public Component {
   /// Pauses its sounds with the game (time scale 0) and resumes them, at the
   /// game's sound level, once time runs again.
   void onFrame() override;
+  /// Put away, it drops a throw under way (the grenade is not thrown).
+  void onDisable() override;
 
   static void describe(auto& c) {
     c.field(VANTOR_FIELD(PlayerWeapons::weaponOrder))
         .field(VANTOR_FIELD(PlayerWeapons::currentWeapon))
-        .field(VANTOR_FIELD(PlayerWeapons::firstWeapon));
-    c.op("SelectWeapon", &PlayerWeapons::SelectWeaponOp);
+        .field(VANTOR_FIELD(PlayerWeapons::firstWeapon))
+        .field(VANTOR_FIELD(PlayerWeapons::grenades))
+        .field(VANTOR_FIELD(PlayerWeapons::grenadeThrowTime))
+        .field(VANTOR_FIELD(PlayerWeapons::grenadeRange))
+        .field(VANTOR_FIELD(PlayerWeapons::grenadeFuse))
+        .field(VANTOR_FIELD(PlayerWeapons::grenadeRadius))
+        .field(VANTOR_FIELD(PlayerWeapons::grenadeDamage))
+        .field(VANTOR_FIELD(PlayerWeapons::grenadeMask));
+    c.op("SelectWeapon", &PlayerWeapons::SelectWeaponOp).op("ThrowGrenade", &PlayerWeapons::ThrowGrenadeOp);
   }
 
  private:
   void SelectWeaponOp(int index) { (void)SelectWeapon(index); }
+  void ThrowGrenadeOp() { (void)ThrowGrenade(); }
+  void grenadeBlast(Vec3 at);
   void showCurrent();
   void pauseAudio();
   void resumeAudio();

@@ -1,4 +1,4 @@
-// The player body's controls: use, fire, reload and the weapon switch.
+// The player body's controls: use, fire, reload, the weapon switch and the grenade.
 #include <gtest/gtest.h>
 
 #include "platform/input/input.h"
@@ -104,6 +104,51 @@ TEST_F(BodyControls, TheUseButtonGivesTheMoveOrder) {
   EXPECT_EQ(friendNpc.agent->moves[0], (Vec3{3, 0, 4}));
   e.runFor(0.2);
   EXPECT_EQ(casts, 1);  // once per press
+}
+
+TEST_F(BodyControls, NumberKeysPickACarriedWeapon) {
+  struct Case {
+    int key, current;
+  } cases[] = {{'3', 2}, {'2', 2}, {'5', 4}, {'4', 3}, {'1', 0}, {'9', 0}};  // entry 1 is not carried, 3 is empty hands
+  for (const Case& c : cases) {
+    tap(c.key);
+    EXPECT_EQ(inventory->currentWeapon, c.current) << static_cast<char>(c.key);
+  }
+  e.step();
+  EXPECT_EQ(input->selectWeapon, -1);
+}
+
+TEST_F(BodyControls, TheGrenadeIsThrownWithTheOffHandAndBurstsWhereItLands) {
+  ShotHit wall;
+  wall.object = &e.createObject("Wall");
+  wall.point = {0, 0, 6};
+  scripted = {wall};
+  Npc nearNpc = makeNpc("Near", {0, 0, 7});
+  Npc farNpc = makeNpc("Far", {0, 0, 20});
+  inventory->grenades = 1;
+  tap('g');
+  EXPECT_TRUE(input->grenadePress);
+  EXPECT_TRUE(inventory->offhandThrowActive);
+  EXPECT_EQ(inventory->grenades, 0);
+  tap('g');
+  EXPECT_FALSE(inventory->ThrowGrenade());  // one at a time, and none left
+  e.runFor(0.6);
+  EXPECT_FALSE(inventory->offhandThrowActive);
+  EXPECT_FLOAT_EQ(nearNpc.damage->hitPoints, 100);  // the fuse burns
+  e.runFor(1.6);
+  // 150 at the centre, falling to 0 at 5 units: the grenade lay 0.1 short of the wall.
+  EXPECT_NEAR(nearNpc.damage->hitPoints, 100 - 150 * (1 - 1.1f / 5), 0.01f);
+  EXPECT_FLOAT_EQ(farNpc.damage->hitPoints, 100);
+  EXPECT_EQ(nearNpc.agent->moves.size(), 0u);  // an explosion turns no one
+}
+
+TEST_F(BodyControls, OnScreenControlsFindTheKeysOfTheButtons) {
+  input->jumpKey = 'j';
+  EXPECT_EQ(input->keyFor("Jump"), 'j');
+  EXPECT_EQ(input->keyFor("Fire"), Key::Mouse0);
+  EXPECT_EQ(input->keyFor("LeanRight"), 'e');
+  EXPECT_EQ(input->keyFor("Sprint"), Key::LeftShift);
+  EXPECT_EQ(input->keyFor("Dance"), -1);
 }
 
 }  // namespace

@@ -183,6 +183,23 @@ TEST_F(LookTest, MouseLookTurnsThePivotWithinItsPitchLimits) {
   EXPECT_FLOAT_EQ(look.rotationX, -95);
 }
 
+TEST_F(LookTest, MouseLookTurnsTheViewInTheWorldWhateverItsParentDoes) {
+  // The pivot under the player: the player turns to follow the view, which
+  // must not turn the view again.
+  player.transform().setRotation(Quat::euler(0, 90, 0));
+  SceneObject& pivot = e.createObject("Pivot", &player.transform());
+  auto& look = pivot.addComponent<MouseLook>();
+  e.step();
+  swipe(10.0f / 2);
+  Vec3 f = pivot.transform().forward();
+  EXPECT_NEAR(std::atan2(f.x, f.z) * kRad2Deg, 100, 0.01f);  // from its start pose
+  player.transform().setRotation(Quat::euler(0, 100, 0));
+  e.step();
+  f = pivot.transform().forward();
+  EXPECT_NEAR(std::atan2(f.x, f.z) * kRad2Deg, 100, 0.01f);
+  EXPECT_FLOAT_EQ(look.rotationX, 10);
+}
+
 TEST_F(LookTest, GunSwayTiltsTheWeaponAndSettlesBack) {
   SceneObject& weapon = e.createObject("Weapon");
   weapon.transform().setLocalRotation(Quat::euler(0, 10, 0));
