@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/engine/camera.h"
+
 namespace vantor {
 
 namespace {
@@ -57,16 +59,13 @@ Value FieldCodec<Vec2>::write(Vec2 f, WriteContext& ctx) {
 // ---- finding the camera --------------------------------------------------------
 
 CameraControl* CameraControl::main(Engine& engine) {
+  if (Camera* camera = engine.mainCamera())
+    if (auto* c = camera->object().getComponent<CameraControl>(); c && c->enabled()) return c;
   CameraControlIndex* index = engine.findSystem<CameraControlIndex>();
   if (!index) return nullptr;
-  CameraControl* first = nullptr;
-  for (const Ref<CameraControl>& r : index->enabled) {
-    CameraControl* c = r.get();
-    if (!c) continue;
-    if (c->object().compareTag("MainCamera")) return c;
-    if (!first) first = c;
-  }
-  return first;
+  for (const Ref<CameraControl>& r : index->enabled)
+    if (CameraControl* c = r.get()) return c;
+  return nullptr;
 }
 
 void CameraControl::onEnable() {
@@ -108,8 +107,8 @@ void CameraControl::onStart() {
     playerObj = mainControl->playerObj;
   myTransform = &object();
   playerObjTransform = playerObj;
-  SceneObject* mainCamera = engine().findWithTag("MainCamera");
-  mainCameraTransform = mainCamera ? mainCamera : &object();
+  Camera* mainCamera = engine().mainCamera();
+  mainCameraTransform = mainCamera ? &mainCamera->object() : &object();
   // 2. The player body and its weapon object.
   SceneObject* player = playerObj.get();
   FPSPlayerComponent = player ? player->getComponent<FPSPlayer>() : nullptr;

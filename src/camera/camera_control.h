@@ -126,9 +126,10 @@ class CameraControl : public Component {
   /// distance − zoomDistance + rayTestPadding, else 0.
   float AdjustLineOfSight(Vec3 target, Vec3 dir);
 
-  /// The camera control of the main camera: the enabled one on the object
-  /// tagged "MainCamera", else the first enabled one; nullptr without any.
-  /// Answered from an index the controls keep, without a scene search.
+  /// The camera control of the main camera: the enabled one on the object of
+  /// Engine::mainCamera, else the first enabled one; nullptr without any.
+  /// Answered from the engine's camera index and one the controls keep,
+  /// without a scene search.
   static CameraControl* main(Engine& engine);
 
   void onEnable() override;

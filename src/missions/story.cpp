@@ -2,14 +2,15 @@
 
 #include "missions/level_events.h"
 #include "platform/physics/collider.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/followcam/followcam.h"
 
 namespace vantor {
 
 FollowCamera* mainFollowCamera(Engine& engine) {
-  SceneObject* camera = engine.findWithTag(kMainCameraTag);
-  return camera ? camera->getComponent<FollowCamera>() : nullptr;
+  Camera* camera = engine.mainCamera();
+  return camera ? camera->object().getComponent<FollowCamera>() : nullptr;
 }
 
 namespace {

@@ -15,10 +15,7 @@ namespace vantor {
 class Collider;
 class FollowCamera;
 
-/// Tag of the main camera's object, which carries the follow camera.
-inline constexpr const char* kMainCameraTag = "MainCamera";
-
-/// The follow camera on the main camera's object, or nullptr.
+/// The follow camera on the main camera's object (Engine::mainCamera), or nullptr.
 FollowCamera* mainFollowCamera(Engine& engine);
 
 /// Owns one story's routine. `Next` remembers a completed task until a

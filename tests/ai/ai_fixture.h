@@ -11,6 +11,7 @@
 
 #include "ai/ai.h"
 #include "camera/camera_control.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/capsule_mover.h"
@@ -79,6 +80,7 @@ class AiTest : public ::testing::Test {
   void makePlayer(Vec3 at) {
     SceneObject& cam = e.createObject("Main Camera");
     cam.setTag("MainCamera");
+    cam.addComponent<Camera>();
     camera = &cam.addComponent<CameraControl>();
 
     SceneObject& p = e.createObject("Player");

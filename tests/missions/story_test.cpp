@@ -2,6 +2,7 @@
 // the task trigger.
 
 #include "missions_fixture.h"
+#include "platform/engine/camera.h"
 #include "platform/followcam/followcam.h"
 #include "platform/physics/collider.h"
 #include "progress/data_centre.h"
@@ -15,6 +16,7 @@ class StoryTest : public MissionsTest {
     gm = &engine.createObject("GameManager").addComponent<GameManager>();
     SceneObject& cam = engine.createObject("Main Camera");
     cam.setTag(kMainCameraTag);
+    cam.addComponent<Camera>();
     camera = &cam.addComponent<FollowCamera>();
     hud = &engine.createObject("HUD Screen").addComponent<RecordingHud>();
     jeep = &engine.createObject("Jeep");

@@ -105,11 +105,16 @@ class AudioSource : public Component {
   Vec3 velocity_;
 };
 
-/// Where sound is heard: the first enabled listener on an active object.
+/// Where sound is heard. Of the enabled listeners on active objects, the one
+/// enabled last is heard through (when it is disabled, the one enabled before
+/// it); they register with the audio system, so nothing searches the scene.
 /// Without one, the mix is silent.
-class AudioListener : public Component {
+class AudioListener final : public Component {
  public:
   float volume = 1;  // master volume, scene-configured
+
+  void onEnable() override;
+  void onDisable() override;
 
   static void describe(auto& c) { c.field(VANTOR_FIELD(AudioListener::volume)); }
 };

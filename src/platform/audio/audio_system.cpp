@@ -85,10 +85,10 @@ void AudioSystem::track(AudioSource& s) {
   sounding_.emplace_back(&s);
 }
 
-AudioListener* AudioSystem::listener() const {
-  for (AudioListener* l : engine_.findAll<AudioListener>())
-    if (l->enabled()) return l;
-  return nullptr;
+void AudioListener::onEnable() { engine().system<AudioSystem>().listeners_.push_back(this); }
+
+void AudioListener::onDisable() {
+  if (auto* audio = engine().findSystem<AudioSystem>()) std::erase(audio->listeners_, this);
 }
 
 void AudioSystem::run() {

@@ -24,8 +24,8 @@ class AudioSystem : public EngineSystem {
   /// Advances every sounding source by the real frame time.
   void run() override;
 
-  /// The listener that is heard through, or nullptr.
-  AudioListener* listener() const;
+  /// The listener that is heard through (see AudioListener), or nullptr.
+  AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
   /// Every clip sounding now (main clips and one-shots), with gains and speed
   /// for the current listener and the position reached. Each play has its own
   /// `id`, so an output can keep its cursor continuous between snapshots.
@@ -36,6 +36,7 @@ class AudioSystem : public EngineSystem {
 
  private:
   friend class AudioSource;
+  friend class AudioListener;
   void track(AudioSource& s);
   std::uint64_t nextPlayId() { return ++playIds_; }
 
@@ -46,6 +47,7 @@ class AudioSystem : public EngineSystem {
   Vec3 listenerLastPosition_;
   Vec3 listenerVelocity_;
   Ref<AudioListener> lastListener_;
+  std::vector<AudioListener*> listeners_;  // enabled, in the order they were enabled
 };
 
 /// Registers AudioSource and AudioListener for scene files.

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <chrono>
 
+#include "platform/engine/camera.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/scheduler.h"
 
@@ -14,6 +15,8 @@ Engine::Engine(EngineConfig config)
   log_.setMirror(config_.mirrorLog);
   dataDirectory_ = config_.dataDirectory.empty() ? defaultDataDirectory() : config_.dataDirectory;
   store_.open(dataDirectory_ / "engine-store.json", &log_);
+  // The engine's own component classes, for scene files.
+  registry_.add<Camera>("Camera");
 }
 
 Engine::~Engine() {
@@ -39,6 +42,7 @@ SceneObject& Engine::newObject(std::string name, bool live) {
   SceneObject& ref = *o;
   handle(ref);
   ref.live_ = live;
+  if (live) indexObject(ref);
   objects_.emplace(&ref, std::move(o));
   return ref;
 }
@@ -207,6 +211,7 @@ void Engine::releaseTree(SceneObject& root) {
       scheduler_->dropOwner(*c);
       handles_.release(c->handleId());
     }
+    unindexObject(*o);
     handles_.release(o->handleId());
   }
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) objects_.erase(*it);
@@ -234,9 +239,10 @@ void Engine::discardStaged(SceneObject& root) {
 }
 
 void Engine::attachStaged(SceneObject& root, Transform* parent) {
-  root.visit([](SceneObject& o) {
+  root.visit([this](SceneObject& o) {
     o.live_ = true;
     o.wasActive_ = false;
+    indexObject(o);
     return true;
   });
   if (parent) {
@@ -354,30 +360,124 @@ SceneObject* Engine::find(std::string_view nameOrPath) const {
     SceneObject* o = findByPath(nameOrPath);
     return o && o->activeInHierarchy() ? o : nullptr;
   }
+  const auto* list = byName_.find(nameOrPath);
+  return list ? firstActive(*list) : nullptr;
+}
+
+// ---- the tag and name indexes ----------------------------------------------------------
+
+void Engine::ObjectIndex::add(SceneObject& o, const std::string& key, std::int32_t& slot) {
+  auto& list = lists_[key];
+  slot = static_cast<std::int32_t>(list.size());
+  list.push_back(&o);
+}
+
+void Engine::ObjectIndex::remove(const std::string& key, std::int32_t& slot, std::int32_t SceneObject::*slotOf) {
+  auto it = lists_.find(key);
+  assert(it != lists_.end() && slot >= 0);
+  auto& list = it->second;
+  auto i = static_cast<std::size_t>(slot);
+  list[i] = list.back();
+  list[i]->*slotOf = slot;
+  list.pop_back();
+  if (list.empty()) lists_.erase(it);
+  slot = -1;
+}
+
+const std::vector<SceneObject*>* Engine::ObjectIndex::find(std::string_view key) const {
+  auto it = lists_.find(key);
+  return it == lists_.end() ? nullptr : &it->second;
+}
+
+void Engine::indexObject(SceneObject& o) {
+  if (o.indexed_) return;
+  o.indexed_ = true;
+  byTag_.add(o, o.tag_, o.tagSlot_);
+  byName_.add(o, o.name_, o.nameSlot_);
+}
+
+void Engine::unindexObject(SceneObject& o) {
+  if (!o.indexed_) return;
+  o.indexed_ = false;
+  byTag_.remove(o.tag_, o.tagSlot_, &SceneObject::tagSlot_);
+  byName_.remove(o.name_, o.nameSlot_, &SceneObject::nameSlot_);
+}
+
+void Engine::retag(SceneObject& o, std::string tag) {
+  if (o.indexed_) byTag_.remove(o.tag_, o.tagSlot_, &SceneObject::tagSlot_);
+  o.tag_ = std::move(tag);
+  if (o.indexed_) byTag_.add(o, o.tag_, o.tagSlot_);
+  // A camera's object may have become, or stopped being, the main camera's.
+  if (!cameras_.empty()) {
+    mainCameras_.clear();
+    for (Camera* c : cameras_)
+      if (c->object().compareTag(kMainCameraTag)) mainCameras_.push_back(c);
+  }
+}
+
+void Engine::rename(SceneObject& o, std::string name) {
+  if (o.indexed_) byName_.remove(o.name_, o.nameSlot_, &SceneObject::nameSlot_);
+  o.name_ = std::move(name);
+  if (o.indexed_) byName_.add(o, o.name_, o.nameSlot_);
+}
+
+std::vector<std::size_t> Engine::hierarchyKey(const SceneObject& o) const {
+  std::vector<std::size_t> key;
+  const Transform* t = &o.transform_;
+  for (; t->parent_; t = t->parent_) {
+    const auto& sib = t->parent_->children_;
+    key.push_back(static_cast<std::size_t>(std::find(sib.begin(), sib.end(), t) - sib.begin()));
+  }
+  key.push_back(static_cast<std::size_t>(std::find(roots_.begin(), roots_.end(), &t->owner_) - roots_.begin()));
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
+SceneObject* Engine::firstActive(const std::vector<SceneObject*>& list) const {
   SceneObject* found = nullptr;
-  forEachActive([&](SceneObject& o) {
-    if (o.name_ == nameOrPath) found = &o;
-    return !found;
-  });
+  std::vector<std::size_t> foundKey;
+  for (SceneObject* o : list) {
+    if (!o->activeInHierarchy()) continue;
+    if (!found) {
+      found = o;
+      continue;
+    }
+    if (foundKey.empty()) foundKey = hierarchyKey(*found);
+    if (auto key = hierarchyKey(*o); key < foundKey) {
+      found = o;
+      foundKey = std::move(key);
+    }
+  }
   return found;
 }
 
 SceneObject* Engine::findWithTag(std::string_view tag) const {
-  SceneObject* found = nullptr;
-  forEachActive([&](SceneObject& o) {
-    if (o.tag_ == tag) found = &o;
-    return !found;
-  });
-  return found;
+  const auto* list = byTag_.find(tag);
+  return list ? firstActive(*list) : nullptr;
 }
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
+  std::vector<std::pair<std::vector<std::size_t>, SceneObject*>> keyed;
+  if (const auto* list = byTag_.find(tag))
+    for (SceneObject* o : *list)
+      if (o->activeInHierarchy()) keyed.emplace_back(hierarchyKey(*o), o);
+  std::sort(keyed.begin(), keyed.end());
   std::vector<SceneObject*> out;
-  forEachActive([&](SceneObject& o) {
-    if (o.tag_ == tag) out.push_back(&o);
-    return true;
-  });
+  out.reserve(keyed.size());
+  for (auto& [key, o] : keyed) out.push_back(o);
   return out;
+}
+
+// ---- cameras ---------------------------------------------------------------------------
+
+void Engine::cameraEnabled(Camera& c) {
+  cameras_.push_back(&c);
+  if (c.object().compareTag(kMainCameraTag)) mainCameras_.push_back(&c);
+}
+
+void Engine::cameraDisabled(Camera& c) {
+  std::erase(cameras_, &c);
+  std::erase(mainCameras_, &c);
 }
 
 // ---- the frame --------------------------------------------------------------------------

@@ -44,6 +44,7 @@
 namespace vantor {
 
 class Engine;
+class Camera;
 class Scheduler;
 
 /// One entry of the scene list: a build index (its position), a name, and a
@@ -126,14 +127,26 @@ class Engine {
     });
     return out;
   }
-  /// Active object by name, or by path from a root ("Canvas/Menu").
+  /// Active object by name (the first in hierarchy order), or by path from a
+  /// root ("Canvas/Menu"). A name is looked up in the engine's name index.
   SceneObject* find(std::string_view nameOrPath) const;
   /// Object by path, active or not.
   SceneObject* findByPath(std::string_view path) const;
+  /// The first active object with that tag, in hierarchy order, or nullptr.
+  /// Looks only at the objects that carry the tag (the engine's tag index).
   SceneObject* findWithTag(std::string_view tag) const;
+  /// Every active object with that tag, in hierarchy order.
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
   /// Calls f on every active object in hierarchy order while f returns true.
   void forEachActive(const std::function<bool(SceneObject&)>& f) const;
+
+  // ---- cameras -------------------------------------------------------------
+  /// The main camera: of the enabled cameras on objects tagged "MainCamera",
+  /// the one enabled last (when it is disabled, the one enabled before it);
+  /// nullptr when there is none. Kept by the cameras themselves: no search.
+  Camera* mainCamera() const { return mainCameras_.empty() ? nullptr : mainCameras_.back(); }
+  /// Every enabled camera on an active object, in the order they were enabled.
+  const std::vector<Camera*>& cameras() const { return cameras_; }
 
   // ---- running -------------------------------------------------------------
   /// Runs one frame with the configured real frame time.
@@ -243,6 +256,7 @@ class Engine {
   friend class Transform;
   friend class SceneLoader;
   friend class Scheduler;
+  friend class Camera;
 
   // Waits and due times are float seconds; a microsecond of slack absorbs their rounding.
   static constexpr double kTimeEpsilon = 1e-6;
@@ -265,6 +279,16 @@ class Engine {
   void activateTree(SceneObject& root);
   /// True when a destruction due at game time `due` happens at the end of this frame.
   bool dueThisFrame(double due) const;
+  void retag(SceneObject& o, std::string tag);
+  void rename(SceneObject& o, std::string name);
+  void indexObject(SceneObject& o);
+  void unindexObject(SceneObject& o);
+  /// Position from the roots down ([root index, child index, ...]): hierarchy order.
+  std::vector<std::size_t> hierarchyKey(const SceneObject& o) const;
+  /// The first active object of a list, in hierarchy order.
+  SceneObject* firstActive(const std::vector<SceneObject*>& list) const;
+  void cameraEnabled(Camera& c);
+  void cameraDisabled(Camera& c);
 
   struct PendingDestroy {
     Ref<SceneObject> object;
@@ -315,6 +339,25 @@ class Engine {
   bool held_ = false;
 
   std::map<std::string, TemplateRef, std::less<>> templates_;
+
+  // Live objects by one of their keys (the tag, the name); each object knows
+  // its place in its key's list, so it leaves in constant time.
+  class ObjectIndex {
+   public:
+    void add(SceneObject& o, const std::string& key, std::int32_t& slot);
+    void remove(const std::string& key, std::int32_t& slot, std::int32_t SceneObject::*slotOf);
+    const std::vector<SceneObject*>* find(std::string_view key) const;
+
+   private:
+    struct Hash {
+      using is_transparent = void;
+      std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<SceneObject*>, Hash, std::equal_to<>> lists_;
+  };
+  ObjectIndex byTag_, byName_;
+  std::vector<Camera*> cameras_;      // enabled, in the order they were enabled
+  std::vector<Camera*> mainCameras_;  // those of them on objects tagged "MainCamera"
 
   std::vector<SceneEntry> sceneList_;
   int pendingLoad_ = -1;

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/scheduler.h"
 
 namespace vantor {
 
@@ -152,6 +153,14 @@ SceneObject::SceneObject(Engine& engine, std::string name)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::setTag(std::string t) {
+  if (t != tag_) engine_.retag(*this, std::move(t));
+}
+
+void SceneObject::setName(std::string n) {
+  if (n != name_) engine_.rename(*this, std::move(n));
+}
+
 void SceneObject::setLayer(int layer) {
   assert(layer >= 0 && layer < 32);
   layer_ = std::clamp(layer, 0, 31);
@@ -196,7 +205,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
 
 // ---- Component ----------------------------------------------------------------
 
-Component::~Component() = default;
+Component::~Component() { delete work_; }
 
 void Component::setEnabled(bool e) {
   if (enabled_ == e) return;

@@ -22,8 +22,7 @@ class Component;
 class Collider;  // physics; only named here for the trigger callbacks
 struct Routine;
 class RoutineHandle;
-struct ScheduledRoutine;
-struct ScheduledCall;
+struct OwnedWork;
 
 /// A destruction time that never comes.
 inline constexpr double kNever = std::numeric_limits<double>::infinity();
@@ -162,9 +161,9 @@ class SceneObject final : public Handled {
 
   Engine& engine() const { return engine_; }
   const std::string& name() const { return name_; }
-  void setName(std::string n) { name_ = std::move(n); }
+  void setName(std::string n);
   const std::string& tag() const { return tag_; }
-  void setTag(std::string t) { tag_ = std::move(t); }
+  void setTag(std::string t);
   bool compareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
   void setLayer(int layer);  // 0 to 31
@@ -266,6 +265,9 @@ class SceneObject final : public Handled {
   bool wasActive_ = false;       // active-in-hierarchy as last propagated
   bool destroying_ = false;      // its destruction has begun
   double destroyDue_ = kNever;   // game time of the earliest destruction asked for
+  bool indexed_ = false;         // in the engine's tag and name indexes (while live)
+  std::int32_t tagSlot_ = -1;    // place in the index's list of its tag
+  std::int32_t nameSlot_ = -1;   // place in the index's list of its name
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };
@@ -337,14 +339,15 @@ class Component : public Handled {
   bool startQueued_ = false;
   bool wasEnabled_ = false;  // onEnable called and onDisable not yet
   bool destroying_ = false;  // its destruction has begun
-  double destroyDue_ = kNever;
   bool noFrame_ = false;     // base onFrame ran: nothing to call per frame
   bool noPhysics_ = false;
+  double destroyDue_ = kNever;
   std::uint64_t order_ = 0;  // creation order, the stable tie-breaker
   std::int32_t frameSlot_ = -1;    // index in the engine's per-frame list
   std::int32_t physicsSlot_ = -1;  // index in the engine's per-step list
-  std::vector<ScheduledRoutine*> routines_;  // its running routines, kept by the scheduler
-  std::vector<ScheduledCall*> calls_;        // its pending delayed calls
+  // Its routines and delayed calls, kept by the scheduler; made with the first.
+  // One pointer, so a component stays small in the per-frame pass.
+  OwnedWork* work_ = nullptr;
 };
 
 /// Exact class test (a derived class does not match).

@@ -32,16 +32,25 @@ bool later(const std::unique_ptr<ScheduledCall>& a, const std::unique_ptr<Schedu
   return a->due != b->due ? a->due > b->due : a->seq > b->seq;
 }
 
+const OwnedWork kNoWork;
+
 }  // namespace
+
+OwnedWork& Scheduler::workOf(Component& c) {
+  if (!c.work_) c.work_ = new OwnedWork;
+  return *c.work_;
+}
+
+const OwnedWork& Scheduler::workOf(const Component& c) { return c.work_ ? *c.work_ : kNoWork; }
 
 Scheduler::~Scheduler() {
   // Frames first, without touching owners that may be half torn down.
   for (auto& r : routines_)
     if (!r->dead && r->root) r->root.destroy();
   for (auto& r : routines_)
-    if (r->owner) r->owner->routines_.clear();
+    if (r->owner && r->owner->work_) r->owner->work_->routines.clear();
   for (auto& c : calls_)
-    if (c->owner) c->owner->calls_.clear();
+    if (c->owner && c->owner->work_) c->owner->work_->calls.clear();
 }
 
 // ---- routines ----------------------------------------------------------------------
@@ -55,7 +64,7 @@ RoutineHandle Scheduler::start(Component& owner, std::string name, Routine routi
   r.root = routine.release();
   r.root.promise().engine = &engine_;
   routines_.push_back(std::move(entry));
-  owner.routines_.push_back(&r);
+  workOf(owner).routines.push_back(&r);
   ++liveRoutines_;
   RoutineHandle h(r.id);
   // Runs at once, up to its first wait.
@@ -83,7 +92,7 @@ void Scheduler::endRoutine(ScheduledRoutine& r) {
   if (r.dead) return;
   if (!r.stopped) --liveRoutines_;
   r.stopped = r.dead = true;
-  if (Component* owner = std::exchange(r.owner, nullptr)) unlist(owner->routines_, &r);
+  if (Component* owner = std::exchange(r.owner, nullptr)) unlist(workOf(*owner).routines, &r);
   ++deadRoutines_;
   // Last: destroying the frame runs its locals' destructors.
   Walk walk(walking_);
@@ -92,7 +101,7 @@ void Scheduler::endRoutine(ScheduledRoutine& r) {
 
 void Scheduler::stop(Component& owner, std::string_view name, bool all) {
   // A snapshot: ending a routine edits the owner's list.
-  std::vector<ScheduledRoutine*> mine = owner.routines_;
+  std::vector<ScheduledRoutine*> mine = workOf(std::as_const(owner)).routines;
   {
     Walk walk(walking_);
     for (ScheduledRoutine* r : mine)
@@ -189,17 +198,17 @@ void Scheduler::invoke(Component& owner, std::function<void()> fn, double due, s
   entry->seq = nextCallSeq_++;
   entry->fn = std::move(fn);
   entry->name = std::move(name);
-  owner.calls_.push_back(entry.get());
+  workOf(owner).calls.push_back(entry.get());
   calls_.push_back(std::move(entry));
   std::push_heap(calls_.begin(), calls_.end(), later);
 }
 
 void Scheduler::detachCall(ScheduledCall& c) {
-  if (Component* owner = std::exchange(c.owner, nullptr)) unlist(owner->calls_, &c);
+  if (Component* owner = std::exchange(c.owner, nullptr)) unlist(workOf(*owner).calls, &c);
 }
 
 void Scheduler::cancel(Component& owner, std::string_view name, bool all) {
-  std::vector<ScheduledCall*> mine = owner.calls_;
+  std::vector<ScheduledCall*> mine = workOf(std::as_const(owner)).calls;
   for (ScheduledCall* c : mine)
     if (all || c->name == name) {
       detachCall(*c);
@@ -208,7 +217,8 @@ void Scheduler::cancel(Component& owner, std::string_view name, bool all) {
 }
 
 bool Scheduler::isInvoking(const Component& owner, std::string_view name) const {
-  return std::any_of(owner.calls_.begin(), owner.calls_.end(), [&](const ScheduledCall* c) { return c->name == name; });
+  const auto& mine = workOf(std::as_const(owner)).calls;
+  return std::any_of(mine.begin(), mine.end(), [&](const ScheduledCall* c) { return c->name == name; });
 }
 
 void Scheduler::runDueCalls() {
@@ -244,8 +254,10 @@ void Scheduler::dropOwner(Component& owner) {
   stop(owner, {}, true);
   // A routine still running (it destroyed its own object's engine state) ends
   // when it suspends; it no longer names its owner.
-  for (ScheduledRoutine* r : owner.routines_) r->owner = nullptr;
-  owner.routines_.clear();
+  if (owner.work_) {
+    for (ScheduledRoutine* r : owner.work_->routines) r->owner = nullptr;
+    owner.work_->routines.clear();
+  }
   cancel(owner, {}, true);
 }
 

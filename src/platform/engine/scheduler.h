@@ -45,6 +45,12 @@ struct ScheduledCall {
   bool queued = true;  // still in the scheduler's queue
 };
 
+/// What one component owns, in the order it was started or asked for.
+struct OwnedWork {
+  std::vector<ScheduledRoutine*> routines;
+  std::vector<ScheduledCall*> calls;
+};
+
 class Scheduler {
  public:
   explicit Scheduler(Engine& engine) : engine_(engine) {}
@@ -77,6 +83,8 @@ class Scheduler {
   void dropOwner(Component& owner);
 
  private:
+  static OwnedWork& workOf(Component& c);  // made on first use
+  static const OwnedWork& workOf(const Component& c);
   ScheduledRoutine* find(const RoutineHandle& h) const;  // nullptr once it has ended
   void stopEntry(ScheduledRoutine& r);
   void endRoutine(ScheduledRoutine& r);

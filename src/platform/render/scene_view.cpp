@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/anim/pose.h"
+#include "platform/engine/camera.h"
 #include "platform/physics/collider.h"
 
 namespace vantor {
@@ -91,9 +92,12 @@ std::vector<SceneVertex> buildSceneMesh(const Engine& engine) {
 
 CameraView chooseCamera(const Engine& engine, const std::vector<SceneVertex>& mesh) {
   CameraView v;
-  if (SceneObject* cam = engine.findWithTag("MainCamera")) {
+  if (const Camera* cam = engine.mainCamera()) {
     v.position = cam->transform().position();
     v.rotation = cam->transform().rotation();
+    v.fovY = cam->fieldOfView;
+    v.nearPlane = cam->nearClipPlane;
+    v.farPlane = cam->farClipPlane;
     v.fromScene = true;
     return v;
   }

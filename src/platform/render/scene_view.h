@@ -1,7 +1,7 @@
 #pragma once
 // What the desktop draws of the running scene: every collider as a flat-shaded
-// proxy of its shape, seen from the object tagged "MainCamera" or, without one,
-// from a fixed view above and behind the scene. Plain data, no drawing here,
+// proxy of its shape, seen from the main camera (Engine::mainCamera) or,
+// without one, from a fixed view above and behind the scene. Plain data, no drawing here,
 // so it is testable without a window.
 
 #include <vector>
@@ -30,14 +30,14 @@ struct CameraView {
   Quat rotation{};      // forward is +Z, up is +Y
   float fovY = 60;      // degrees
   float nearPlane = 0.1f, farPlane = 1000;
-  bool fromScene = false;  // true: the "MainCamera" object's view
+  bool fromScene = false;  // true: the main camera's view
 };
 
 /// Triangles of every enabled, solid collider on an active object (triggers are
 /// invisible volumes and left out). Each object keeps one colour.
 std::vector<SceneVertex> buildSceneMesh(const Engine& engine);
 
-/// The "MainCamera" object's view if there is one, else a view from above and
+/// The main camera's view (its pose, field of view and planes) if there is one, else a view from above and
 /// behind that frames `mesh`.
 CameraView chooseCamera(const Engine& engine, const std::vector<SceneVertex>& mesh);
 

@@ -169,6 +169,23 @@ TEST_F(Sources, VoicesCarryTheListenersGainsAndPositions) {
   EXPECT_TRUE(sys.voices().empty());
 }
 
+TEST_F(Sources, TheListenerEnabledLastIsHeardAndTheOneBeforeWhenItGoes) {
+  AudioSystem& sys = e.system<AudioSystem>();
+  EXPECT_EQ(sys.listener(), nullptr);
+  auto& player = e.createObject("Player Ears").addComponent<AudioListener>();
+  auto& cutscene = e.createObject("Cutscene Ears").addComponent<AudioListener>();
+  EXPECT_EQ(sys.listener(), &cutscene);
+  cutscene.object().setActive(false);
+  EXPECT_EQ(sys.listener(), &player);
+  cutscene.object().setActive(true);
+  EXPECT_EQ(sys.listener(), &cutscene);
+  e.destroy(cutscene.object());
+  e.step();
+  EXPECT_EQ(sys.listener(), &player);
+  player.setEnabled(false);
+  EXPECT_EQ(sys.listener(), nullptr);
+}
+
 TEST_F(Sources, AMovingPositionalSourceIsShiftedByItsMeasuredVelocity) {
   e.createObject("Ear").addComponent<AudioListener>();
   src.clip = clipOf(5.0f);

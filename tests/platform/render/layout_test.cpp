@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "platform/engine/camera.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/render/audio_output.h"
@@ -51,9 +52,17 @@ TEST(SceneView, DrawsSolidCollidersAndFollowsTheMainCamera) {
   auto& cam = e.createObject("Cam");
   cam.setTag("MainCamera");
   cam.transform().setPosition({3, 4, 5});
+  EXPECT_FALSE(chooseCamera(e, mesh).fromScene);  // a tag alone is no camera
+  auto& lens = cam.addComponent<Camera>();
+  lens.fieldOfView = 45;
+  lens.nearClipPlane = 0.5f;
+  lens.farClipPlane = 300;
   CameraView v = chooseCamera(e, mesh);
   EXPECT_TRUE(v.fromScene);
   EXPECT_EQ(v.position, (Vec3{3, 4, 5}));
+  EXPECT_EQ(v.fovY, 45);
+  EXPECT_EQ(v.nearPlane, 0.5f);
+  EXPECT_EQ(v.farPlane, 300);
 }
 
 struct UiScene {

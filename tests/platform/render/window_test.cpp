@@ -8,6 +8,7 @@
 #include <array>
 
 #include "platform/adsdk/ad_simulator.h"
+#include "platform/engine/camera.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/render/desktop_window.h"
@@ -157,6 +158,7 @@ TEST_F(WindowTest, TheMainCameraGivesTheView) {
   crate.size = {1, 1, 1};
   auto& cam = e.createObject("Camera");
   cam.setTag("MainCamera");
+  cam.addComponent<Camera>();
   cam.transform().setPosition({0, 0, -5});
   test::TempDir dir;
   auto middle = [&] {
