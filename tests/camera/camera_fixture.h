@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "camera/camera_control.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/capsule_mover.h"
@@ -80,6 +81,7 @@ class CameraTest : public ::testing::Test {
     look->sensitivityX = look->sensitivityY = 1;
     cameraObj = &e.createObject("Main Camera", &pivot->transform());
     cameraObj->setTag("MainCamera");
+    cameraObj->addComponent<Camera>();
     cam = &cameraObj->addComponent<CameraControl>();
     cam->playerObj = &p;
     cam->dampOriginY = 1.6f;
