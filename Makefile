@@ -5,6 +5,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 DESKTOP_BUILD ?= build-desktop
 JOBS       ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 CMAKE_GEN  := -G Ninja
 
 .PHONY: all build deps configure run test bench test-asan fuzz clean
@@ -53,9 +54,9 @@ test-asan: deps
 fuzz:
 	@bash scripts/install-deps.sh --fuzz
 	CXX=clang++ CC=clang cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DVANTOR_FUZZ=ON -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_BENCH=OFF
+	  -DVANTOR_FUZZ=ON -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_BENCH=OFF -DVANTOR_WERROR=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@echo "fuzz targets are in $(FUZZ_BUILD)/fuzz/ (run one with -max_total_time=SECONDS)"
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DESKTOP_BUILD)

@@ -11,8 +11,17 @@ if(VANTOR_WERROR)
   target_compile_options(vantor_options INTERFACE -Werror)
 endif()
 if(VANTOR_SANITIZE)
-  target_compile_options(vantor_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
-  target_link_options(vantor_options INTERFACE -fsanitize=address,undefined)
+  # float-cast-overflow is not part of "undefined": a huge number converted to
+  # an int is undefined behaviour all the same (GCC and clang both check it).
+  target_compile_options(vantor_options INTERFACE -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer)
+  target_link_options(vantor_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
+endif()
+if(VANTOR_FUZZ)
+  # Our code carries the fuzzers' coverage and the sanitizers, and stops at
+  # the first undefined behaviour; the fuzz targets link libFuzzer's main.
+  target_compile_options(vantor_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(vantor_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(VANTOR_TSAN)
   target_compile_options(vantor_options INTERFACE -fsanitize=thread)

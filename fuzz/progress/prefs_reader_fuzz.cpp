@@ -3,21 +3,11 @@
 // without a complaint, and a second round gives the same bytes again.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "progress/prefs_format.h"
-
-// Stops the run with the line of the broken expectation.
-#define FUZZ_CHECK(ok)                                    \
-  do {                                                    \
-    if (!(ok)) {                                          \
-      std::fprintf(stderr, "expectation failed: %s\n", #ok); \
-      std::abort();                                       \
-    }                                                     \
-  } while (0)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vantor;

@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <unistd.h>
@@ -58,6 +59,10 @@ std::unique_ptr<Engine> makeGameEngine(const Options& o) {
 }
 
 int runGame(const Options& o) {
+  if (std::error_code ec; !o.scenesDir.empty() && !fs::is_directory(o.scenesDir, ec)) {
+    std::cerr << "vantor: --scenes needs a folder, and '" << o.scenesDir << "' is none\n";
+    return 2;
+  }
   auto engine = makeGameEngine(o);
   Engine& e = *engine;
   // The store logs through this engine: let go of it before the engine goes.
@@ -98,13 +103,16 @@ int runGame(const Options& o) {
     return 1;
   }
   const bool limited = o.frames || o.seconds;
+  const auto started = std::chrono::steady_clock::now();
   auto done = [&](long frames, bool interactive) {
     if (o.frames && frames >= *o.frames) return true;
     if (o.seconds && e.timeExact() >= *o.seconds - 1e-9) return true;
     if (limited || interactive) return false;
     // A script plays out, and the run ends a second after its last line.
-    return script ? script->finished() && e.unscaledTimeExact() >= script->lastTime() + 1.0
-                  : e.timeExact() >= 10.0 || e.unscaledTimeExact() >= 30.0;
+    if (script) return script->finished() && e.unscaledTimeExact() >= script->lastTime() + 1.0;
+    // The wall clock too: with tiny frames the engine's clocks crawl.
+    return e.timeExact() >= 10.0 || e.unscaledTimeExact() >= 30.0 ||
+           std::chrono::steady_clock::now() - started >= std::chrono::seconds(30);
   };
   long frames = 0;
   bool ranInWindow = false;

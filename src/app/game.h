@@ -27,7 +27,8 @@ std::unique_ptr<Engine> makeGameEngine(const Options& o);
 /// first opens the progress store on the data folder and holds the folder
 /// for the whole run; another game running there makes it refuse (status 1).
 /// Headless without a limit it stops after 10 s of game time (or 30 s of
-/// real time, in case the game sits paused); with a script, a second after
+/// real time, in case the game sits paused, or of the wall clock, in case the
+/// frames are tiny); with a script, a second after
 /// the script's last line. Returns the exit status.
 int runGame(const Options& o);
 

@@ -89,9 +89,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       const char* v = value("a number of seconds");
       double d = 0;
       if (!v) return std::nullopt;
-      bool ok = parseNumber(v, d) && std::isfinite(d) && (a == "--seconds" ? d >= 0 : d > 0 && d <= 1);
+      // A frame of less than a tenth of a millisecond is no frame a run
+      // could get anywhere with.
+      bool ok = parseNumber(v, d) && std::isfinite(d) && (a == "--seconds" ? d >= 0 : d >= kMinFixedDt && d <= 1);
       if (!ok) {
-        error = a + (a == "--seconds" ? " needs a number of seconds of at least 0" : " needs a number of seconds above 0 and at most 1") +
+        error = a + (a == "--seconds" ? " needs a number of seconds of at least 0" : " needs a number of seconds from 0.0001 to 1") +
                 ", got '" + std::string(v) + "'";
         return std::nullopt;
       }

@@ -29,6 +29,9 @@ struct Options {
   std::optional<LocalDateTime> date;  // --date: the day the local clock gives
 };
 
+/// The shortest headless frame --fixed-dt takes, in seconds.
+inline constexpr double kMinFixedDt = 0.0001;
+
 /// Parses argv[1..]. On a wrong option returns nullopt and sets `error`.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
 

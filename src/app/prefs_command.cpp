@@ -212,6 +212,8 @@ int runPrefsCommand(int argc, char** argv, std::ostream& out, std::ostream& err)
       rest.push_back(a);
     }
   }
+  // An empty folder is refused, as the game refuses it.
+  if (dataDir && dataDir->empty()) return usageError(err, "--data-dir needs a folder");
   if (rest.empty()) return usageError(err, "say show or set");
   std::string_view command = rest.front();
   if (command != "show" && command != "set") return usageError(err, "unknown command " + std::string(command));

@@ -27,6 +27,13 @@ struct RunOnly {
   T initial;
 };
 
+// Spelt out for compilers without deduction for aggregates (clang before 17,
+// which the fuzz build uses).
+template <class T>
+Stored(const char*, T*, T) -> Stored<T>;
+template <class T>
+RunOnly(const char*, T*, T) -> RunOnly<T>;
+
 // A row takes the field's value as the static initialisation left it (the
 // default written at the field), before any code can have changed it.
 #define STORED(name) Stored{#name, &DataCentre::name, DataCentre::name}

@@ -19,7 +19,10 @@
 // Scene files then set fields by name (field_codec.h) and buttons call
 // operations by name with one optional argument.
 
+#include <climits>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -51,6 +54,11 @@ struct OpArg {
   std::string s;
   Ref<SceneObject> object;
 };
+
+/// Whether a number becomes an int or a float without leaving the type's
+/// range: beyond it the conversion is undefined.
+inline bool fitsInt(double d) { return d >= -2147483648.0 && d < 2147483648.0; }
+inline bool fitsFloat(double d) { return std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()); }
 
 // How an operation's parameter type maps to a scene argument.
 template <class A, class = void>
@@ -128,6 +136,7 @@ struct ClassInfo {
 /// with a describe() of its own, read by the same codecs as fields.
 struct SettingsInfo {
   std::string name;
+  std::vector<std::string> fields;
   /// Reads the section as the loader does; throws SceneError.
   std::function<void(const Value&, LoadContext&)> check;
 };
@@ -147,6 +156,7 @@ class ClassRegistry {
   const ClassInfo* find(std::type_index type) const;
   std::vector<const ClassInfo*> all() const;
   const SettingsInfo* findSettings(std::string_view name) const;
+  const std::vector<SettingsInfo>& allSettings() const { return settings_; }
 
  private:
   std::vector<std::unique_ptr<ClassInfo>> classes_;
@@ -214,7 +224,11 @@ class ClassBuilder {
 template <class S>
 void ClassRegistry::addSettings(std::string name) {
   if (findSettings(name)) throw std::logic_error("settings section registered twice: " + name);
-  settings_.push_back({std::move(name), [](const Value& v, LoadContext& ctx) {
+  StructBuilder<S> b;
+  S::describe(b);
+  std::vector<std::string> fields;
+  for (auto& f : b.fields) fields.push_back(f.name);
+  settings_.push_back({std::move(name), std::move(fields), [](const Value& v, LoadContext& ctx) {
                          S s{};
                          FieldCodec<S>::read(s, v, ctx);
                        }});

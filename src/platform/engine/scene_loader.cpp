@@ -124,12 +124,15 @@ class SceneLoader::Builder final : public LoadContext {
             throwSceneError("operation '" + opName + "' takes no argument");
           break;
         case OpArg::Kind::Int:
-          if (!argValue.isNumber() || argValue.asNumber() != static_cast<double>(static_cast<int>(argValue.asNumber())))
-            throwSceneError("operation '" + opName + "' takes an integer, got " + describeValue(argValue));
+          // Range first: converting a number beyond int is undefined.
+          if (!argValue.isNumber() || !fitsInt(argValue.asNumber()) || std::floor(argValue.asNumber()) != argValue.asNumber())
+            throwSceneError("operation '" + opName + "' takes an integer from " + std::to_string(INT_MIN) + " to " +
+                            std::to_string(INT_MAX) + ", got " + describeValue(argValue));
           a.i = static_cast<int>(argValue.asNumber());
           break;
         case OpArg::Kind::Float:
-          if (!argValue.isNumber()) throwSceneError("operation '" + opName + "' takes a number, got " + describeValue(argValue));
+          if (!argValue.isNumber() || !fitsFloat(argValue.asNumber()))
+            throwSceneError("operation '" + opName + "' takes a number, got " + describeValue(argValue));
           a.f = static_cast<float>(argValue.asNumber());
           break;
         case OpArg::Kind::String:
@@ -343,7 +346,7 @@ class SceneLoader::Builder final : public LoadContext {
     Component* tuned = nullptr;
     if (tunesTemplate)
       for (const auto& existing : o.components())
-        if (std::type_index(typeid(*existing)) == info->type) {
+        if (const Component& c = *existing; std::type_index(typeid(c)) == info->type) {
           tuned = existing.get();
           break;
         }
@@ -661,17 +664,8 @@ SceneLoader::Result parseSections(Engine& engine, std::string_view json, const s
 }  // namespace
 
 bool SceneLoader::readFile(const fs::path& file, std::string& out, std::string& error) {
-  std::error_code ec;
-  fs::file_status st = fs::status(file, ec);
-  if (ec) {
-    error = ec.message();
-    return false;
-  }
-  // A folder, a device or a pipe would block, stream forever or read as nothing.
-  if (!fs::is_regular_file(st)) {
-    error = fs::is_directory(st) ? "it is a folder, not a file" : "it is not a regular file";
-    return false;
-  }
+  // Regular files only: a folder, a device or a pipe would block, stream
+  // forever or read as nothing.
   out.clear();
   if (!readFileHead(file, kMaxFileBytes + 1, false, out, error)) return false;
   if (out.size() > kMaxFileBytes) {

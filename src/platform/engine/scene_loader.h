@@ -93,6 +93,10 @@ class SceneLoader {
   static void readSettings(Engine& engine, std::string_view section,
                            const std::function<void(const Value&, LoadContext&)>& read);
 
+  /// Objects the engine holds, running or staged: a failed load leaves none
+  /// behind (for tests and fuzzing).
+  static std::size_t objectCount(const Engine& engine) { return engine.objects_.size(); }
+
   /// Builds objects aside from a file's data (defined with the loader's code).
   class Builder;
 

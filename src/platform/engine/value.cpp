@@ -101,10 +101,10 @@ class ValueBuilder final : public nlohmann::json_sax<nlohmann::json> {
     std::sort(keys.begin(), keys.end());
     if (std::adjacent_find(keys.begin(), keys.end()) == keys.end()) return;
     Value::Object out;
-    for (auto& [k, v] : o) {
-      auto it = std::find_if(out.begin(), out.end(), [&](auto& e) { return e.first == k; });
-      if (it == out.end()) out.emplace_back(std::move(k), std::move(v));
-      else it->second = std::move(v);
+    for (auto& member : o) {
+      auto it = std::find_if(out.begin(), out.end(), [&](auto& e) { return e.first == member.first; });
+      if (it == out.end()) out.push_back(std::move(member));
+      else it->second = std::move(member.second);
     }
     o = std::move(out);
   }

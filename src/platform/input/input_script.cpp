@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "platform/adsdk/ad_simulator.h"
+#include "platform/engine/file_io.h"
 #include "platform/ui/ui_system.h"
 
 namespace vantor {
@@ -36,6 +36,22 @@ bool toDouble(const std::string& s, double& d) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
   return ec == std::errc() && p == s.data() + s.size();
 }
+
+// Times of day-long runs at most, and never nan or inf: a line at such a time
+// would keep the run waiting for ever.
+constexpr double kMaxScriptTime = 86400;
+bool toTime(const std::string& s, double& t) { return toDouble(s, t) && t >= 0 && t <= kMaxScriptTime; }
+
+// An axis value: a finite number that a float holds.
+bool toAxisValue(const std::string& s, float& v) {
+  double d = 0;
+  if (!toDouble(s, d) || !std::isfinite(d) || !fitsFloat(d)) return false;
+  v = static_cast<float>(d);
+  return true;
+}
+
+// A value for the messages: long ones are cut.
+std::string shown(const std::string& s) { return s.size() <= 60 ? s : s.substr(0, 57) + "..."; }
 
 bool toCoordinate(const std::string& s, float& out) {
   double d = 0;
@@ -108,7 +124,9 @@ bool InputScript::load(const std::string& text, const std::string& fileName, std
     if (w.empty()) continue;
     Event e;
     e.line = lineNo;
-    if (!toDouble(w[0], e.time) || e.time < 0) return fail("expected a time in seconds, got '" + w[0] + "'");
+    if (!toTime(w[0], e.time))
+      return fail("expected a time in seconds from 0 to " + std::to_string(static_cast<int>(kMaxScriptTime)) +
+                  ", got '" + shown(w[0]) + "'");
     if (w.size() < 2) return fail("missing action");
     e.action = w[1];
     e.args.assign(w.begin() + 2, w.end());
@@ -118,8 +136,8 @@ bool InputScript::load(const std::string& text, const std::string& fileName, std
         return fail("expected 'key down|up|tap KEY'");
       if (parseKeyName(e.args[1]) < 0) return fail("unknown key '" + e.args[1] + "'");
     } else if (e.action == "axis" || e.action == "move") {
-      double v;
-      if (n != 2 || !toDouble(e.args[1], v)) return fail("expected '" + e.action + " NAME VALUE'");
+      float v;
+      if (n != 2 || !toAxisValue(e.args[1], v)) return fail("expected '" + e.action + " NAME VALUE'");
     } else if (e.action == "click") {
       if (n != 1) return fail("expected 'click OBJECT_PATH'");
     } else if (e.action == "finger" || e.action == "mouse") {
@@ -130,8 +148,8 @@ bool InputScript::load(const std::string& text, const std::string& fileName, std
       if (n != 3) return fail("expected 'set OBJECT_PATH FIELD VALUE'");
       try {
         (void)parseJson(e.args[2]);
-      } catch (const std::exception&) {
-        return fail("the value of 'set' must be written as in scene files, got '" + e.args[2] + "'");
+      } catch (const std::exception& ex) {
+        return fail("the value of 'set' must be written as in scene files, got '" + shown(e.args[2]) + "': " + ex.what());
       }
     } else if (e.action == "quit") {
       if (n != 0) return fail("'quit' takes nothing");
@@ -150,14 +168,15 @@ bool InputScript::load(const std::string& text, const std::string& fileName, std
 }
 
 bool InputScript::loadFile(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot open the script";
+  // A regular file of a bounded size: a folder, a pipe or a device would
+  // block, stream for ever or read as nothing.
+  constexpr std::size_t kMaxBytes = 16u << 20;
+  std::string text, why;
+  if (!readFileHead(file, kMaxBytes + 1, false, text, why) || text.size() > kMaxBytes) {
+    error = file.string() + ": cannot open the script: " + (why.empty() ? "larger than 16 MB" : why);
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return load(ss.str(), file.string(), error);
+  return load(text, file.string(), error);
 }
 
 InputScript::InputScript(Engine& engine) : engine_(engine) {
@@ -287,10 +306,10 @@ void InputScript::apply(const Event& e) {
       pendingUps_.push_back(k);
     }
   } else if (e.action == "axis" || e.action == "move") {
-    double v = 0;
-    toDouble(e.args[1], v);
-    if (e.action == "axis") input.setAxis(axisName(e.args[0]), static_cast<float>(v));
-    else input.addAxisDelta(axisName(e.args[0]), static_cast<float>(v));
+    float v = 0;
+    toAxisValue(e.args[1], v);
+    if (e.action == "axis") input.setAxis(axisName(e.args[0]), v);
+    else input.addAxisDelta(axisName(e.args[0]), v);
   } else if (e.action == "quit") {
     engine_.quit();
   } else if (e.action == "set") {
@@ -307,17 +326,24 @@ void InputScript::apply(const Event& e) {
     bool done = false;
     if (o) {
       OpArg arg;
+      double d = 0;
+      const bool number = e.args.size() == 3 && toDouble(e.args[2], d);
       if (e.args.size() == 3) {
-        double d;
-        if (toDouble(e.args[2], d)) {
-          arg.i = static_cast<int>(d);
-          arg.f = static_cast<float>(d);
-        }
+        // Only what the types hold: the conversions are undefined beyond.
+        if (number && fitsInt(d)) arg.i = static_cast<int>(d);
+        if (number && fitsFloat(d)) arg.f = static_cast<float>(d);
         arg.s = e.args[2];
         arg.object = engine_.find(e.args[2]);
       }
-      for (auto& c : o->components())
-        if ((done = callOperation(*c, op, arg))) break;
+      for (auto& c : o->components()) {
+        const ClassInfo* info = engine_.classOf(*c);
+        const OpInfo* found = info ? info->op(op) : nullptr;
+        if (!found) continue;
+        if (number && ((found->arg == OpArg::Kind::Int && !fitsInt(d)) || (found->arg == OpArg::Kind::Float && !fitsFloat(d))))
+          return warn(e, "operation '" + op + "' cannot take '" + shown(e.args[2]) + "', out of its range");
+        done = callOperation(*c, op, arg);
+        break;
+      }
     }
     if (!done)
       engine_.log().warning("script line " + std::to_string(e.line) + ": no active object '" + e.args[0] +

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(["prefabs/a.json"])", {"prefabs/a.json (imported by ", "climbs out of the scenes folder"}},
         BadImport{"NotAList", {}, R"("prefabs/a.json")", {"field 'imports': expected an array"}},
         BadImport{"NotAPath", {}, R"([3])", {"field 'imports[0]': expected a file path, got the number 3"}},
-        BadImport{"AFolder", {{"prefabs/x/keep", ""}}, R"(["prefabs/x"])", {"prefabs/x", "a folder, not a file"}},
+        BadImport{"AFolder", {{"prefabs/x/keep", ""}}, R"(["prefabs/x"])", {"prefabs/x", "not a regular file"}},
         BadImport{"ObjectsInAnImport", {{"prefabs/a.json", R"({"objects": []})"}}, R"(["prefabs/a.json"])",
                   {"an imported file holds only \"imports\" and \"templates\", not 'objects'"}},
         BadImport{"OneNameInTwoFiles",
