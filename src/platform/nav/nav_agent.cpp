@@ -3,9 +3,26 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/nav/nav_crowd.h"
 #include "platform/nav/navigation.h"
 
 namespace vantor {
+
+namespace {
+
+float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// A heading change eases out over about this long (seconds) once the turn
+// is nearly done; before that the turn rate holds.
+constexpr float kTurnEase = 0.12f;
+// A walker stopped by a wall off its path plans again, at most this often.
+constexpr float kReplanInterval = 0.5f;
+// Frames between two looks for others in the way: while nobody is, and
+// while it steps aside.
+constexpr std::uint8_t kLookEvery = 3;
+constexpr std::uint8_t kLookEveryWhileAside = 2;
+
+}  // namespace
 
 const NavMesh* NavAgent::mesh() { return engine().system<NavigationSystem>().navMesh(); }
 
@@ -15,38 +32,54 @@ Vec3 NavAgent::onMeshExtents() const {
   return {across, std::max(std::fabs(height), 2.0f), across};
 }
 
+NavPoint NavAgent::standing(const NavMesh& m, Vec3 at) {
+  if (polygonMesh_ != &m) polygon_ = 0;
+  // Still over the polygon it stood on: no search.
+  if (polygon_ && m.over(polygon_, at)) {
+    float y = m.heightOn(polygon_, at);
+    if (std::fabs(y - at.y) <= onMeshExtents().y) return {true, {at.x, y, at.z}, polygon_};
+  }
+  NavPoint p = m.nearest(at, onMeshExtents());
+  polygon_ = p.found ? p.polygon : 0;
+  polygonMesh_ = &m;
+  return p;
+}
+
 bool NavAgent::isOnNavMesh() {
   const NavMesh* m = mesh();
-  return m && m->nearest(transform().position(), onMeshExtents()).found;
+  return m && standing(*m, transform().position()).found;
 }
 
 void NavAgent::clearPath() {
   hasPath_ = false;
-  corners_.clear();
+  path_.corners.clear();
   next_ = 0;
   currentSpeed_ = 0;
   velocity_ = {};
+  offPath_ = false;
+  aside_ = {};
 }
 
 bool NavAgent::setDestination(Vec3 target) {
   const NavMesh* m = mesh();
   Vec3 from = transform().position();
-  if (!m || !m->nearest(from, onMeshExtents()).found) {
+  NavPoint start = m ? standing(*m, from) : NavPoint{};
+  if (!start.found) {
     clearPath();
     return false;
   }
-  NavPath path = m->findPath(from, target);
-  if (path.status == PathStatus::Invalid || path.corners.empty()) {
-    clearPath();
-    return false;
-  }
+  plannedAt_ = engine().time();
   float keptSpeed = hasPath_ ? currentSpeed_ : 0;  // a new goal does not stop a walking agent
-  corners_ = std::move(path.corners);
-  destination_ = corners_.back();
-  pos_ = corners_.front();
-  next_ = corners_.size() > 1 ? 1 : 0;
+  if (m->findPath(start, target, path_) == PathStatus::Invalid || path_.corners.empty()) {
+    clearPath();
+    return false;
+  }
+  destination_ = path_.corners.back();
+  pos_ = path_.corners.front();
+  next_ = path_.corners.size() > 1 ? 1 : 0;
   written_ = from;
   hasPath_ = true;
+  offPath_ = false;
   currentSpeed_ = keptSpeed;
   return true;
 }
@@ -58,8 +91,9 @@ void NavAgent::stop() {
 
 float NavAgent::remainingDistance() const {
   if (!hasPath_) return 0;
-  float d = distance(pos_, corners_[next_]);
-  for (std::size_t i = next_ + 1; i < corners_.size(); ++i) d += distance(corners_[i - 1], corners_[i]);
+  const auto& c = path_.corners;
+  float d = distance(pos_, c[next_]);
+  for (std::size_t i = next_ + 1; i < c.size(); ++i) d += distance(c[i - 1], c[i]);
   return d;
 }
 
@@ -68,6 +102,8 @@ bool NavAgent::warp(Vec3 position) {
   NavPoint p = m ? m->nearest(position, NavMesh::kSearchExtents) : NavPoint{};
   clearPath();
   if (!p.found) return false;
+  polygon_ = p.polygon;
+  polygonMesh_ = m;
   transform().setPosition(p.point);
   written_ = p.point;
   return true;
@@ -75,18 +111,51 @@ bool NavAgent::warp(Vec3 position) {
 
 // The system is made here, at a quiet moment, rather than on first use from
 // inside some other system's callback.
-void NavAgent::onEnable() { engine().system<NavigationSystem>(); }
+void NavAgent::onEnable() {
+  crowdSlot_ = engine().system<NavigationSystem>().crowd().join(*this);
+  lookIn_ = static_cast<std::uint8_t>(crowdSlot_ % kLookEvery);  // the looks of a crowd spread over frames
+}
 
-void NavAgent::onDisable() { velocity_ = {}; }
+void NavAgent::onDisable() {
+  velocity_ = {};
+  if (auto* nav = engine().findSystem<NavigationSystem>()) nav->crowd().leave(crowdSlot_);
+  crowdSlot_ = ~0u;
+}
+
+void NavAgent::face(Vec3 moved, float dt) {
+  Vec3 flat{moved.x, 0, moved.z};
+  if (flat.lengthSquared() <= 1e-10f) return;
+  Vec3 dir = flat.normalized();
+  // The heading follows the way it goes with a little lag, so that steps
+  // aside round others do not jerk the body about.
+  if (heading_.lengthSquared() < 0.5f || dot(heading_, dir) > 1 - 1e-7f)
+    heading_ = dir;
+  else
+    heading_ = lerp(heading_, dir, 1 - std::exp(-dt / 0.05f)).normalized();
+  Quat now = transform().rotation();
+  if (heading_ == faced_ && now == facedRotation_) return;  // facing it already
+  Quat to = Quat::lookRotation(heading_);
+  float left = angleBetween(now, to);
+  float turn = std::min(std::max(angularSpeed, 0.0f) * dt, left * dt / kTurnEase);
+  Quat next = left <= 0.01f ? to : rotateTowards(now, to, turn);
+  transform().setRotation(next);
+  faced_ = left <= 0.01f ? heading_ : Vec3{};
+  facedRotation_ = transform().rotation();
+}
 
 void NavAgent::onFrame() {
   float dt = engine().deltaTime();
+  NavCrowd& crowd = engine().system<NavigationSystem>().crowd();
   if (!hasPath_ || stopped_ || !(dt > 0)) {
     velocity_ = {};
+    crowd.set(crowdSlot_, radius, velocity_);
     return;
   }
   // Moved by someone else: plan again from where it is now.
   if (distance(transform().position(), written_) > 1e-3f && !setDestination(destination_)) return;
+  const NavMesh* m = mesh();
+  if (!m) return;
+  if (polygonMesh_ != m) standing(*m, pos_);
 
   float left = remainingDistance();
   float wanted = std::max(speed, 0.0f);
@@ -95,32 +164,79 @@ void NavAgent::onFrame() {
   // Braking never stalls it short of the end.
   float step = std::max(currentSpeed_, std::min(wanted, 0.05f)) * dt;
 
-  Vec3 start = pos_;
-  while (step > 0 && next_ < corners_.size()) {
-    Vec3 to = corners_[next_];
-    float d = distance(pos_, to);
-    if (d <= step) {
-      pos_ = to;
-      step -= d;
-      ++next_;
+  // Where the path takes it this frame, alone.
+  const auto& corners = path_.corners;
+  Vec3 start = pos_, along = pos_;
+  std::size_t nextAlong = next_;
+  for (float rest = step; rest > 0 && nextAlong < corners.size();) {
+    Vec3 to = corners[nextAlong];
+    float d = distance(along, to);
+    if (d <= rest) {
+      along = to;
+      rest -= d;
+      ++nextAlong;
     } else {
-      pos_ += (to - pos_) * (step / d);
-      step = 0;
+      along += (to - along) * (rest / d);
+      rest = 0;
     }
   }
+  Vec3 wantedVelocity = (along - start) / dt;
+  // Others are looked for every few frames (the look reaches a little
+  // ahead); between looks, a step aside found at the last one goes on.
+  Vec3 velocity = wantedVelocity;
+  if (lookIn_ == 0) {
+    velocity = crowd.avoid(crowdSlot_, start, wantedVelocity, radius, std::max(speed, wantedVelocity.length()));
+    aside_ = velocity - wantedVelocity;
+    lookIn_ = aside_ == Vec3{} ? kLookEvery - 1 : kLookEveryWhileAside - 1;
+  } else {
+    --lookIn_;
+    if (!(aside_ == Vec3{})) {
+      velocity = wantedVelocity + aside_;
+      float most = std::max(speed, wantedVelocity.length()), now = velocity.length();
+      if (now > most) velocity = velocity * (most / now);
+    }
+  }
+  bool alone = velocity == wantedVelocity;
+
+  if (alone && !offPath_) {
+    pos_ = along;
+    next_ = nextAlong;
+    if (!m->over(polygon_, pos_)) polygon_ = m->moveAlong({true, start, polygon_}, pos_).polygon;
+  } else {
+    // Off the path (or stepping aside): walk on the mesh, whose edges hold it.
+    Vec3 target = alone ? along : start + velocity * dt;
+    NavPoint moved = m->moveAlong({true, start, polygon_}, target);
+    bool held = flatDistance(moved.point, target) > 1e-3f;
+    pos_ = moved.point;
+    polygon_ = moved.polygon;
+    std::size_t before = next_;
+    if (alone && !held)
+      next_ = nextAlong;  // went the straight way toward the corner
+    else
+      while (next_ < corners.size() && flatDistance(pos_, corners[next_]) <= std::max(step, 0.5f * radius)) ++next_;
+    // Back on the path once it reached a corner by itself.
+    offPath_ = !(alone && !held && next_ > before);
+    if (held && engine().time() - plannedAt_ >= kReplanInterval) {
+      // A wall between it and its path: a new path from here.
+      Vec3 goal = destination_;
+      transform().setPosition(pos_);
+      written_ = transform().position();
+      if (!setDestination(goal)) return;
+    }
+  }
+  pos_.y = m->heightOn(polygon_, pos_);
   Vec3 moved = pos_ - start;
   velocity_ = moved / dt;
   transform().setPosition(pos_);
   written_ = transform().position();
+  crowd.set(crowdSlot_, radius, velocity_);
+  if (updateRotation) face(moved, dt);
 
-  if (updateRotation) {
-    Vec3 flat{moved.x, 0, moved.z};
-    if (flat.lengthSquared() > 1e-10f)
-      transform().setRotation(rotateTowards(transform().rotation(), Quat::lookRotation(flat.normalized()),
-                                            std::max(angularSpeed, 0.0f) * dt));
-  }
-
-  bool arrived = next_ >= corners_.size() || (stoppingDistance > 0 && remainingDistance() <= stoppingDistance);
+  bool arrived = next_ >= corners.size() || (stoppingDistance > 0 && remainingDistance() <= stoppingDistance);
+  // Someone stands on the end: near enough.
+  if (!arrived && !alone && next_ + 1 >= corners.size() && remainingDistance() <= 2 * std::fabs(radius) &&
+      moved.length() < 0.25f * step)
+    arrived = true;
   if (arrived) {
     Vec3 v = velocity_;
     clearPath();

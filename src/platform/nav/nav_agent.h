@@ -7,9 +7,14 @@
 // Every frame (while it has a path and is not stopped) it walks its object
 // along the path's corners, speeding up by `acceleration` toward `speed` and
 // braking so that it stops at the end, and turns the object toward where it
-// goes at `angularSpeed`. The path is worked out at once by setDestination.
-// When something else moves the object, the agent plans again from there.
-// Off the mesh it does nothing.
+// goes at `angularSpeed`, easing into the new heading. It stands on the real
+// surface the mesh was built from. The path is worked out at once by
+// setDestination. When something else moves the object, the agent plans
+// again from there. Off the mesh it does nothing.
+//
+// Agents keep clear of each other and of capsule movers (the player): a
+// walker steps round whoever is in its way (nav_crowd.h), staying on the
+// mesh, and plans again when a wall stops it off its path.
 
 #include <vector>
 
@@ -54,7 +59,9 @@ class NavAgent : public Component {
   /// Moves the object onto the mesh point nearest to `position`, dropping the path.
   bool warp(Vec3 position);
   /// Corners still ahead, the end last.
-  std::vector<Vec3> pathCorners() const { return {corners_.begin() + static_cast<long>(next_), corners_.end()}; }
+  std::vector<Vec3> pathCorners() const {
+    return {path_.corners.begin() + static_cast<long>(next_), path_.corners.end()};
+  }
 
   void onEnable() override;
   void onFrame() override;
@@ -75,17 +82,30 @@ class NavAgent : public Component {
  private:
   const NavMesh* mesh();
   Vec3 onMeshExtents() const;
+  // Where the object stands on the mesh (its polygon), if it does.
+  NavPoint standing(const NavMesh& m, Vec3 at);
   void clearPath();
+  void face(Vec3 moved, float dt);
 
   bool stopped_ = false;
   bool hasPath_ = false;
   Vec3 destination_{};
-  std::vector<Vec3> corners_;  // the whole path, start first
-  std::size_t next_ = 0;       // corner being walked to
-  Vec3 pos_{};                 // position on the path
-  Vec3 written_{};             // object position as last set by the agent
+  NavPath path_;          // the whole path, start first (its memory kept for the next)
+  std::size_t next_ = 0;  // corner being walked to
+  Vec3 pos_{};            // position on the mesh
+  std::uint32_t polygon_ = 0;        // the mesh polygon under pos_
+  const NavMesh* polygonMesh_ = nullptr;  // the mesh polygon_ belongs to
+  bool offPath_ = false;  // stepped aside: walks on the mesh to the next corner
+  float plannedAt_ = -1;  // game time of the last plan
+  Vec3 written_{};        // object position as last set by the agent
   float currentSpeed_ = 0;
   Vec3 velocity_{};
+  Vec3 heading_{};        // the way it faces, easing toward the way it goes
+  Vec3 faced_{};          // the heading it turned to the end, and the rotation that left
+  Quat facedRotation_{};
+  std::uint32_t crowdSlot_ = ~0u;
+  std::uint8_t lookIn_ = 0;  // frames until it looks for others in its way again
+  Vec3 aside_{};             // the step aside the last look found (zero: none)
 };
 
 /// Registers NavAgent.

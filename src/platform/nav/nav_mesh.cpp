@@ -5,7 +5,10 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include <DetourCommon.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vantor {
@@ -32,17 +35,135 @@ struct Owned {
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// The walkable triangles the mesh was built from, by columns of the ground
+// plane: where the real surface lies under a point of the mesh.
+class Surface {
+ public:
+  Surface(const float* verts, const int* tris, const unsigned char* areas, int ntris, const float* bmin,
+          const float* bmax) {
+    lo_ = {bmin[0], bmin[2]};
+    float w = bmax[0] - bmin[0], d = bmax[2] - bmin[2];
+    cell_ = std::max({w, d, 1.0f}) / 64;
+    nx_ = static_cast<int>(w / cell_) + 1;
+    nz_ = static_cast<int>(d / cell_) + 1;
+    columns_.resize(static_cast<std::size_t>(nx_ * nz_));
+    for (int t = 0; t < ntris; ++t) {
+      if (areas[t] == RC_NULL_AREA) continue;
+      std::array<Vec3, 3> tri;
+      for (int k = 0; k < 3; ++k) {
+        const float* v = &verts[3 * tris[3 * t + k]];
+        tri[static_cast<std::size_t>(k)] = {v[0], v[1], v[2]};
+      }
+      auto index = static_cast<int>(tris_.size());
+      tris_.push_back(tri);
+      float x0 = std::min({tri[0].x, tri[1].x, tri[2].x}), x1 = std::max({tri[0].x, tri[1].x, tri[2].x});
+      float z0 = std::min({tri[0].z, tri[1].z, tri[2].z}), z1 = std::max({tri[0].z, tri[1].z, tri[2].z});
+      for (int cz = column(z0, lo_.z, nz_); cz <= column(z1, lo_.z, nz_); ++cz)
+        for (int cx = column(x0, lo_.x, nx_); cx <= column(x1, lo_.x, nx_); ++cx)
+          columns_[static_cast<std::size_t>(cz * nx_ + cx)].push_back(index);
+    }
+  }
+
+  /// The highest surface at (x, z) between `bottom` and `top`, if any.
+  bool highest(float x, float z, float bottom, float top, float& y) const {
+    bool found = false;
+    y = bottom;
+    for (int t : columns_[static_cast<std::size_t>(column(z, lo_.z, nz_) * nx_ + column(x, lo_.x, nx_))]) {
+      const auto& tri = tris_[static_cast<std::size_t>(t)];
+      float h;
+      if (heightOver(tri, x, z, h) && h >= bottom && h <= top && (!found || h > y)) {
+        y = h;
+        found = true;
+      }
+    }
+    return found;
+  }
+
+ private:
+  struct Flat {
+    float x, z;
+  };
+  int column(float v, float lo, int n) const { return std::clamp(static_cast<int>((v - lo) / cell_), 0, n - 1); }
+  // The triangle's height at (x, z), when (x, z) lies over it (edges included).
+  static bool heightOver(const std::array<Vec3, 3>& t, float x, float z, float& h) {
+    float d = (t[1].z - t[2].z) * (t[0].x - t[2].x) + (t[2].x - t[1].x) * (t[0].z - t[2].z);
+    if (std::fabs(d) < 1e-12f) return false;  // seen edge-on from above
+    float a = ((t[1].z - t[2].z) * (x - t[2].x) + (t[2].x - t[1].x) * (z - t[2].z)) / d;
+    float b = ((t[2].z - t[0].z) * (x - t[2].x) + (t[0].x - t[2].x) * (z - t[2].z)) / d;
+    float c = 1 - a - b;
+    constexpr float kEdge = -1e-4f;
+    if (a < kEdge || b < kEdge || c < kEdge) return false;
+    h = a * t[0].y + b * t[1].y + c * t[2].y;
+    return true;
+  }
+
+  Flat lo_{};
+  float cell_ = 1;
+  int nx_ = 1, nz_ = 1;
+  std::vector<std::array<Vec3, 3>> tris_;
+  std::vector<std::vector<int>> columns_;
+};
+
 }  // namespace
 
 struct NavMesh::Impl {
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
   dtQueryFilter filter;
+  float climb = 0;
+  // The surface of each polygon (by its index in the tile) when it is a
+  // plane: y = a x + b z + c. Most are, and then no detail triangle is looked up.
+  struct Plane {
+    float a = 0, b = 0, c = 0;
+    bool flat = false;
+  };
+  std::vector<Plane> planes;
+
   ~Impl() {
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
   }
+  const dtMeshTile* tile() const { return static_cast<const dtNavMesh*>(mesh)->getTile(0); }
+  // Puts the mesh's vertices on the real surface, and finds the flat polygons.
+  void settle(const Surface& surface, float cellHeight);
+  std::size_t polyIndex(dtPolyRef ref) const {
+    const dtMeshTile* t = nullptr;
+    const dtPoly* p = nullptr;
+    mesh->getTileAndPolyByRefUnsafe(ref, &t, &p);
+    return static_cast<std::size_t>(p - t->polys);
+  }
 };
+
+void NavMesh::Impl::settle(const Surface& surface, float cellHeight) {
+  // The mesh lies up to about a cell above the surface (its heights are rounded up to cells).
+  auto drop = [&](float* v) {
+    float y = v[1];
+    if (surface.highest(v[0], v[2], v[1] - 2 * cellHeight - 0.05f, v[1] + 0.5f * cellHeight, y)) v[1] = y;
+  };
+  auto* t = const_cast<dtMeshTile*>(tile());
+  for (int i = 0; i < t->header->vertCount; ++i) drop(&t->verts[3 * i]);
+  for (int i = 0; i < t->header->detailVertCount; ++i) drop(&t->detailVerts[3 * i]);
+  planes.assign(static_cast<std::size_t>(t->header->polyCount), {});
+  for (int i = 0; i < t->header->polyCount; ++i) {
+    const dtPoly& poly = t->polys[i];
+    if (poly.vertCount < 3) continue;
+    auto vert = [&](int k) {
+      const float* v = &t->verts[3 * poly.verts[k]];
+      return Vec3{v[0], v[1], v[2]};
+    };
+    // A plane through the polygon's corners, if every point of it (its detail ones too) lies on it.
+    Vec3 n{};
+    for (int k = 2; k < poly.vertCount && std::fabs(n.y) < 1e-6f; ++k) n = cross(vert(k) - vert(0), vert(1) - vert(0));
+    if (std::fabs(n.y) < 1e-6f) continue;  // seen edge-on from above
+    Plane pl{-n.x / n.y, -n.z / n.y, 0, true};
+    pl.c = vert(0).y - pl.a * vert(0).x - pl.b * vert(0).z;
+    auto on = [&](const float* v) { return std::fabs(pl.a * v[0] + pl.b * v[2] + pl.c - v[1]) < 1e-3f; };
+    for (int k = 0; k < poly.vertCount && pl.flat; ++k) pl.flat = on(&t->verts[3 * poly.verts[k]]);
+    const dtPolyDetail& d = t->detailMeshes[i];
+    for (unsigned k = 0; k < d.vertCount && pl.flat; ++k) pl.flat = on(&t->detailVerts[3 * (d.vertBase + k)]);
+    planes[static_cast<std::size_t>(i)] = pl;
+  }
+}
 
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
@@ -168,6 +289,8 @@ NavMesh::BuildResult NavMesh::build(const TriangleSoup& soup, const std::vector<
   out->impl_->query = dtAllocNavMeshQuery();
   if (!out->impl_->query || dtStatusFailed(out->impl_->query->init(out->impl_->mesh, kQueryNodes)))
     return {nullptr, "initialising the path queries failed"};
+  out->impl_->climb = s.agentClimb;
+  out->impl_->settle(Surface(vp, tris, areas.data(), ntris, cfg.bmin, cfg.bmax), cfg.ch);
   out->bmin_ = {pmesh->bmin[0], pmesh->bmin[1], pmesh->bmin[2]};
   out->bmax_ = {pmesh->bmax[0], pmesh->bmax[1], pmesh->bmax[2]};
   return {std::move(out), {}};
@@ -184,37 +307,99 @@ NavPoint NavMesh::nearest(Vec3 p, Vec3 halfExtents) const {
   float e[3] = {std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)};
   float out[3];
   dtPolyRef ref = 0;
+  // A small box first: most points lie on or just above the mesh. What it
+  // finds is the answer of the whole box when nothing nearer can lie outside
+  // it (a polygon right below counts its height less the climb, as the
+  // library measures).
+  float small[3] = {std::min(e[0], 0.75f), std::min(e[1], 2.5f), std::min(e[2], 0.75f)};
+  bool over = false;
+  if (small[0] < e[0] || small[1] < e[1] || small[2] < e[2]) {
+    if (dtStatusSucceed(impl_->query->findNearestPoly(c, small, &impl_->filter, &ref, out, &over)) && ref) {
+      float dy = std::fabs(out[1] - c[1]);
+      float d = over ? std::max(dy - impl_->climb, 0.0f) : dtVdist(c, out);
+      if (d <= std::min({small[0], small[1], small[2]}) && d + impl_->climb <= small[1] && dy <= small[1])
+        return {true, {out[0], out[1], out[2]}, ref};
+    }
+    ref = 0;
+  }
   if (dtStatusFailed(impl_->query->findNearestPoly(c, e, &impl_->filter, &ref, out)) || ref == 0) return {};
   return {true, {out[0], out[1], out[2]}, ref};
 }
 
 NavPath NavMesh::findPath(Vec3 from, Vec3 to, Vec3 halfExtents) const {
   NavPath path;
-  NavPoint a = nearest(from, halfExtents), b = nearest(to, halfExtents);
-  if (!a.found || !b.found) return path;
+  NavPoint a = nearest(from, halfExtents);
+  if (a.found) findPath(a, to, path, halfExtents);
+  return path;
+}
+
+PathStatus NavMesh::findPath(const NavPoint& a, Vec3 to, NavPath& path, Vec3 halfExtents) const {
+  path.corners.clear();
+  path.status = PathStatus::Invalid;
+  NavPoint b = nearest(to, halfExtents);
+  if (!a.found || !b.found || !finite(a.point)) return path.status;
   dtPolyRef polys[kMaxPathPolys];
   int n = 0;
   float sp[3] = {a.point.x, a.point.y, a.point.z};
   float ep[3] = {b.point.x, b.point.y, b.point.z};
   dtStatus st = impl_->query->findPath(a.polygon, b.polygon, sp, ep, &impl_->filter, polys, &n, kMaxPathPolys);
-  if (dtStatusFailed(st) || n == 0) return path;
+  if (dtStatusFailed(st) || n == 0) return path.status;
   bool partial = polys[n - 1] != b.polygon;
   if (partial) {
     // Go to the point of the last reachable polygon nearest to the end.
     float closest[3];
-    if (dtStatusFailed(impl_->query->closestPointOnPoly(polys[n - 1], ep, closest, nullptr))) return path;
+    if (dtStatusFailed(impl_->query->closestPointOnPoly(polys[n - 1], ep, closest, nullptr))) return path.status;
     rcVcopy(ep, closest);
   }
   float corners[kMaxCorners * 3];
+  dtPolyRef refs[kMaxCorners];
   int nc = 0;
-  if (dtStatusFailed(
-          impl_->query->findStraightPath(sp, ep, polys, n, corners, nullptr, nullptr, &nc, kMaxCorners)) ||
+  if (dtStatusFailed(impl_->query->findStraightPath(sp, ep, polys, n, corners, nullptr, refs, &nc, kMaxCorners)) ||
       nc == 0)
-    return path;
-  path.corners.reserve(static_cast<std::size_t>(nc));
-  for (int i = 0; i < nc; ++i) path.corners.push_back({corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]});
+    return path.status;
+  for (int i = 0; i < nc; ++i) {
+    Vec3 corner{corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]};
+    // The corners between the ends are the mesh's own vertices: on the surface.
+    if (i > 0 && i < nc - 1 && refs[i]) corner.y = heightOn(refs[i], corner);
+    path.corners.push_back(corner);
+  }
   path.status = partial || dtStatusDetail(st, DT_PARTIAL_RESULT) ? PathStatus::Partial : PathStatus::Complete;
-  return path;
+  return path.status;
+}
+
+bool NavMesh::over(std::uint32_t polygon, Vec3 p) const {
+  const dtMeshTile* t = nullptr;
+  const dtPoly* poly = nullptr;
+  if (polygon == 0 || dtStatusFailed(impl_->mesh->getTileAndPolyByRef(polygon, &t, &poly))) return false;
+  float verts[DT_VERTS_PER_POLYGON * 3];
+  for (int k = 0; k < poly->vertCount; ++k) dtVcopy(&verts[3 * k], &t->verts[3 * poly->verts[k]]);
+  float pt[3] = {p.x, p.y, p.z};
+  return dtPointInPolygon(pt, verts, poly->vertCount);
+}
+
+float NavMesh::heightOn(std::uint32_t polygon, Vec3 p) const {
+  if (polygon == 0 || !impl_->mesh->isValidPolyRef(polygon)) return p.y;
+  const Impl::Plane& pl = impl_->planes[impl_->polyIndex(polygon)];
+  if (pl.flat) return pl.a * p.x + pl.b * p.z + pl.c;
+  float pt[3] = {p.x, p.y, p.z}, h = 0;
+  if (dtStatusSucceed(impl_->query->getPolyHeight(polygon, pt, &h))) return h;
+  float closest[3];
+  if (dtStatusSucceed(impl_->query->closestPointOnPoly(polygon, pt, closest, nullptr))) return closest[1];
+  return p.y;
+}
+
+NavPoint NavMesh::moveAlong(const NavPoint& from, Vec3 to) const {
+  if (!from.found || !finite(from.point) || !finite(to)) return from;
+  float sp[3] = {from.point.x, from.point.y, from.point.z}, ep[3] = {to.x, to.y, to.z}, result[3];
+  dtPolyRef visited[16];
+  int nvisited = 0;
+  if (dtStatusFailed(impl_->query->moveAlongSurface(from.polygon, sp, ep, &impl_->filter, result, visited, &nvisited,
+                                                   16)) ||
+      nvisited == 0)
+    return from;
+  NavPoint out{true, {result[0], result[1], result[2]}, visited[nvisited - 1]};
+  out.point.y = heightOn(out.polygon, out.point);
+  return out;
 }
 
 }  // namespace vantor

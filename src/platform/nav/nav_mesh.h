@@ -91,6 +91,19 @@ class NavMesh {
   [[nodiscard]] NavPoint nearest(Vec3 p, Vec3 halfExtents) const;
   /// The shortest path over the mesh; ends snap to the mesh within `halfExtents`.
   [[nodiscard]] NavPath findPath(Vec3 from, Vec3 to, Vec3 halfExtents = kSearchExtents) const;
+  /// The same from a point known to lie on the mesh, into `out` (its
+  /// memory reused); returns out.status.
+  PathStatus findPath(const NavPoint& from, Vec3 to, NavPath& out, Vec3 halfExtents = kSearchExtents) const;
+
+  // Walking on the mesh. Points on it stand on the real surface it was built
+  // from (the mesh's own heights are rounded to its cells).
+  /// `p` lies over polygon `polygon` (seen from above).
+  bool over(std::uint32_t polygon, Vec3 p) const;
+  /// The surface height of polygon `polygon` at (p.x, p.z).
+  float heightOn(std::uint32_t polygon, Vec3 p) const;
+  /// Moves from `from` on polygon `from.polygon` toward `to` over the mesh;
+  /// a wall on the way stops it where it meets it. The result stands on the surface.
+  NavPoint moveAlong(const NavPoint& from, Vec3 to) const;
 
   const NavMeshSettings& settings() const { return settings_; }
   int polygonCount() const;

@@ -9,18 +9,28 @@
 //                                 "cellSize": 0.2, "cellHeight": 0.1 } }
 //
 // Every key is optional (NavMeshSettings has the defaults and the ranges); an
-// unknown key or a value out of its range fails the load like a field error. Meshes are kept in memory per scene file, so loading the same file
-// again does not build again. Scenes built in code are built each load.
-// Tests build from the colliders in place with build().
+// unknown key or a value out of its range fails the load like a field error.
+//
+// Meshes are kept in memory per scene file and per what they were built
+// from (the active static and walkable colliders, as they stand, and the
+// settings), so loading the same level again does not build again, while a
+// level that enables other walls gets a mesh of its own. When the static
+// colliders change during play (a level object turns its walls on), the
+// mesh made for the scene follows at the next query, from the kept ones if
+// it can. Scenes built in code are built each load. Tests build from the
+// colliders in place with build().
 
 #include <map>
 #include <memory>
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/nav/nav_crowd.h"
 #include "platform/nav/nav_mesh.h"
 
 namespace vantor {
+
+class PhysicsWorld;
 
 class NavigationSystem : public EngineSystem {
  public:
@@ -43,23 +53,46 @@ class NavigationSystem : public EngineSystem {
   /// The running scene's navigation settings (defaults where it sets none).
   NavMeshSettings sceneSettings();
 
-  /// Meshes kept per scene file.
-  std::size_t cachedCount() const { return cache_.size(); }
+  /// Meshes kept (over all scene files).
+  std::size_t cachedCount() const;
   void clearCache() { cache_.clear(); }
   /// Builds done so far (a cache hit does not count).
   int buildCount() const { return builds_; }
+
+  /// The agents as they avoid each other.
+  NavCrowd& crowd() { return crowd_; }
 
   void beforeSceneUnload() override;
   void afterSceneLoad() override;
 
  private:
+  // What a mesh is built from: the triangles of the static and walkable
+  // colliders, which of them are walked on, and the settings.
+  struct Input {
+    TriangleSoup soup;
+    std::vector<bool> walkable;
+    NavMeshSettings settings;
+    bool operator==(const Input& o) const {
+      return soup.vertices == o.soup.vertices && soup.indices == o.soup.indices && walkable == o.walkable &&
+             settings == o.settings;
+    }
+  };
+  struct Kept {
+    Input input;
+    std::shared_ptr<const NavMesh> mesh;
+  };
+  Input gather(const NavMeshSettings& settings);
   void buildForScene();
 
   Engine& engine_;
+  PhysicsWorld& physics_;
   std::shared_ptr<const NavMesh> mesh_;
-  std::map<std::string, std::shared_ptr<const NavMesh>> cache_;
+  std::map<std::string, std::vector<Kept>> cache_;  // by scene file
   int madeForLoad_ = -1;  // Engine::loadCount() the current mesh belongs to
+  bool forScene_ = false;              // the current mesh was made for the scene (it follows its colliders)
+  std::uint64_t madeForStatics_ = 0;   // PhysicsWorld::staticSetVersion() it was made for
   int builds_ = 0;
+  NavCrowd crowd_;
 };
 
 }  // namespace vantor

@@ -344,6 +344,8 @@ void PhysicsWorld::add(Collider& c) {
   body->object = std::make_unique<btCollisionObject>();
   body->object->setUserPointer(body.get());
   body->moved = &impl_->moved;
+  if (auto* m = dynamic_cast<CapsuleMover*>(&c)) movers_.push_back(m);
+  if (c.countsAsStatic() && !c.isTrigger) ++staticVersion_;
   c.body_ = body.get();
   c.world_ = this;
   colliders_.push_back(&c);
@@ -365,6 +367,8 @@ void PhysicsWorld::remove(Collider& c, bool quiet) {
   pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [&](auto& p) { return p.a == &c || p.b == &c; }),
               pairs.end());
   c.transform().unwatch(*b);
+  if (c.countsAsStatic() && !c.isTrigger) ++staticVersion_;
+  std::erase(movers_, &c);
   auto& mv = impl_->moved;
   if (b->queued) mv.erase(std::remove(mv.begin(), mv.end(), b), mv.end());
   auto& fr = impl_->fresh;

@@ -119,6 +119,11 @@ class PhysicsWorld : public EngineSystem {
   void syncTransforms();
   /// The colliders in the world (enabled on active objects), in registration order.
   const std::vector<Collider*>& colliders() const { return colliders_; }
+  /// The capsule movers among them (the player), in no particular order.
+  const std::vector<CapsuleMover*>& movers() const { return movers_; }
+  /// Counts every entry or exit of a static or walkable collider, so that
+  /// what is built from them (the navigation mesh) can tell it changed.
+  std::uint64_t staticSetVersion() const { return staticVersion_; }
   /// Number of trigger pairs touching after the last step.
   std::size_t triggerPairCount() const;
 
@@ -160,6 +165,8 @@ class PhysicsWorld : public EngineSystem {
   Engine& engine_;
   std::unique_ptr<Impl> impl_;
   std::vector<Collider*> colliders_;
+  std::vector<CapsuleMover*> movers_;
+  std::uint64_t staticVersion_ = 0;
   bool unloading_ = false;
 };
 

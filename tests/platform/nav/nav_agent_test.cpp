@@ -1,9 +1,11 @@
 // Navigation agents: walking a path round a wall, speed and braking,
-// stopping, off-mesh agents, and the walled-map sight scenario.
+// stopping, off-mesh agents, the walled-map sight scenario; keeping clear of
+// each other and of the player, standing on the real floor, turning smoothly.
 
 #include <gtest/gtest.h>
 
 #include "platform/nav/nav_fixture.h"
+#include "platform/physics/capsule_mover.h"
 
 namespace vantor {
 namespace {
@@ -155,6 +157,123 @@ TEST(WalledMapScenario, CastToThePlayerIsBlockedByTheWallThenClears) {
   EXPECT_NEAR(agent.transform().position().z, 5, 0.05f);
   // Seen from the start: the wall; past its end: the player, and it stays so.
   EXPECT_EQ(seen, (std::vector<std::string>{"Wall", "Player"}));
+}
+
+// An open floor 20 x 20 (top at y = 0) and its mesh.
+struct OpenFloor : ::testing::Test {
+  void SetUp() override {
+    test::addStaticBox(e, "Floor", {0, -0.5f, 0}, {20, 1, 20}, true);
+    ASSERT_TRUE(e.system<NavigationSystem>().build(NavMeshSettings{.agentRadius = 0.3f}).mesh);
+  }
+  NavAgent& walker(const char* name, Vec3 at, Vec3 to) {
+    NavAgent& a = addAgent(e, name, at);
+    a.radius = 0.4f;
+    a.speed = 4;
+    a.acceleration = 20;
+    if (!(to == at)) {
+      EXPECT_TRUE(a.setDestination(to));
+    }
+    return a;
+  }
+  static float apart(const NavAgent& a, const Transform& b) {
+    Vec3 d = a.transform().position() - b.position();
+    return std::hypot(d.x, d.z);
+  }
+  Engine e;
+};
+
+TEST_F(OpenFloor, WalkersMeetingHeadOnPassEachOtherAndArrive) {
+  for (float offset : {0.0f, 0.2f}) {
+    SCOPED_TRACE(offset);
+    NavAgent& a = walker("A", {-6, 0, 0}, {6, 0, offset});
+    NavAgent& b = walker("B", {6, 0, offset}, {-6, 0, 0});
+    float closest = 100;
+    for (int i = 0; i < 60 * 10 && (a.hasPath() || b.hasPath()); ++i) {
+      e.step();
+      closest = std::min(closest, apart(a, b.transform()));
+    }
+    EXPECT_GT(closest, 0.8f - 0.1f);  // the two radii, give or take a step
+    EXPECT_NEAR(a.transform().position().x, 6, 0.1f);
+    EXPECT_NEAR(b.transform().position().x, -6, 0.1f);
+    e.destroy(a.object());
+    e.destroy(b.object());
+    e.step();
+  }
+}
+
+TEST_F(OpenFloor, AWalkerGoesRoundAStandingSoldierAndThePlayer) {
+  NavAgent& standing = walker("Standing", {-2, 0, 0}, {-2, 0, 0});
+  SceneObject& player = e.createObject("Player");
+  player.transform().setPosition({2, 0, 0.1f});
+  auto& body = player.addComponent<CapsuleMover>();
+  body.radius = 0.4f;
+  body.center = {0, 1, 0};
+  NavAgent& a = walker("A", {-7, 0, 0}, {7, 0, 0});
+  float fromStanding = 100, fromPlayer = 100;
+  for (int i = 0; i < 60 * 10 && a.hasPath(); ++i) {
+    e.step();
+    fromStanding = std::min(fromStanding, apart(a, standing.transform()));
+    fromPlayer = std::min(fromPlayer, apart(a, player.transform()));
+  }
+  EXPECT_GT(fromStanding, 0.8f - 0.1f);
+  EXPECT_GT(fromPlayer, 0.8f - 0.1f);
+  EXPECT_NEAR(a.transform().position().x, 7, 0.1f);
+  EXPECT_EQ(standing.transform().position(), (Vec3{-2, 0, 0}));  // it does not give way
+  // Alone, the same walk keeps to its line.
+  NavAgent& alone = walker("Alone", {-7, 0, 6}, {7, 0, 6});
+  for (int i = 0; i < 60 * 10 && alone.hasPath(); ++i) {
+    e.step();
+    EXPECT_NEAR(alone.transform().position().z, 6, 1e-4f);
+  }
+}
+
+// The mesh lies a cell or so above what it was built from; agents stand on the real surface.
+TEST(AgentFeet, AgentsStandOnTheRealFloorAndSlopes) {
+  Engine e;
+  test::addStaticBox(e, "Floor", {0, -0.5f, 0}, {20, 1, 20}, true);
+  BoxCollider& ramp = test::addStaticBox(e, "Ramp", {0, 0, 6}, {4, 1, 6}, true);
+  ramp.transform().setRotation(Quat::euler(-12, 0, 0));  // rising toward +z
+  ASSERT_TRUE(e.system<NavigationSystem>().build(NavMeshSettings{.agentRadius = 0.3f}).mesh);
+  auto& physics = e.system<PhysicsWorld>();
+  NavAgent& a = addAgent(e, "Npc", {0, 0, -6});
+  ASSERT_TRUE(a.setDestination({0, 2, 7.5f}));
+  float worst = 0;
+  int onRamp = 0;
+  for (int i = 0; i < 60 * 10 && a.hasPath(); ++i) {
+    e.step();
+    Vec3 p = a.transform().position();
+    auto ground = physics.raycast(p + Vec3{0, 1.5f, 0}, {0, -1, 0}, 3);
+    ASSERT_TRUE(ground);
+    worst = std::max(worst, std::fabs(p.y - ground->point.y));
+    onRamp += ground->object()->name() == "Ramp";
+  }
+  EXPECT_FALSE(a.hasPath());
+  EXPECT_GT(onRamp, 20);
+  EXPECT_LT(worst, 0.02f);
+  EXPECT_GT(a.transform().position().y, 0.8f);  // up the ramp
+}
+
+// A turn at a corner: never faster than the turn rate, easing into the new
+// heading without overshooting it.
+TEST_F(AgentOnMap, TurnsAtTheTurnRateAndEasesIntoTheNewHeading) {
+  agent->angularSpeed = 180;
+  agent->speed = 2;
+  agent->transform().setRotation(Quat::lookRotation({0, 0, 1}));
+  ASSERT_TRUE(agent->setDestination({-5, 0, -9}));  // due south: a half turn
+  float last = angleBetween(agent->transform().forward(), {0, 0, -1});
+  int eased = 0;
+  for (int i = 0; i < 60 * 3; ++i) {
+    Quat before = agent->transform().rotation();
+    e.step();
+    float turned = angleBetween(before, agent->transform().rotation());
+    EXPECT_LE(turned, 180.0f / 60 + 1e-3f);
+    float left = angleBetween(agent->transform().forward(), {0, 0, -1});
+    EXPECT_LE(left, last + 1e-3f);  // no overshoot, no turning back
+    if (turned > 1e-4f && turned < 0.5f * 180.0f / 60) ++eased;
+    last = left;
+  }
+  EXPECT_LT(last, 0.1f);
+  EXPECT_GT(eased, 5);
 }
 
 }  // namespace

@@ -164,6 +164,67 @@ TEST(NavScene, BuiltAtLoadWithTheScenesSettingsAndCachedPerFile) {
   EXPECT_EQ(nav.cachedCount(), 1u);
 }
 
+// A level object that turns on the walls of the level being played, as the
+// ten levels of one mission scene do.
+struct LevelWalls : Component {
+  static inline int level = 1;
+  void onCreate() override {
+    for (std::size_t i = 0; i < transform().childCount(); ++i) {
+      SceneObject& wall = transform().child(i).object();
+      wall.setActive(wall.name() == "Wall" + std::to_string(level));
+    }
+  }
+};
+
+// One scene file, different walls: each set its own mesh, each kept; walls
+// turned on during play bring the mesh for that set.
+TEST(NavScene, TheCacheKeepsAMeshPerSetOfActiveWallsOfAFile) {
+  Engine e;
+  registerPhysicsClasses(e.registry());
+  registerNavClasses(e.registry());
+  e.registry().add<LevelWalls>("LevelWalls");
+  auto& nav = e.system<NavigationSystem>();
+  test::TempDir dir;
+  // A floor from z = -10 to 10; level 1 walls off the west of z = 0, level 2 the east.
+  auto mission = dir.write("mission.json", R"({"objects": [
+      {"name": "Floor", "position": [0, -0.5, 0],
+       "components": [{"type": "BoxCollider", "size": [20, 1, 20], "walkable": true}]},
+      {"name": "Level", "components": [{"type": "LevelWalls"}], "children": [
+        {"name": "Wall1", "position": [-4, 1.5, 0], "components": [{"type": "BoxCollider", "size": [12, 3, 1], "isStatic": true}]},
+        {"name": "Wall2", "position": [4, 1.5, 0], "components": [{"type": "BoxCollider", "size": [12, 3, 1], "isStatic": true}]}]}]})");
+  e.setSceneList({{"Mission", mission, {}}});
+  // Which way a path from the south-west to the north-west goes round.
+  auto crossingX = [&] {
+    NavPath p = nav.navMesh()->findPath({-8, 0, -5}, {-8, 0, 5});
+    float x = -100;
+    for (std::size_t i = 1; i < p.corners.size(); ++i)
+      if ((p.corners[i - 1].z < 0) != (p.corners[i].z < 0)) x = std::max(p.corners[i - 1].x, p.corners[i].x);
+    return p.corners.size() == 2 ? -8.0f : x;
+  };
+  struct Step {
+    int level;
+    int builds;
+    bool roundTheWall;
+  };
+  for (Step s : {Step{1, 1, true}, Step{2, 2, false}, Step{1, 2, true}, Step{2, 2, false}}) {
+    SCOPED_TRACE(s.level);
+    LevelWalls::level = s.level;
+    ASSERT_TRUE(e.loadSceneNow("Mission"));
+    EXPECT_EQ(nav.buildCount(), s.builds);
+    if (s.roundTheWall)
+      EXPECT_GT(crossingX(), 1.9f);  // round the east end of wall 1
+    else
+      EXPECT_LT(crossingX(), -7.9f);  // straight across
+  }
+  EXPECT_EQ(nav.cachedCount(), 2u);
+
+  // Wall 1 turned on in play as well cuts the floor in two: the mesh follows.
+  e.findByPath("Level/Wall1")->setActive(true);
+  EXPECT_EQ(nav.buildCount(), 2);  // nothing is built until asked
+  EXPECT_EQ(nav.navMesh()->findPath({-8, 0, -5}, {-8, 0, 5}).status, PathStatus::Partial);
+  EXPECT_EQ(nav.buildCount(), 3);
+}
+
 // A bad setting fails the load like a field error; the sizes are bounded so
 // that a build cannot take gigabytes or overflow its cell counts.
 TEST(NavScene, BadSettingsFailTheLoadWithTheUsualMessage) {

@@ -1,0 +1,164 @@
+#include "platform/nav/nav_crowd.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/engine.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/physics/capsule_mover.h"
+#include "platform/physics/physics_world.h"
+
+namespace vantor {
+
+namespace {
+
+// Cells are at least this wide, and made wider when the crowd is spread thin
+// over a large area, so that the grid has about as many cells as bodies.
+constexpr float kCell = 2;
+
+}  // namespace
+
+std::uint32_t NavCrowd::join(NavAgent& agent) {
+  std::uint32_t slot;
+  if (free_.empty()) {
+    slot = static_cast<std::uint32_t>(members_.size());
+    members_.emplace_back();
+  } else {
+    slot = free_.back();
+    free_.pop_back();
+  }
+  members_[slot] = {&agent, {}, std::fabs(agent.radius)};
+  largest_ = std::max(largest_, members_[slot].radius);
+  lookedAt_ = ~std::uint64_t{0};  // seen from the next look on
+  return slot;
+}
+
+void NavCrowd::leave(std::uint32_t slot) {
+  if (slot >= members_.size() || !members_[slot].agent) return;
+  members_[slot] = {};
+  free_.push_back(slot);
+  lookedAt_ = ~std::uint64_t{0};
+}
+
+void NavCrowd::set(std::uint32_t slot, float radius, Vec3 velocity) {
+  if (slot >= members_.size()) return;
+  Member& m = members_[slot];
+  m.radius = std::fabs(radius);
+  m.velocity = {velocity.x, 0, velocity.z};
+  largest_ = std::max(largest_, m.radius);
+}
+
+void NavCrowd::look() {
+  lookedAt_ = engine_.frameCount();
+  unsorted_.clear();
+  fastest_ = 0;
+  auto add = [&](Vec3 p, Vec3 v, float r, std::uint32_t slot) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.z)) return;
+    unsorted_.push_back({p.x, p.z, v.x, v.z, r, slot});
+    fastest_ = std::max(fastest_, std::hypot(v.x, v.z));
+  };
+  for (std::uint32_t i = 0; i < members_.size(); ++i)
+    if (const Member& m = members_[i]; m.agent) add(m.agent->transform().position(), m.velocity, m.radius, i);
+  if (auto* physics = engine_.findSystem<PhysicsWorld>())
+    for (CapsuleMover* mover : physics->movers())
+      add(mover->transform().position(), mover->velocity(), mover->worldRadius(), ~0u);
+
+  // A grid over them all, its cells counted, then everyone put in cell order.
+  float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+  for (std::size_t i = 0; i < unsorted_.size(); ++i) {
+    const Seen& s = unsorted_[i];
+    x0 = i ? std::min(x0, s.x) : s.x, x1 = i ? std::max(x1, s.x) : s.x;
+    z0 = i ? std::min(z0, s.z) : s.z, z1 = i ? std::max(z1, s.z) : s.z;
+  }
+  double area = (static_cast<double>(x1) - x0 + kCell) * (static_cast<double>(z1) - z0 + kCell);
+  cell_ = std::max(kCell, static_cast<float>(std::sqrt(area / (static_cast<double>(unsorted_.size()) + 64))));
+  originX_ = x0;
+  originZ_ = z0;
+  columns_ = static_cast<int>((x1 - x0) / cell_) + 1;
+  rows_ = static_cast<int>((z1 - z0) / cell_) + 1;
+  cellStart_.assign(static_cast<std::size_t>(columns_ * rows_) + 1, 0);
+  cellOf_.resize(unsorted_.size());
+  for (std::size_t i = 0; i < unsorted_.size(); ++i) {
+    int cx = std::min(static_cast<int>((unsorted_[i].x - x0) / cell_), columns_ - 1);
+    int cz = std::min(static_cast<int>((unsorted_[i].z - z0) / cell_), rows_ - 1);
+    cellOf_[i] = static_cast<std::uint32_t>(cz * columns_ + cx);
+    ++cellStart_[cellOf_[i] + 1];
+  }
+  for (std::size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+  seen_.resize(unsorted_.size());
+  for (std::size_t i = 0; i < unsorted_.size(); ++i) seen_[cellStart_[cellOf_[i]]++] = unsorted_[i];
+  // The filling moved each start to the next cell's: shift back.
+  for (std::size_t c = cellStart_.size() - 1; c > 0; --c) cellStart_[c] = cellStart_[c - 1];
+  cellStart_[0] = 0;
+}
+
+Vec3 NavCrowd::avoid(std::uint32_t slot, Vec3 position, Vec3 wanted, float radius, float maxSpeed) {
+  Vec3 want{wanted.x, 0, wanted.z};
+  float speed = want.length();
+  if (speed < 1e-5f || !std::isfinite(speed)) return wanted;
+  if (lookedAt_ != engine_.frameCount()) look();
+  radius = std::fabs(radius);
+  float px = position.x, pz = position.z;
+
+  // The nearest meeting ahead: the soonest time of closest approach within
+  // the horizon at which the two are nearer than their radii.
+  float soonest = kHorizon;
+  Vec3 aside{};     // where the one met will be, seen from here, at the meeting
+  float depth = 0;  // how far inside the two radii that meeting is, 0 to 1
+  Vec3 overlap{};   // the way out of bodies already touching
+  // Others moved a frame's worth at most since the look.
+  float range = radius + largest_ + kGap + speed * kHorizon + fastest_ * engine_.deltaTime();
+  auto consider = [&](const Seen& s) {
+    Vec3 d{s.x - px, 0, s.z - pz};
+    float far = range + s.radius;
+    if (d.x * d.x + d.z * d.z > far * far) return;
+    float reach = radius + s.radius + kGap;
+    float dist = d.length();
+    if (dist < reach) {
+      // Already touching: out of it, away from the other's centre (to the
+      // right of the way when they stand on the same spot).
+      Vec3 away = dist > 1e-4f ? d * (-1 / dist) : Vec3{want.z, 0, -want.x} / speed;
+      overlap += away * (reach - dist);
+    }
+    Vec3 u{want.x - s.vx, 0, want.z - s.vz};  // closing velocity
+    float uu = dot(u, u);
+    if (uu < 1e-8f) return;
+    float t = dot(d, u) / uu;
+    if (t <= 0 || t >= soonest) return;
+    Vec3 miss = d - u * t;
+    float missBy = miss.length();
+    if (missBy >= reach) return;
+    soonest = t;
+    aside = miss;
+    depth = 1 - missBy / reach;
+  };
+  float reachAll = range + largest_;
+  int cx0 = std::max(0, static_cast<int>(std::floor((px - reachAll - originX_) / cell_)));
+  int cx1 = std::min(columns_ - 1, static_cast<int>(std::floor((px + reachAll - originX_) / cell_)));
+  int cz0 = std::max(0, static_cast<int>(std::floor((pz - reachAll - originZ_) / cell_)));
+  int cz1 = std::min(rows_ - 1, static_cast<int>(std::floor((pz + reachAll - originZ_) / cell_)));
+  for (int cz = cz0; cz <= cz1; ++cz) {
+    auto row = static_cast<std::size_t>(cz * columns_);
+    for (std::uint32_t i = cellStart_[row + static_cast<std::size_t>(cx0)],
+                       end = cellStart_[row + static_cast<std::size_t>(cx1) + 1];
+         i < end; ++i)
+      if (seen_[i].slot != slot) consider(seen_[i]);
+  }
+
+  Vec3 v = want;
+  if (depth > 0) {
+    // Turn away from where the other will be; head on, keep to the right.
+    Vec3 right{want.z, 0, -want.x};
+    Vec3 side = aside.lengthSquared() > 1e-6f ? aside.normalized() * -1.0f : right / speed;
+    float urgency = 1 - soonest / kHorizon;
+    v = want + side * (speed * (0.5f + urgency) * (0.5f + depth));
+    // Keep the pace, less as the meeting gets near and tight.
+    v = v.normalized() * (speed * (1 - 0.6f * urgency * depth));
+  }
+  if (overlap.lengthSquared() > 1e-10f) v += overlap * 10.0f;  // a tenth of a second to come apart
+  float vl = v.length();
+  if (vl > maxSpeed && vl > 0) v = v * (maxSpeed / vl);
+  return {v.x, wanted.y, v.z};
+}
+
+}  // namespace vantor

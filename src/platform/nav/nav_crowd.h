@@ -1,0 +1,74 @@
+#pragma once
+// The crowd: where every navigation agent stands and how it moves, and the
+// capsule movers (the player) among them, so that a walking agent steps
+// round the others instead of through them.
+//
+//   Vec3 v = crowd.avoid(slot, position, wantedVelocity, radius, maxSpeed);
+//
+// Each moving agent looks a short time ahead for the nearest one it would
+// meet: it turns aside (both sides of a meeting keep to their right, so
+// they pass), slows when the way is tight, and moves out of any overlap. It
+// is local steering only; the agent's path stays its guide. Standing agents
+// and the player do not give way: the walkers go round them. Everyone is
+// seen where the frame found them, so the order agents move in changes nothing.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/object.h"
+
+namespace vantor {
+
+class Engine;
+class NavAgent;
+
+class NavCrowd {
+ public:
+  /// How far ahead (seconds) a walker looks for others in its way.
+  static constexpr float kHorizon = 0.4f;
+  /// Room kept between two bodies, units.
+  static constexpr float kGap = 0.05f;
+
+  explicit NavCrowd(Engine& engine) : engine_(engine) {}
+
+  /// Enters `agent` (until it leaves); returns its slot.
+  std::uint32_t join(NavAgent& agent);
+  void leave(std::uint32_t slot);
+  /// The agent's size and velocity as the others see them (from the next frame on).
+  void set(std::uint32_t slot, float radius, Vec3 velocity);
+
+  /// The velocity (y kept) that takes the agent in `slot` at `position`
+  /// toward `wanted` without meeting the others; `wanted` itself when nobody
+  /// is in the way.
+  Vec3 avoid(std::uint32_t slot, Vec3 position, Vec3 wanted, float radius, float maxSpeed);
+
+  std::size_t size() const { return members_.size() - free_.size(); }
+
+ private:
+  struct Member {
+    NavAgent* agent = nullptr;  // null: a free slot
+    Vec3 velocity{};
+    float radius = 0;
+  };
+  // One body as the frame found it, in the cells' order.
+  struct Seen {
+    float x, z, vx, vz, radius;
+    std::uint32_t slot;  // ~0 for a mover
+  };
+  // Where everyone stands at the start of the frame, by cells of a grid over
+  // the lot (rebuilt once per frame).
+  void look();
+
+  Engine& engine_;
+  std::vector<Member> members_;  // by slot
+  std::vector<std::uint32_t> free_;
+  std::uint64_t lookedAt_ = ~std::uint64_t{0};  // the frame of the last look
+  std::vector<Seen> seen_;
+  std::vector<std::uint32_t> cellStart_;  // first of each cell in seen_, and one past the last
+  std::vector<std::uint32_t> cellOf_;     // scratch: the cell of each body before sorting
+  std::vector<Seen> unsorted_;
+  float originX_ = 0, originZ_ = 0, cell_ = 2, largest_ = 0, fastest_ = 0;
+  int columns_ = 0, rows_ = 0;
+};
+
+}  // namespace vantor
