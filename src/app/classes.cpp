@@ -1,9 +1,9 @@
 #include "ads/ads.h"
 #include "ai/ai.h"
-#include "app/boot.h"
 #include "app/game.h"
 #include "audio/audio_classes.h"
 #include "camera/camera_classes.h"
+#include "menus/menus.h"
 #include "missions/missions.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio_system.h"
@@ -33,7 +33,7 @@ void registerAllClasses(ClassRegistry& registry) {
   registerAiClasses(registry);
   registerCameraClasses(registry);
   registerAdsClasses(registry);
-  registry.add<BootInfo>("BootInfo");
+  registerMenusClasses(registry);
 }
 
 }  // namespace vantor

@@ -213,6 +213,9 @@ TEST_F(StartupAds, AMissingIdShowsUpAsARefusedLoad) {
     ASSERT_NE(scene, source) << c.field;
     test::TempDir scenes;
     scenes.write("startup.json", scene);
+    // The splash opens the menu scene, which comes along unchanged.
+    fs::copy(fs::path(VANTOR_SOURCE_DIR) / "scenes" / "main_menu.json", scenes.path());
+    fs::copy(fs::path(VANTOR_SOURCE_DIR) / "scenes" / "prefabs", scenes.path() / "prefabs", fs::copy_options::recursive);
     AdManager* m = boot(scenes.path());
     ASSERT_NE(m, nullptr) << c.field;
     askForEverything(*m);

@@ -126,7 +126,7 @@ TEST_F(SavedProgress, EditsFromSeveralProcessesAtOnceAllLand) {
 TEST_F(SavedProgress, AnEditIsRefusedWhileTheGameRunsOnTheFolder) {
   set("Coins=700");
   RunningGame game({"--headless", "--log", "--seconds", "100000", "--data-dir", dir.path().string()});
-  ASSERT_TRUE(game.waitFor("Vantor booted")) << game.output();
+  ASSERT_TRUE(game.waitFor("initialize called...")) << game.output();  // the start-up scene is running
 
   ProgramRun edit = run("prefs set Coins=5" + data());
   EXPECT_EQ(edit.status, 3);

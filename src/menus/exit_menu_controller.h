@@ -1,0 +1,19 @@
+#pragma once
+// ExitMenuController: the "quit the game?" prompt. Its yes button quits;
+// the way back is wired in the scene.
+
+#include "menus/menu_controller.h"
+
+namespace vantor {
+
+class ExitMenuController : public IMenuController {
+ public:
+  void YesButton() { engine().quit(); }
+
+  static void describe(auto& c) {
+    IMenuController::describe(c);
+    c.op("YesButton", &ExitMenuController::YesButton);
+  }
+};
+
+}  // namespace vantor

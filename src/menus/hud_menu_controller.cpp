@@ -1,0 +1,43 @@
+#include "menus/hud_menu_controller.h"
+
+#include "menus/screen_ads.h"
+#include "menus/screen_helpers.h"
+#include "missions/vantor_game_controller.h"
+#include "platform/shooter/readouts.h"
+#include "progress/data_centre.h"
+
+namespace vantor {
+
+void HudMenuController::onEnable() {
+  engine().setTimeScale(1);
+  if (!gameController) gameController = engine().findFirst<VantorGameController>();
+  startRoutine("HideCover", HideCover());
+  setPreviousMenu(nullptr);  // the root of the mission's screens
+  showMenuBanners(engine());
+  engine().setSleepTimeout(kNeverSleep);
+}
+
+Routine HudMenuController::HideCover() {
+  co_await realSeconds(kCoverSeconds);
+  setActive(BGLoadingPanel, false);
+}
+
+void HudMenuController::onFrame() {
+  // No back key on the HUD: the pause button leads away from it.
+  if (!gameController) gameController = engine().findFirst<VantorGameController>();
+  if (VantorGameController* g = gameController.get())
+    setText(totalEnemies, std::to_string(g->enemiesKilled) + "/" + std::to_string(g->totalEnemies));
+  if (!ammoText) ammoText = engine().findFirst<AmmoText>();
+  if (AmmoText* a = ammoText.get())
+    setText(totalBullets, std::to_string(a->bulletsInMagazine) + "/" + std::to_string(a->bulletsPerMagazine));
+  levelNo = DataCentre::CurrentLevel + 1;
+  setNumber(CurrentLevelText, levelNo);
+}
+
+void HudMenuController::onDisable() { setActive(BGLoadingPanel, true); }
+
+void HudMenuController::OnLevelComplete() { invoke("ActiveComplete", kCompleteDelay); }
+
+void HudMenuController::OnLevelFailed() { invoke("ActiveFail", kFailDelay); }
+
+}  // namespace vantor

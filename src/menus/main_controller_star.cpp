@@ -1,0 +1,51 @@
+#include "menus/main_controller_star.h"
+
+#include "ads/reward_manager.h"
+#include "menus/screen_ads.h"
+#include "menus/screen_helpers.h"
+#include "missions/effects.h"
+#include "platform/engine/engine.h"
+#include "progress/data_centre.h"
+
+namespace vantor {
+
+void MainController_Star::onCreate() {
+  DataCentre::Load();
+  engine().setSleepTimeout(kNeverSleep);
+}
+
+void MainController_Star::onEnable() {
+  DataCentre::Load();
+  engine().setTimeScale(1);
+  if (DataCentre::Coins < 0) {
+    DataCentre::Coins = 0;
+    DataCentre::Save();
+  }
+  showMenuBanners(engine());
+  setPreviousMenu(nullptr);  // the root of the menus: going back from here does nothing
+}
+
+void MainController_Star::onPhysicsStep() {
+  setNumber(totalcoins, DataCentre::Coins);
+  setNumber(shootingscore, DataCentre::SCORE);
+}
+
+void MainController_Star::RewardClicked() {
+  if (RewardManager* r = RewardManager::Instance(engine())) r->RewardType = kRewardFreeCoins;
+  showAdSequence(engine(), kRewardedSequence);
+}
+
+void MainController_Star::PlayButton() {
+  if (DataCentre::NOADS == 0) showAdSequence(engine(), kInterstitialSequence);
+}
+
+void MainController_Star::RateUs() { openLink(storeLink); }
+void MainController_Star::More() { openLink(developerLink); }
+void MainController_Star::PrivacyPolicy() { openLink(privacyPolicyLink); }
+
+void MainController_Star::openLink(const std::string& link) {
+  playEffect(SoundType::ButtonClick);
+  if (!link.empty()) engine().openLink(link);
+}
+
+}  // namespace vantor

@@ -1,0 +1,81 @@
+#include "menus/menu_manager.h"
+
+namespace vantor {
+
+void MenuManager::SwitchNextMenu(IMenuController* currentMenu, IMenuController* nextMenu) {
+  if (!currentMenu || !nextMenu) return;
+  bool legal = false;
+  for (const MenuLink& m : currentMenu->LegalMenus)
+    if ((legal = m.sameClass(nextMenu))) break;
+  if (!legal) return;
+  TopStack = nextMenu;
+  nextMenu->setPreviousMenu(currentMenu);
+  currentMenu->IsFocus(false);
+  if (!IsSubMenu(nextMenu)) currentMenu->Deactivate();
+  startRoutine("ActivateMenuWithDelay", ActivateMenuWithDelay(nextMenu));
+}
+
+bool MenuManager::SwitchPreviousMenu(IMenuController* currentMenu) {
+  if (!currentMenu) return false;
+  IMenuController* previous = currentMenu->getPreviousMenu();
+  if (!previous) return false;
+  // Only the screen on top goes back: under an open sub-menu, the screen
+  // beneath hears the back key too and must stay.
+  if (!TopStack.sameClass(currentMenu)) return false;
+  TopStack = previous;
+  currentMenu->Deactivate();
+  currentMenu->IsFocus(false);
+  startRoutine("ActivateMenuWithDelay", ActivateMenuWithDelay(previous));
+  return true;
+}
+
+bool MenuManager::IsSubMenu(IMenuController* next) const {
+  for (const MenuLink& m : SubMenus)
+    if (m.sameClass(next)) return true;
+  return false;
+}
+
+Routine MenuManager::ActivateMenuWithDelay(Ref<IMenuController> nextMenu) {
+  co_await realSeconds(SwitchMenuDelay);
+  // The screen's scene may have been unloaded meanwhile.
+  if (IMenuController* m = nextMenu.get()) {
+    m->Activate();
+    m->IsFocus(true);
+  }
+}
+
+void MenuManager::LoadScene(const std::string& levelName) { startRoutine("LoadAsyncScene", LoadAsyncScene(levelName)); }
+
+void MenuManager::LoadScene(int levelNo) { startRoutine("LoadAsyncScene", LoadAsyncScene(levelNo)); }
+
+void MenuManager::OnSceneLoading() {
+  if (IMenuController* s = LoadingScreen.get()) s->Activate();
+}
+
+void MenuManager::OnSceneLoaded() {
+  if (IMenuController* s = LoadingScreen.get()) s->Deactivate();
+}
+
+void MenuManager::OnInitialize() {
+  if (IMenuController* s = TopStack.get()) s->Activate();
+}
+
+Routine MenuManager::LoadAsyncScene(std::string levelName) {
+  OnSceneLoading();
+  std::shared_ptr<AsyncLoad> load = engine().loadSceneAsync(levelName);
+  covered_ = load;
+  while (!load->isDone()) co_await nextFrame();
+  OnSceneLoaded();
+}
+
+Routine MenuManager::LoadAsyncScene(int levelNo) {
+  OnSceneLoading();
+  op = engine().loadSceneAsync(levelNo);
+  covered_ = op;
+  // Polls the member: a second load by index started meanwhile is the one
+  // both routines wait for.
+  while (!op->isDone()) co_await nextFrame();
+  OnSceneLoaded();
+}
+
+}  // namespace vantor

@@ -1,0 +1,62 @@
+#pragma once
+// SettingsMenuController: the music and sound levels (MUSIC, SOUND, 0 to 1)
+// on two sliders, and on/off button pairs for music and sound. Opening it
+// puts the sliders at the saved levels and applies them to the screen's two
+// audio sources. A silent level comes from a slider at 0: the on/off pairs
+// only swap which of their buttons shows.
+
+#include "menus/menu_controller.h"
+#include "platform/engine/field_name.h"
+
+namespace vantor {
+
+class Slider;
+
+class SettingsMenuController : public IMenuController {
+ public:
+  /// The engine store's key for the music level (written, never read back).
+  static constexpr const char* kMusicKey = "Music";
+  /// The most recently created settings screen; nothing reads it.
+  static inline SettingsMenuController* instance = nullptr;
+
+  Ref<SceneObject> soundOnButton, soundOffButton, musicOnButton, musicOffButton;
+  Ref<SceneObject> music;  // carries the music's audio source
+  Ref<SceneObject> sound;  // carries an audio source for effects
+  Ref<Slider> _musicSlider;
+  Ref<Slider> _SoundSlider;
+
+  /// Sliders from the saved levels, and both sources set to them.
+  void Sounds();
+  void MusicSlider();
+  void SoundSlider();
+  void MusicOn();
+  void MusicOff();
+  void SoundOn();
+  void SoundOff();
+
+  void onCreate() override;
+  void onEnable() override;
+  ~SettingsMenuController() override;
+
+  static void describe(auto& c) {
+    IMenuController::describe(c);
+    using S = SettingsMenuController;
+    c.field(VANTOR_FIELD(S::soundOnButton))
+        .field(VANTOR_FIELD(S::soundOffButton))
+        .field(VANTOR_FIELD(S::musicOnButton))
+        .field(VANTOR_FIELD(S::musicOffButton))
+        .field(VANTOR_FIELD(S::music))
+        .field(VANTOR_FIELD(S::sound))
+        .field(VANTOR_FIELD(S::_musicSlider))
+        .field(VANTOR_FIELD(S::_SoundSlider));
+    c.op("Sounds", &S::Sounds)
+        .op("MusicSlider", &S::MusicSlider)
+        .op("SoundSlider", &S::SoundSlider)
+        .op("MusicOn", &S::MusicOn)
+        .op("MusicOff", &S::MusicOff)
+        .op("SoundOn", &S::SoundOn)
+        .op("SoundOff", &S::SoundOff);
+  }
+};
+
+}  // namespace vantor

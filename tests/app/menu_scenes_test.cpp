@@ -1,0 +1,150 @@
+// The real scene files played through their buttons: the menu scene's
+// screen graph, a stand-in mission won and lost, and the way back.
+
+#include <gtest/gtest.h>
+
+#include "app/game.h"
+#include "menus/menus.h"
+#include "missions/missions.h"
+#include "platform/shooter/shooter.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui.h"
+#include "progress/data_centre.h"
+#include "progress/prefs_store.h"
+#include "support/game_state.h"
+#include "support/test_support.h"
+
+using namespace vantor;
+
+namespace {
+
+struct MenuScenes : ::testing::Test {
+  test::TempDir dir;
+  std::unique_ptr<Engine> engine;
+
+  MenuScenes() {
+    test::resetGameState();
+    Options o;
+    o.headless = true;
+    o.dataDir = dir.path().string();
+    o.scenesDir = std::string(VANTOR_SOURCE_DIR) + "/scenes";
+    o.adSettings.latency = 0.1;  // quick ads: each full-screen ad holds the game while it shows
+    o.adSettings.showDuration = 0.5;
+    engine = makeGameEngine(o);
+    DataCentre::Open(dir.path(), &engine->log(), NumberFormat::point(), FolderHold::Run);
+  }
+  ~MenuScenes() override { test::resetGameState(); }
+
+  SceneObject* at(const std::string& path) const { return engine->findByPath(path); }
+  bool shown(const std::string& path) const {
+    SceneObject* o = at(path);
+    return o && o->activeInHierarchy();
+  }
+  void click(const std::string& path) {
+    SceneObject* o = at(path);
+    ASSERT_NE(o, nullptr) << path;
+    Button* b = o->getComponent<Button>();
+    ASSERT_NE(b, nullptr) << path;
+    ASSERT_TRUE(o->activeInHierarchy()) << path;
+    b->Click();
+  }
+  void run(double s) { engine->runFor(s); }
+  std::string errors() const {
+    std::string out;
+    for (auto& l : engine->log().texts(LogLevel::Warning)) out += l + "\n";
+    return out;
+  }
+};
+
+TEST_F(MenuScenes, TheSplashLeadsToTheMainMenuAndTheMenusLeadToAMission) {
+  ASSERT_TRUE(engine->loadSceneNow(0)) << errors();
+  engine->step();
+  ASSERT_EQ(engine->activeSceneName(), "MainMenu") << errors();
+  run(0.3);
+  EXPECT_TRUE(shown("Canvas/MainMenu"));
+  click("Canvas/MainMenu/Play");
+  run(0.3);
+  EXPECT_TRUE(shown("Canvas/Modes"));
+  EXPECT_FALSE(shown("Canvas/Modes/Base1/Lock"));
+  EXPECT_TRUE(shown("Canvas/Modes/Base2/Lock"));
+  click("Canvas/Modes/Base2/Deploy");
+  run(0.3);
+  EXPECT_TRUE(shown("Canvas/Levels/Base2Panel"));
+  click("Canvas/Levels/Base2Panel/Level01/Button");
+  run(1.0);
+  EXPECT_EQ(engine->activeSceneName(), "DeeperDownFPS") << errors();
+  EXPECT_TRUE(shown("InLevelScreens/HUD")) << errors();
+  EXPECT_EQ(errors(), "");
+
+}
+
+TEST_F(MenuScenes, AWinPaysTheDoubleRewardLeadsToTheNextLevelAndALossBackToTheMenu) {
+  DataCentre::Coins = 8200;
+  DataCentre::Save();
+  ASSERT_TRUE(engine->loadSceneNow(0)) << errors();
+  engine->step();
+  run(0.3);
+  click("Canvas/MainMenu/Play");
+  run(0.3);
+  click("Canvas/Modes/Base2/Deploy");
+  run(0.3);
+  // The weapon shop from the level selection: buy the shotgun and equip it.
+  click("Canvas/Levels/Armory");
+  run(0.3);
+  ASSERT_TRUE(shown("Canvas/Shop"));
+  click("Canvas/Shop/Next");
+  click("Canvas/Shop/Buy1");
+  EXPECT_EQ(DataCentre::Coins, 200);
+  EXPECT_TRUE(shown("Canvas/Shop/Purchased"));
+  click("Canvas/Shop/Next");
+  click("Canvas/Shop/Previous");
+  click("Canvas/Shop/Equip");
+  run(0.3);
+  EXPECT_EQ(DataCentre::equipedGun, 1);
+  ASSERT_TRUE(shown("Canvas/Levels/Base2Panel")) << "the chosen base stays chosen";
+  click("Canvas/Levels/Base2Panel/Level01/Button");
+  run(1.0);
+  ASSERT_EQ(engine->activeSceneName(), "DeeperDownFPS") << errors();
+
+  // One guard straight ahead.
+  auto* outcome = VantorGameController::Instance();
+  ASSERT_NE(outcome, nullptr);
+  EXPECT_EQ(outcome->totalEnemies, 1);
+  for (int shot = 0; shot < 10 && outcome->enemiesKilled < 1; ++shot) {
+    Input::of(*engine).pressKey(Key::Mouse0);
+    engine->step();
+    Input::of(*engine).releaseKey(Key::Mouse0);
+    run(1.0);  // past the shotgun's fire interval
+  }
+  ASSERT_EQ(outcome->enemiesKilled, 1) << errors();
+  run(2.5);
+  ASSERT_TRUE(shown("InLevelScreens/LevelComplete")) << errors();
+  const int reward = std::stoi(at("InLevelScreens/LevelComplete/Box/Coins/Value")->getComponent<TextLabel>()->text);
+  EXPECT_EQ(reward % 200, 0);
+  EXPECT_EQ(DataCentre::Coins, 200 + reward);
+  EXPECT_TRUE(DataCentre::UnlockLevel2[1]);
+  click("InLevelScreens/LevelComplete/Box/Double");
+  run(1.5);  // the rewarded video plays out and finishes
+  EXPECT_EQ(DataCentre::Coins, 200 + 3 * reward) << errors();
+
+  click("InLevelScreens/LevelComplete/Box/Next");
+  run(0.5);
+  EXPECT_EQ(DataCentre::CurrentLevel, 1);
+  outcome = VantorGameController::Instance();
+  ASSERT_NE(outcome, nullptr);
+  EXPECT_EQ(outcome->totalEnemies, 3);
+  for (int i = 0; i < 120 && !shown("InLevelScreens/FreeTime"); ++i) run(0.5);
+  ASSERT_TRUE(shown("InLevelScreens/FreeTime")) << errors();
+  EXPECT_FLOAT_EQ(engine->timeScale(), 0);
+  click("InLevelScreens/FreeTime/Box/Skip");
+  run(0.3);
+  ASSERT_TRUE(shown("InLevelScreens/LevelFail"));
+  EXPECT_FLOAT_EQ(engine->timeScale(), 0);
+  click("InLevelScreens/LevelFail/Box/Menu");
+  run(1.0);  // past the interstitial, which holds the game while it shows
+  EXPECT_EQ(engine->activeSceneName(), "MainMenu");
+  EXPECT_TRUE(shown("Canvas/MainMenu"));
+  EXPECT_FLOAT_EQ(engine->timeScale(), 1);
+}
+
+}  // namespace

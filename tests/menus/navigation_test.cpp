@@ -1,0 +1,256 @@
+// Screens and the menu manager: forward and back switches judged by class,
+// sub-menus, the real-time activation delay and the asynchronous loads.
+
+#include <gtest/gtest.h>
+
+#include "menus/menus_fixture.h"
+#include "platform/input/input.h"
+
+using namespace vantor;
+using namespace vantor::test;
+
+namespace {
+
+struct Navigation : MenusTest {
+  MenuManager* manager = nullptr;
+  RecordingScreen* home = nullptr;
+  OtherScreen* other = nullptr;
+  ThirdScreen* third = nullptr;
+
+  Navigation() {
+    manager = &makeMenuManager(0.25f);
+    other = &makeHidden<OtherScreen>("Other");
+    third = &makeHidden<ThirdScreen>("Third");
+    home = &make<RecordingScreen>("Home", [&](RecordingScreen& s) { s.LegalMenus = {other, third}; });
+    other->LegalMenus = {home};
+    manager->TopStack = home;
+    makeSoundManager();
+  }
+  void pressBack() {
+    Input::of(engine).pressKey(Key::Escape);
+    engine.step();
+    Input::of(engine).releaseKey(Key::Escape);
+  }
+};
+
+TEST_F(Navigation, AForwardSwitchHidesTheScreenAtOnceAndShowsTheNextAfterTheDelayOfRealTime) {
+  home->SwitchNextMenu(other);
+  EXPECT_FALSE(home->object().activeSelf());
+  EXPECT_FALSE(other->object().activeSelf());  // nothing shows during the delay
+  EXPECT_TRUE(manager->TopStack.sameClass(other));
+  EXPECT_EQ(other->getPreviousMenu(), home);
+  EXPECT_EQ(home->focus, std::vector<bool>{false});
+  EXPECT_TRUE(clickPlaying());
+  run(0.2);
+  EXPECT_FALSE(other->object().activeSelf());
+  run(0.1);
+  EXPECT_TRUE(other->object().activeSelf());
+  EXPECT_EQ(other->focus, std::vector<bool>{true});
+}
+
+TEST_F(Navigation, AnIllegalSwitchChangesNothingButStillClicks) {
+  stopClick();
+  // OtherScreen is legal, a screen derived from it is not: only the exact class counts.
+  struct DerivedOther : OtherScreen {};
+  auto& derived = makeHidden<DerivedOther>("Derived");
+  for (IMenuController* target : {static_cast<IMenuController*>(&derived), static_cast<IMenuController*>(nullptr)}) {
+    home->SwitchNextMenu(target);
+    EXPECT_TRUE(home->object().activeSelf());
+    EXPECT_TRUE(manager->TopStack.sameClass(home));
+    EXPECT_TRUE(home->focus.empty());
+    EXPECT_TRUE(clickPlaying());
+    stopClick();
+  }
+  run(0.5);
+  EXPECT_FALSE(derived.object().activeSelf());
+}
+
+TEST_F(Navigation, ABackSwitchFollowsThePreviousLinkAndClicks) {
+  home->SwitchNextMenu(other);
+  run(0.3);
+  stopClick();
+  other->SwitchPreviousMenu();
+  EXPECT_TRUE(clickPlaying());
+  EXPECT_FALSE(other->object().activeSelf());
+  EXPECT_TRUE(manager->TopStack.sameClass(home));
+  EXPECT_EQ(other->getPreviousMenu(), home);  // the link stays
+  run(0.3);
+  EXPECT_TRUE(home->object().activeSelf());
+  EXPECT_EQ(home->enables, 2);
+}
+
+TEST_F(Navigation, ABackRequestIsRefusedWithoutAPreviousScreenOrFromAScreenNotOnTop) {
+  struct Case {
+    const char* what;
+    IMenuController* previous;
+    bool destroyPrevious;
+    MenuLink top;
+  };
+  const Case cases[] = {
+      {"no previous screen", nullptr, false, other},
+      {"the previous screen was destroyed", third, true, other},
+      {"another class is on top", home, false, home},
+      {"no top screen recorded", home, false, MenuLink{}},
+  };
+  other->Activate();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    other->setPreviousMenu(c.previous);
+    manager->TopStack = c.top;
+    if (c.destroyPrevious) {
+      engine.destroy(c.previous->object());
+      engine.step();
+    }
+    const std::size_t focusCalls = other->focus.size();
+    EXPECT_FALSE(manager->SwitchPreviousMenu(other));
+    EXPECT_TRUE(other->object().activeSelf());
+    EXPECT_EQ(manager->TopStack.linked(), c.top.linked());
+    EXPECT_TRUE(!c.top.linked() || manager->TopStack.sameClass(c.top.get()));
+    EXPECT_EQ(other->focus.size(), focusCalls);
+  }
+}
+
+TEST_F(Navigation, ASubMenuOpensOverTheScreenAndGoingBackRefocusesItWithoutReopeningIt) {
+  manager->SubMenus = {third};
+  home->SwitchNextMenu(third);
+  run(0.3);
+  EXPECT_TRUE(home->object().activeSelf());
+  EXPECT_TRUE(third->object().activeSelf());
+  EXPECT_EQ(home->enables, 1);
+
+  // Both screens hear the back key; only the one on top goes back.
+  pressBack();
+  EXPECT_FALSE(third->object().activeSelf());
+  EXPECT_TRUE(home->object().activeSelf());
+  EXPECT_TRUE(manager->TopStack.sameClass(home));
+  run(0.3);
+  EXPECT_TRUE(home->object().activeSelf());
+  EXPECT_EQ(home->enables, 1);  // never became inactive, so its opening work does not run again
+  EXPECT_EQ(home->focus, (std::vector<bool>{false, true}));
+}
+
+TEST_F(Navigation, TheDelayedActivationRunsOnRealTimeWhileTheGameIsFrozen) {
+  engine.setTimeScale(0);
+  const float frozenAt = engine.time();
+  home->SwitchNextMenu(other);
+  run(0.3);
+  EXPECT_TRUE(other->object().activeSelf());
+  EXPECT_FLOAT_EQ(engine.time(), frozenAt);
+}
+
+TEST_F(Navigation, AScreenUnloadedDuringTheDelayIsNotActivated) {
+  home->SwitchNextMenu(other);
+  engine.destroy(other->object());
+  run(0.3);
+  EXPECT_TRUE(manager->TopStack.linked());
+  EXPECT_EQ(manager->TopStack.get(), nullptr);
+}
+
+TEST_F(Navigation, SwitchesAreJudgedByClassAfterTheScreensWereReplaced) {
+  home->SwitchNextMenu(other);
+  run(0.3);
+  // A reload brings a new screen of the same class; the manager still refers to the old one.
+  engine.destroy(other->object());
+  engine.step();
+  auto& again = make<OtherScreen>("Other again");
+  again.setPreviousMenu(home);
+  EXPECT_EQ(manager->TopStack.get(), nullptr);
+  EXPECT_TRUE(manager->SwitchPreviousMenu(&again));
+  run(0.3);
+  EXPECT_TRUE(home->object().activeSelf());
+}
+
+TEST_F(Navigation, TheBackKeyGoesBackFromAnOrdinaryScreen) {
+  home->SwitchNextMenu(other);
+  run(0.3);
+  pressBack();
+  run(0.3);
+  EXPECT_TRUE(home->object().activeSelf());
+  EXPECT_FALSE(other->object().activeSelf());
+}
+
+TEST_F(Navigation, WithoutASoundManagerAndAMenuManagerARequestDoesNothing) {
+  engine.destroy(*soundObject);
+  engine.destroy(manager->object());
+  engine.step();
+  home->SwitchNextMenu(other);
+  home->SwitchPreviousMenu();
+  run(0.3);
+  EXPECT_TRUE(home->object().activeSelf());
+  EXPECT_FALSE(other->object().activeSelf());
+}
+
+TEST_F(Navigation, TheFirstManagerStaysAndALaterOneRemovesItself) {
+  EXPECT_EQ(MenuManager::Instance(), manager);
+  EXPECT_TRUE(manager->object().keptAcrossLoads());
+  Ref<SceneObject> second = &makeMenuManager().object();
+  engine.step();
+  EXPECT_EQ(MenuManager::Instance(), manager);
+  EXPECT_FALSE(second);
+}
+
+// Loads: scenes built in code, so the loads cost nothing.
+struct Loads : MenusTest {
+  MenuManager* manager = nullptr;
+  RecordingScreen* loading = nullptr;
+  std::vector<std::string> built;
+
+  Loads() {
+    std::vector<SceneEntry> list;
+    for (const char* name : {"Start", "A", "B"})
+      list.push_back({name, {}, [this, name](Engine&) { built.push_back(name); }});
+    engine.setSceneList(list);
+    engine.loadSceneNow(0);
+    built.clear();
+    manager = &makeMenuManager();
+    auto& l = engine.createObject("Loading", &manager->object().transform());
+    l.setActive(false);
+    loading = &l.addComponent<RecordingScreen>();
+    manager->LoadingScreen = loading;
+  }
+};
+
+TEST_F(Loads, ALoadByNameShowsTheLoadingScreenUntilTheNewSceneIsIn) {
+  manager->LoadScene(std::string("B"));
+  EXPECT_TRUE(loading->object().activeSelf());
+  int frames = 0;
+  while (loading->object().activeSelf() && frames < 10) {
+    engine.step();
+    ++frames;
+  }
+  EXPECT_EQ(engine.activeSceneName(), "B");
+  EXPECT_EQ(built, std::vector<std::string>{"B"});
+  EXPECT_FALSE(loading->object().activeSelf());
+  EXPECT_EQ(loading->enables, 1);
+  EXPECT_FLOAT_EQ(manager->loadProgress(), 1);
+}
+
+TEST_F(Loads, TwoLoadsByIndexBothWaitForTheSecond) {
+  manager->LoadScene(1);
+  auto first = manager->op;
+  manager->LoadScene(2);
+  auto second = manager->op;
+  ASSERT_NE(first, second);
+  int shownFrames = 0;
+  for (int i = 0; i < 10; ++i) {
+    engine.step();
+    if (loading->object().activeSelf()) ++shownFrames;
+  }
+  EXPECT_TRUE(first->isDone());
+  EXPECT_TRUE(second->isDone());
+  EXPECT_EQ(built, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(engine.activeSceneName(), "B");
+  EXPECT_FALSE(loading->object().activeSelf());
+  // Each routine hides the screen once the second load is done; it showed until then.
+  EXPECT_GE(shownFrames, 1);
+  EXPECT_EQ(loading->disables, 1);
+}
+
+TEST_F(Loads, AnUnknownSceneEndsTheLoadAndHidesTheLoadingScreen) {
+  manager->LoadScene(std::string("Nowhere"));
+  engine.runFrames(2);
+  EXPECT_FALSE(loading->object().activeSelf());
+  EXPECT_EQ(engine.activeSceneName(), "Start");
+}
+
+}  // namespace
