@@ -44,4 +44,11 @@ void FieldCodec<MenuLink>::read(MenuLink& f, const Value& v, LoadContext& ctx) {
   });
 }
 
+Value FieldCodec<MenuLink>::write(const MenuLink& f, WriteContext& ctx) {
+  const IMenuController* screen = f.get();
+  if (!screen) return Value();
+  auto isFirst = [](const Component& x) { return x.object().getComponent<IMenuController>() == &x; };
+  return Value(componentPath(*screen, isFirst, typeid(IMenuController), ctx));
+}
+
 }  // namespace vantor

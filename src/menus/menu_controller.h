@@ -76,6 +76,8 @@ class IMenuController : public GameController {
 template <>
 struct FieldCodec<MenuLink> {
   static void read(MenuLink& f, const Value& v, LoadContext& ctx);
+  /// A screen that is gone writes as no screen.
+  static Value write(const MenuLink& f, WriteContext& ctx);
 };
 
 }  // namespace vantor

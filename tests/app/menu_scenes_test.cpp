@@ -9,6 +9,7 @@
 #include "platform/shooter/shooter.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_system.h"
 #include "progress/data_centre.h"
 #include "progress/prefs_store.h"
 #include "support/game_state.h"
@@ -40,14 +41,27 @@ struct MenuScenes : ::testing::Test {
     SceneObject* o = at(path);
     return o && o->activeInHierarchy();
   }
-  void click(const std::string& path) {
+  /// A finger tap at the centre of the object's rectangle, through the UI step
+  /// as a player's tap; the frame that plays it is run. True when it landed on
+  /// that object's button (nothing covered it).
+  bool tap(const std::string& path) {
     SceneObject* o = at(path);
-    ASSERT_NE(o, nullptr) << path;
-    Button* b = o->getComponent<Button>();
-    ASSERT_NE(b, nullptr) << path;
-    ASSERT_TRUE(o->activeInHierarchy()) << path;
-    b->Click();
+    const RectArea* rect = o ? o->getComponent<RectArea>() : nullptr;
+    if (!rect) {
+      ADD_FAILURE() << "no rectangle at " << path;
+      return false;
+    }
+    UiSystem& ui = UiSystem::of(*engine);
+    const Vec2 centre = ui.canvas().box(*rect).centre();
+    const bool onIt = ui.hitAt(centre).taker == o->getComponent<Button>();
+    Input& input = Input::of(*engine);
+    const int id = input.freeFingerId();
+    input.pointerDown(id, centre);
+    input.pointerUp(id, centre);
+    engine->step();
+    return onIt;
   }
+  void click(const std::string& path) { EXPECT_TRUE(tap(path)) << path << " is covered or hidden"; }
   void run(double s) { engine->runFor(s); }
   std::string errors() const {
     std::string out;
@@ -57,6 +71,8 @@ struct MenuScenes : ::testing::Test {
 };
 
 TEST_F(MenuScenes, TheSplashLeadsToTheMainMenuAndTheMenusLeadToAMission) {
+  DataCentre::UnlockBase[1] = true;  // base 2 was won open
+  DataCentre::Save();
   ASSERT_TRUE(engine->loadSceneNow(0)) << errors();
   engine->step();
   ASSERT_EQ(engine->activeSceneName(), "MainMenu") << errors();
@@ -66,10 +82,14 @@ TEST_F(MenuScenes, TheSplashLeadsToTheMainMenuAndTheMenusLeadToAMission) {
   run(0.3);
   EXPECT_TRUE(shown("Canvas/Modes"));
   EXPECT_FALSE(shown("Canvas/Modes/Base1/Lock"));
-  EXPECT_TRUE(shown("Canvas/Modes/Base2/Lock"));
+  EXPECT_FALSE(shown("Canvas/Modes/Base2/Lock"));
+  EXPECT_TRUE(shown("Canvas/Modes/Base3/Lock"));
+  EXPECT_FALSE(tap("Canvas/Modes/Base3/Deploy")) << "its lock overlay covers a locked base";
   click("Canvas/Modes/Base2/Deploy");
   run(0.3);
   EXPECT_TRUE(shown("Canvas/Levels/Base2Panel"));
+  EXPECT_FALSE(tap("Canvas/Levels/Base2Panel/Level02/Button")) << "its lock overlay covers a locked level";
+  EXPECT_EQ(DataCentre::CurrentLevel, 0);
   click("Canvas/Levels/Base2Panel/Level01/Button");
   run(1.0);
   EXPECT_EQ(engine->activeSceneName(), "DeeperDownFPS") << errors();
@@ -80,6 +100,7 @@ TEST_F(MenuScenes, TheSplashLeadsToTheMainMenuAndTheMenusLeadToAMission) {
 
 TEST_F(MenuScenes, AWinPaysTheDoubleRewardLeadsToTheNextLevelAndALossBackToTheMenu) {
   DataCentre::Coins = 8200;
+  DataCentre::UnlockBase[1] = true;
   DataCentre::Save();
   ASSERT_TRUE(engine->loadSceneNow(0)) << errors();
   engine->step();
@@ -140,8 +161,9 @@ TEST_F(MenuScenes, AWinPaysTheDoubleRewardLeadsToTheNextLevelAndALossBackToTheMe
   run(0.3);
   ASSERT_TRUE(shown("InLevelScreens/LevelFail"));
   EXPECT_FLOAT_EQ(engine->timeScale(), 0);
+  run(1.0);  // the fail screen's interstitial holds the game, and takes the taps, until it closes
   click("InLevelScreens/LevelFail/Box/Menu");
-  run(1.0);  // past the interstitial, which holds the game while it shows
+  run(0.5);
   EXPECT_EQ(engine->activeSceneName(), "MainMenu");
   EXPECT_TRUE(shown("Canvas/MainMenu"));
   EXPECT_FLOAT_EQ(engine->timeScale(), 1);

@@ -29,9 +29,16 @@ TEST(SceneRoundTrip, EverySceneFileWritesBackAsItself) {
   for (auto& entry : fs::recursive_directory_iterator(fs::path(VANTOR_SOURCE_DIR) / "scenes")) add(entry);
   for (auto& entry : fs::directory_iterator(fs::path(VANTOR_SOURCE_DIR) / "tests/fixtures")) add(entry);
   ASSERT_GE(files.size(), 3u);
+  const fs::path startup = fs::path(VANTOR_SOURCE_DIR) / "scenes" / "startup.json";
   for (const fs::path& file : files) {
     Engine e;
     registerAllClasses(e.registry());
+    // The game's other scenes load while the start-up scene's managers run,
+    // and may link them (the settings screen sets the music player's volume).
+    if (file.parent_path() == startup.parent_path() && file != startup) {
+      e.setSceneList({{"Startup", startup, {}}});
+      ASSERT_TRUE(e.loadSceneNow(0));
+    }
     EXPECT_EQ(test::roundTripProblem(e, file), "") << file;
   }
 }
