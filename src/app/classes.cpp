@@ -7,6 +7,7 @@
 #include "missions/missions.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio_system.h"
+#include "platform/controls/controls.h"
 #include "platform/followcam/followcam.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/collider.h"
@@ -25,6 +26,7 @@ void registerAllClasses(ClassRegistry& registry) {
   registerAudioPlatformClasses(registry);
   registerAnimClasses(registry);
   registerShooterClasses(registry);
+  registerControlsClasses(registry);
   registerFollowcamClasses(registry);
   registerProgressClasses(registry);
   registerAudioClasses(registry);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/controls/look_settings.h"
 #include "platform/engine/camera.h"
 
 namespace vantor {
@@ -95,7 +96,18 @@ float CameraControl::AdjustLineOfSight(Vec3 target, Vec3 dir) {
   return hit.distance - zoomDistance + rayTestPadding;
 }
 
-Transform* CameraControl::pivot() const { return transform().parent(); }
+Transform* CameraControl::pivot() const {
+  Transform* parent = transform().parent();
+  return parent && parent->object().getComponent<MouseLook>() ? parent : nullptr;
+}
+
+void CameraControl::applyLookSettings() {
+  LookSettings& settings = LookSettings::of(engine());
+  if (settings.revision() == settingsRevision_) return;
+  settingsRevision_ = settings.revision();
+  if (!settings.fieldOfViewChosen()) return;
+  if (Camera* view = object().getComponent<Camera>()) view->fieldOfView = settings.fieldOfView();
+}
 
 Transform* CameraControl::playerTransform() const { return transformOf(playerObjTransform); }
 
@@ -128,6 +140,7 @@ void CameraControl::onStart() {
   offsetAmt = offset;
   currentDistance = 0;
   zoomDistance = 0;
+  applyLookSettings();
 }
 
 // ---- each frame --------------------------------------------------------------------
@@ -135,6 +148,7 @@ void CameraControl::onStart() {
 void CameraControl::onFrame() {
   Engine& e = engine();
   float now = e.time(), dt = e.deltaTime(), smoothDt = e.smoothDeltaTime();
+  applyLookSettings();
   // Paused, or no time yet: the camera holds still; only the landing dip runs.
   if (e.timeScale() > 0 && dt > 0 && smoothDt > 0 && now > 0) {
     if (allowThirdPerson) cameraButton(now);

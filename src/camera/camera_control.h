@@ -10,7 +10,8 @@
 // its playerObj and weaponObj.
 //
 // Scene layout: the camera's parent is the camera pivot, which carries the
-// mouse-look (it turns the pivot, and with it the view, from the look input).
+// mouse-look (it turns the pivot, and with it the view, from the look input);
+// a parent without a mouse-look is no pivot, and is never moved.
 // The player object carries the player body, walker, input component and
 // iron sights (and a world recenter where the level is big); the weapon
 // object carries the gun sway.
@@ -134,7 +135,7 @@ class CameraControl : public Component {
 
   void onEnable() override;
   void onDisable() override;
-  /// Links and initial values.
+  /// Links and initial values; the player's chosen field of view.
   void onStart() override;
   /// Places the camera (steps 1 to 6 only while time runs), then the landing dip.
   void onFrame() override;
@@ -172,6 +173,8 @@ class CameraControl : public Component {
   void thirdPerson(float now, float dt, float smoothDt);
   void placeOrbit(float now);
   void landingDip(float now, float dt);
+  void applyLookSettings();
+  int settingsRevision_ = -1;
 };
 
 }  // namespace vantor

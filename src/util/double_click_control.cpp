@@ -5,8 +5,23 @@
 
 namespace vantor {
 
+namespace {
+// The primary pointer went down: the mouse's first button, or a finger that
+// lands while no other finger is on the screen.
+bool primaryDown(const Input& in) {
+  if (in.getMouseButtonDown(0)) return true;
+  bool landed = false;
+  for (const Pointer& p : in.pointers()) {
+    if (p.isMouse()) continue;
+    if (!p.down && p.held) return false;  // another finger was already down
+    landed = landed || p.down;
+  }
+  return landed;
+}
+}  // namespace
+
 void DoubleClickControl::onFrame() {
-  if (Input::of(engine()).getMouseButtonDown(0)) Click();
+  if (primaryDown(Input::of(engine()))) Click();
 }
 
 void DoubleClickControl::Click() {

@@ -265,6 +265,12 @@ TEST_F(ThirdPerson, ATapReturnsSmoothlyAndTheViewGoesOnWhereTheOrbitLooked) {
   EXPECT_LT(angleBetween(cameraObj->transform().forward(), orbitForward), 1.0f);
   e.runFor(1.0);
   expectNear(camPosition(), player->transform().position() + Vec3{0, 1.6f, 0}, 1e-3f);
+  // The look turns the view and the player again.
+  float yaw = cameraYaw();
+  swipe(30, 10);
+  e.runFor(0.2);
+  EXPECT_NEAR(deltaAngle(yaw, cameraYaw()), 30, 0.1f);
+  EXPECT_NEAR(deltaAngle(yaw, playerYaw()), 30, 0.1f);
 }
 
 }  // namespace

@@ -26,16 +26,20 @@ struct TapCase {
   int counterAfter;  // right after the last press
 };
 
-class DoubleTap : public ::testing::TestWithParam<TapCase> {};
+// The double tap beside the input component whose zoom press it sets, with a window of 0.3 s.
+struct TapRig {
+  Engine e;
+  SceneObject& o = e.createObject("Zoom");
+  PlayerInput& input = o.addComponent<PlayerInput>();
+  DoubleClickControl& tap = o.addComponent<DoubleClickControl>();
+  Input& in = Input::of(e);
+  TapRig() { tap.delay = 0.3f; }
+};
+
+class DoubleTap : public ::testing::TestWithParam<TapCase>, public TapRig {};
 
 TEST_P(DoubleTap, CountsPressesInTheWindowOfTheFirst) {
   const TapCase& c = GetParam();
-  Engine e;
-  SceneObject& o = e.createObject("Zoom");
-  auto& input = o.addComponent<PlayerInput>();
-  auto& tap = o.addComponent<DoubleClickControl>();
-  tap.delay = 0.3f;
-  Input& in = Input::of(e);
   int frame = 0;
   for (int press : c.pressFrames) {
     for (; frame < press; ++frame) e.step();
@@ -61,6 +65,23 @@ INSTANTIATE_TEST_SUITE_P(
                       TapCase{"TheFirstResetCutsALaterWindowShort", {0, 6, 15, 21}, 1, 1},
                       TapCase{"ASinglePress", {0}, 0, 1}, TapCase{"TooSlow", {0, 24}, 0, 1}),
     [](const auto& i) { return std::string(i.param.name); });
+
+TEST(UtilInput, AFingerIsThePrimaryPointerWhenItIsTheOnlyOne) {
+  TapRig rig;
+  auto& [e, o, input, tap, in] = rig;
+  in.pointerDown(1, {100, 100});
+  e.step();
+  EXPECT_EQ(tap.counter, 1);
+  in.pointerDown(2, {900, 100});  // a second finger while the first holds: not primary
+  e.step();
+  EXPECT_EQ(tap.counter, 1);
+  in.pointerUp(1);
+  in.pointerUp(2);
+  e.step();
+  in.pointerDown(1, {100, 100});
+  e.step();
+  EXPECT_TRUE(input.zoomPress);
+}
 
 TEST(UtilInput, ADoubleTapWithoutAnInputComponentOnlyLogs) {
   Engine e;

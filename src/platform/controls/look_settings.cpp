@@ -29,6 +29,7 @@ void LookSettings::setInvertY(bool invert) {
 
 void LookSettings::setFieldOfView(float degrees) {
   fieldOfView_ = inRange(degrees, kMinFieldOfView, kMaxFieldOfView, fieldOfView_);
+  fovChosen_ = true;
   save();
 }
 
@@ -37,7 +38,7 @@ void LookSettings::save() {
   KeyValueStore& store = engine_.store();
   store.setFloat(kSensitivityKey, sensitivity_);
   store.setInt(kInvertYKey, invertY_ ? 1 : 0);
-  store.setFloat(kFieldOfViewKey, fieldOfView_);
+  if (fovChosen_ || store.hasKey(kFieldOfViewKey)) store.setFloat(kFieldOfViewKey, fieldOfView_);
   (void)store.save();  // a failure is logged by the store; the settings hold for this run
 }
 

@@ -28,6 +28,8 @@ class LookSettings : public EngineSystem {
   float sensitivity() const { return sensitivity_; }
   bool invertY() const { return invertY_; }
   float fieldOfView() const { return fieldOfView_; }
+  /// The player chose a field of view (else the scene's cameras keep theirs).
+  bool fieldOfViewChosen() const { return engine_.store().hasKey(kFieldOfViewKey); }
   /// Each setter brings the value into range, keeps it in the store and writes the store's file.
   void setSensitivity(float s);
   void setInvertY(bool invert);
@@ -45,6 +47,7 @@ class LookSettings : public EngineSystem {
   bool invertY_ = false;
   float fieldOfView_ = kDefaultFieldOfView;
   int revision_ = 0;
+  bool fovChosen_ = false;
 };
 
 }  // namespace vantor

@@ -41,7 +41,7 @@ void MouseLook::onFrame() {
   float pitch = std::clamp(rotationY + recoilY, minimumY, maximumY);
   xQuaternion = Quat::angleAxis(rotationX + recoilX, Vec3::up());
   yQuaternion = Quat::angleAxis(-pitch, Vec3::right());
-  if (thirdPerson || idleOrbit) return;  // the camera places the pivot
+  if (thirdPerson) return;  // the camera places the pivot
   transform().setRotation(originalRotation * xQuaternion * yQuaternion);
 }
 

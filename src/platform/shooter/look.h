@@ -38,7 +38,7 @@ class MouseLook : public Component {
   Quat xQuaternion{};            // the yaw of the last frame
   Quat yQuaternion{};            // the pitch of the last frame
   bool thirdPerson = false;      // the camera places the pivot itself
-  bool idleOrbit = false;        // the camera orbits an idle player (the walker does not turn)
+  bool idleOrbit = false;        // in third person: the camera orbits an idle player (the walker does not turn)
   float playerMovedTime = -16;   // when the camera last placed the view by script
 
   /// Kicks the view by a weapon's recoil (degrees).

@@ -58,8 +58,11 @@ int PlayerInput::keyFor(std::string_view name) const {
 
 void PlayerInput::onFrame() {
   const Input& in = Input::of(engine());
-  moveX = stick(in, "Horizontal");
-  moveY = stick(in, "Vertical");
+  auto keys = [&in](int plus, int minus) {
+    return static_cast<float>(in.getKey(plus)) - static_cast<float>(in.getKey(minus));
+  };
+  moveX = std::clamp(stick(in, "Horizontal") + keys(rightKey, leftKey), -1.0f, 1.0f);
+  moveY = std::clamp(stick(in, "Vertical") + keys(forwardKey, backKey), -1.0f, 1.0f);
   lookX = swipe(in, "Mouse X");
   lookY = swipe(in, "Mouse Y");
   lookXTotal += lookX;

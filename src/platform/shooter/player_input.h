@@ -4,7 +4,7 @@
 // weapon switch, jump, crouch, prone, sprint, lean, use, camera, grenade,
 // reload). The touch backend feeds the stick to the "Horizontal" and
 // "Vertical" axes, the swipe to "Mouse X" and "Mouse Y", and each button to
-// a key, so a keyboard plays the same way.
+// a key, so a keyboard plays the same way (W, A, S and D move as the stick).
 //
 // It reads the input once per frame. A reader placed after it (in component
 // order) sees this frame's values, one placed before it last frame's; each
@@ -22,6 +22,12 @@ namespace vantor {
 
 class PlayerInput : public Component {
  public:
+  // ---- movement keys: held, they push as the stick does (the stick and the keys add up, within -1..1) ----
+  int forwardKey = 'w';
+  int backKey = 's';
+  int leftKey = 'a';
+  int rightKey = 'd';
+
   // ---- which key each virtual button is ----
   int fireKey = Key::Mouse0;
   int zoomKey = Key::Mouse1;
@@ -79,7 +85,11 @@ class PlayerInput : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field(VANTOR_FIELD(PlayerInput::fireKey))
+    c.field(VANTOR_FIELD(PlayerInput::forwardKey))
+        .field(VANTOR_FIELD(PlayerInput::backKey))
+        .field(VANTOR_FIELD(PlayerInput::leftKey))
+        .field(VANTOR_FIELD(PlayerInput::rightKey))
+        .field(VANTOR_FIELD(PlayerInput::fireKey))
         .field(VANTOR_FIELD(PlayerInput::zoomKey))
         .field(VANTOR_FIELD(PlayerInput::selectNextKey))
         .field(VANTOR_FIELD(PlayerInput::jumpKey))

@@ -121,7 +121,8 @@ void PlayerWalker::onFrame() {
   if (forward == Vec3{}) forward = flat(transform().forward());
   if (forward == Vec3{}) forward = Vec3::forward();
   Vec3 right = cross(Vec3::up(), forward);
-  if (view != &object() && !(look && look->idleOrbit)) transform().setRotation(Quat::lookRotation(forward));
+  if (view != &object() && !(look && look->thirdPerson && look->idleOrbit))
+    transform().setRotation(Quat::lookRotation(forward));
 
   inputX = in ? in->moveX : 0.0f;
   inputY = in ? in->moveY : 0.0f;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "platform/controls/controls.h"
 #include "platform/controls/touch_look.h"

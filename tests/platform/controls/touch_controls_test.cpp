@@ -153,6 +153,29 @@ TEST_F(Touch, AFingerSlidingFromTheLookAreaOverAButtonKeepsLooking) {
   }
 }
 
+TEST_F(Touch, TwoFingersOnTheLookAreaPinchTheWheelInsteadOfLooking) {
+  in.pointerDown(1, {800, 300});
+  in.pointerDown(2, {1000, 300});
+  e.step();
+  in.pointerMove(1, {750, 300});
+  in.pointerMove(2, {1050, 300});  // 100 pixels further apart
+  e.step();
+  e.step();  // what the UI step fed counts in the next frame
+  EXPECT_NEAR(in.getAxis("Mouse Scroll Wheel"), 1.0f, 1e-4f);
+  EXPECT_EQ(in.getAxis("Mouse X"), 0);
+  in.pointerMove(2, {1000, 300});  // closer: the wheel back
+  e.step();
+  e.step();
+  EXPECT_NEAR(in.getAxis("Mouse Scroll Wheel"), -0.5f, 1e-4f);
+  in.pointerUp(1);
+  e.step();
+  in.pointerMove(2, {1020, 300});  // alone again: it looks
+  e.step();
+  e.step();
+  EXPECT_NEAR(in.getAxis("Mouse X"), 2, 1e-4f);
+  EXPECT_EQ(in.getAxis("Mouse Scroll Wheel"), 0);
+}
+
 TEST_F(Touch, ButtonsHoldTheirKeysWhileAFingerIsOnThem) {
   // A tap within one frame is a press.
   Vec2 j = centreOf(jump);

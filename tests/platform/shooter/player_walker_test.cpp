@@ -238,11 +238,15 @@ TEST_F(WalkerTest, TheViewSteersAndTurnsThePlayer) {
   EXPECT_NEAR(pos().x, 2, 0.1f);
   EXPECT_NEAR(pos().z, 0, 0.05f);
   EXPECT_NEAR(distance(player->transform().forward(), Vec3{1, 0, 0}), 0, 1e-3f);  // yaw only
-  // While the camera orbits the idle player, the player keeps its facing.
-  look.idleOrbit = true;
+  // While the camera orbits the idle player in third person, the player keeps its facing.
+  look.thirdPerson = look.idleOrbit = true;
   pivot.transform().setRotation(Quat::euler(0, 180, 0));
   e.step();
   EXPECT_NEAR(distance(player->transform().forward(), Vec3{1, 0, 0}), 0, 1e-3f);
+  // A flag left over from third person counts for nothing in first person.
+  look.thirdPerson = false;
+  e.step();
+  EXPECT_NEAR(distance(player->transform().forward(), Vec3{0, 0, -1}), 0, 1e-3f);
 }
 
 TEST_F(WalkerTest, NothingMovesWhilePausedDeadOrWithoutACapsule) {
