@@ -16,7 +16,8 @@ common=(-max_len=65536 -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=10 -max
 "$out/fuzz_dictionary" > "$out/scene.dict"
 "$out/fuzz_dictionary" --script > "$out/script.dict"
 mkdir -p "$out/corpus/scene" "$out/corpus/script" "$out/corpus/prefs"
-cp "$src"/scenes/*.json "$src"/scenes/prefabs/*.json "$src"/tests/fixtures/*.json "$out/corpus/scene/"
+cp "$src"/scenes/*.json "$src"/scenes/prefabs/*.json "$src"/tests/fixtures/*.json "$src"/fuzz/engine/seeds/*.json \
+   "$out/corpus/scene/"
 cp "$src"/fuzz/input/seeds/*.txt "$out/corpus/script/"
 cp "$src"/tests/fixtures/prefs_vectors/*.prefs "$out/corpus/prefs/"
 

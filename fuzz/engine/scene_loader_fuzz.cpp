@@ -22,13 +22,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // A folder of our own (in memory where the system has one) for the scene
-// file, the engine's store and whatever a scene's imports may look for.
+// file, the engine's store and the prefabs a scene may import.
 const fs::path& workFolder() {
   static const fs::path dir = [] {
     fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     fs::path d = base / ("vantor-fuzz-scene-" + std::to_string(::getpid()));
     fs::create_directories(d / "scenes");
     fs::create_directories(d / "data");
+    // The game's prefabs, for scenes that import them.
+    fs::copy(fs::path(VANTOR_SOURCE_DIR) / "scenes/prefabs", d / "scenes/prefabs",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     return d;
   }();
   return dir;

@@ -21,7 +21,9 @@
 //   9.0  quit
 //
 // Keys are single characters, numbers, or the names escape (back), space,
-// return, tab, backspace, shift, control, mouse0, mouse1, mouse2.
+// return, tab, backspace, shift, control, mouse0, mouse1, mouse2. Times are
+// seconds from 0 to 86400 (a day); axis values are finite numbers; a call's
+// argument out of its operation's range is warned about and not passed.
 //
 // The viewer of the simulated ads (each logs a warning when there is nothing to act on):
 //   3.0  ad close                 # the close button of the full-screen ad up now
