@@ -12,4 +12,18 @@ void PlayerControls::releaseKey(int key) {
   if (--holds_[static_cast<std::size_t>(key)] == 0) Input::of(engine_).releaseKey(key);
 }
 
+bool PlayerControls::playing() {
+  if (!player_) player_ = engine_.findFirst<PlayerInput>();
+  const PlayerInput* in = player_.get();
+  return in && in->isActiveAndEnabled() && engine_.timeScale() > 0 && !engine_.gameHeld();
+}
+
+bool PlayerControls::wantsMouseCaptured() {
+  if (!playing()) {
+    released_ = false;  // after a pause, play takes the mouse again
+    return false;
+  }
+  return !released_;
+}
+
 }  // namespace vantor

@@ -12,6 +12,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
+#include "platform/shooter/player_input.h"
 
 namespace vantor {
 
@@ -34,11 +35,26 @@ class PlayerControls : public EngineSystem {
   /// The on-screen controls show until a gamepad or the mouse is used, and again after the next touch.
   bool touchControlsShown() const { return last_ == Device::Touch; }
 
+  // ---- the desktop's mouse ----
+  /// A player plays: an input component is in the running scene, time runs
+  /// (no pause or end screen) and nothing holds the game (a full-screen ad).
+  bool playing();
+  /// The mouse belongs to the game (captured, moving the view) while a
+  /// player plays, unless Escape let it go; a click takes it back, and so
+  /// does the next stretch of play after a pause.
+  bool wantsMouseCaptured();
+  /// Escape was pressed: the mouse is let go.
+  void escapePressed() { released_ = true; }
+  /// A click in the window while the mouse is free and a player plays: it is taken again.
+  void clickedToPlay() { released_ = false; }
+
  private:
   static bool valid(int key) { return key >= 0 && key < Key::Count; }
   Engine& engine_;
   std::array<int, Key::Count> holds_{};
   Device last_ = Device::Touch;
+  Ref<PlayerInput> player_;  // the running scene's, looked up while none is known
+  bool released_ = false;
 };
 
 }  // namespace vantor

@@ -6,11 +6,18 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/adsdk/ad_simulator.h"
 #include "platform/audio/audio_system.h"
+#include "platform/controls/gamepad.h"
+#include "platform/controls/look_settings.h"
+#include "platform/controls/player_controls.h"
+#include "platform/engine/scene_loader.h"
 #include "platform/input/input.h"
 #include "platform/render/audio_output.h"
 #include "platform/render/font_atlas.h"
@@ -18,13 +25,40 @@
 #include "platform/render/input_map.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_layout.h"
+#include "platform/ui/screen_fit.h"
 #include "platform/ui/ui_system.h"
 
 namespace vantor {
 
+namespace {
+
+std::optional<PadButton> padButton(Uint8 b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
 struct DesktopWindow::Impl {
   explicit Impl(Engine& e) : engine(e) {}
   ~Impl() {
+    if (pad) SDL_GameControllerClose(pad);
+    if (padInit) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     audio.reset();
     if (audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (context) {
@@ -51,8 +85,25 @@ struct DesktopWindow::Impl {
     SDL_GetWindowSize(window, &w, &h);
     return {static_cast<float>(w > 0 ? w : 1), static_cast<float>(h > 0 ? h : 1)};
   }
+  /// The game's screen within the window (window points from the bottom
+  /// left): the running scene's shape, with bars around it.
+  ScreenFit screen() {
+    if (fitLoad != engine.loadCount()) {  // a scene's settings are read once per load
+      fitLoad = engine.loadCount();
+      screenSettings = SceneLoader::settings<ScreenSettings>(engine, "screen");
+    }
+    return fitScreen(windowSize(), screenSettings);
+  }
   /// The screen point of a window point (origin top left, as the window reports it).
-  Vec2 toScreen(float wx, float wy) const { return {wx, windowSize().y - wy}; }
+  Vec2 toScreen(float wx, float wy) {
+    ScreenFit f = screen();
+    return {wx - f.x, windowSize().y - wy - f.y};
+  }
+  // The desktop's mouse: captured (relative, hidden) while a player plays.
+  void captureMouse();
+  // SDL game controllers: the first one plugged in plays.
+  void padAdded(int deviceIndex);
+  void padRemoved(SDL_JoystickID id);
 
   static constexpr SDL_FingerID kMouseSource = -1;
 
@@ -67,6 +118,12 @@ struct DesktopWindow::Impl {
   int width = 0, height = 0;
 
   MoveKeys moveKeys;
+  bool captured = false, captureRefused = false, swallowClick = false, focused = true;
+  SDL_GameController* pad = nullptr;
+  SDL_JoystickID padId = -1;
+  bool padInit = false;
+  int fitLoad = -1;
+  ScreenSettings screenSettings;
   std::map<SDL_FingerID, int> fingers;     // fingers the game sees: their pointer ids in Input
   std::map<SDL_FingerID, bool> adPresses;  // presses on the full-screen ad: on its close button?
 };
@@ -130,9 +187,15 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(Engine& engine, const WindowS
   }
   SDL_GL_SetSwapInterval(1);
   SDL_GL_GetDrawableSize(impl->window, &impl->width, &impl->height);
-  // The window is the screen: presses on it go through the UI step.
-  Input::of(engine).setScreenSize(impl->windowSize());
+  // The window holds the screen: presses on it go through the UI step.
+  ScreenFit fit = impl->screen();
+  Input::of(engine).setScreenSize({fit.width, fit.height});
   UiSystem::of(engine);
+  // Gamepads: those plugged in now and later announce themselves as events.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    impl->padInit = true;
+  else
+    engine.log().info(std::string("desktop: no gamepads (") + SDL_GetError() + ")");
 
   if (s.audio) {
     std::string audioError;
@@ -202,6 +265,8 @@ void DesktopWindow::Impl::handle(const SDL_Event& ev) {
     case SDL_QUIT: closed = true; break;
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused = false;
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -213,6 +278,7 @@ void DesktopWindow::Impl::handle(const SDL_Event& ev) {
           break;
         }
       }
+      if (down && gameKeyCode(ev.key.keysym.sym) == Key::Escape) PlayerControls::of(engine).escapePressed();
       if (moveKeys.set(ev.key.keysym.sym, down)) {
         input.setAxis("Horizontal", moveKeys.horizontal());
         input.setAxis("Vertical", moveKeys.vertical());
@@ -222,12 +288,18 @@ void DesktopWindow::Impl::handle(const SDL_Event& ev) {
     }
     case SDL_MOUSEMOTION: {
       if (ev.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger, already counted as one
+      if (captured) {
+        // The captured mouse turns the view, as the player set the look.
+        Vec2 look = LookSettings::of(engine).apply({static_cast<float>(ev.motion.xrel) * kMouseAxisPerPixel,
+                                                    -static_cast<float>(ev.motion.yrel) * kMouseAxisPerPixel});
+        input.addAxisDelta("Mouse X", look.x);
+        input.addAxisDelta("Mouse Y", look.y);
+        PlayerControls::of(engine).used(PlayerControls::Device::Mouse);
+        break;
+      }
+      // The free mouse is a pointer on the screen.
       Vec2 at = toScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
       input.setMousePosition(at);
-      if (!adUp()) {
-        input.addAxisDelta("Mouse X", static_cast<float>(ev.motion.xrel) * kMouseAxisPerPixel);
-        input.addAxisDelta("Mouse Y", -static_cast<float>(ev.motion.yrel) * kMouseAxisPerPixel);
-      }
       moved(kMouseSource, at);
       break;
     }
@@ -235,10 +307,24 @@ void DesktopWindow::Impl::handle(const SDL_Event& ev) {
     case SDL_MOUSEBUTTONUP: {
       if (ev.button.which == SDL_TOUCH_MOUSEID) break;
       bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+      int code = gameMouseKey(ev.button.button);
+      if (captured) {  // the buttons fire and aim
+        if (code >= 0) down ? input.pressKey(code) : input.releaseKey(code);
+        PlayerControls::of(engine).used(PlayerControls::Device::Mouse);
+        break;
+      }
+      if (ev.button.button == SDL_BUTTON_LEFT && (down || swallowClick)) {
+        // A click that takes the mouse back for play goes no further.
+        PlayerControls& controls = PlayerControls::of(engine);
+        if (swallowClick || (!adUp() && controls.playing())) {
+          swallowClick = down;
+          if (down) controls.clickedToPlay();
+          break;
+        }
+      }
       Vec2 at = toScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
       input.setMousePosition(at);
-      if (int code = gameMouseKey(ev.button.button); code >= 0 && !(down && adUp()))
-        down ? input.pressKey(code) : input.releaseKey(code);
+      if (code >= 0 && !(down && adUp())) down ? input.pressKey(code) : input.releaseKey(code);
       if (ev.button.button == SDL_BUTTON_LEFT) down ? press(kMouseSource, at) : lift(kMouseSource, at);
       break;
     }
@@ -247,13 +333,37 @@ void DesktopWindow::Impl::handle(const SDL_Event& ev) {
       float notches = static_cast<float>(ev.wheel.y);
       if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       input.addAxisDelta("Mouse Scroll Wheel", notches * kScrollAxisPerNotch);
+      if (captured) PlayerControls::of(engine).used(PlayerControls::Device::Mouse);
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED: padAdded(ev.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: padRemoved(ev.cdevice.which); break;
+    case SDL_CONTROLLERAXISMOTION: {
+      if (!pad || ev.caxis.which != padId) break;
+      float v = static_cast<float>(ev.caxis.value) / 32767.0f;
+      Gamepad& gamepad = Gamepad::of(engine);
+      switch (ev.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: gamepad.setAxis(PadAxis::LeftX, v); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: gamepad.setAxis(PadAxis::LeftY, -v); break;  // the window's y is down
+        case SDL_CONTROLLER_AXIS_RIGHTX: gamepad.setAxis(PadAxis::RightX, v); break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: gamepad.setAxis(PadAxis::RightY, -v); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: gamepad.setAxis(PadAxis::LeftTrigger, v); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: gamepad.setAxis(PadAxis::RightTrigger, v); break;
+        default: break;
+      }
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      if (!pad || ev.cbutton.which != padId) break;
+      if (auto b = padButton(ev.cbutton.button)) Gamepad::of(engine).setButton(*b, ev.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       Vec2 size = windowSize();
-      Vec2 at{ev.tfinger.x * size.x, (1.0f - ev.tfinger.y) * size.y};
+      Vec2 at = toScreen(ev.tfinger.x * size.x, ev.tfinger.y * size.y);
       if (ev.type == SDL_FINGERDOWN) press(ev.tfinger.fingerId, at);
       else if (ev.type == SDL_FINGERMOTION) moved(ev.tfinger.fingerId, at);
       else lift(ev.tfinger.fingerId, at);
@@ -265,20 +375,58 @@ void DesktopWindow::Impl::handle(const SDL_Event& ev) {
 
 bool DesktopWindow::pollEvents() {
   Impl& m = *impl_;
-  Input::of(m.engine).setScreenSize(m.windowSize());
+  ScreenFit fit = m.screen();
+  Input::of(m.engine).setScreenSize({fit.width, fit.height});
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) m.handle(ev);
+  m.captureMouse();
   return !m.closed;
+}
+
+void DesktopWindow::Impl::captureMouse() {
+  bool want = focused && PlayerControls::of(engine).wantsMouseCaptured();
+  if (want == captured || (want && captureRefused)) return;
+  if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) == 0) {
+    captured = want;
+    if (want) Input::of(engine).pointerUp(Pointer::kMouse);  // a press under way ends where it is
+  } else if (want) {
+    captureRefused = true;  // this video driver has no relative mouse: the mouse stays a pointer
+    engine.log().info(std::string("desktop: the mouse cannot be captured (") + SDL_GetError() + ")");
+  }
+}
+
+void DesktopWindow::Impl::padAdded(int deviceIndex) {
+  if (pad || !SDL_IsGameController(deviceIndex)) return;
+  pad = SDL_GameControllerOpen(deviceIndex);
+  if (!pad) return;
+  padId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+  Gamepad::of(engine).setConnected(true);
+  const char* name = SDL_GameControllerName(pad);
+  engine.log().info(std::string("desktop: gamepad connected: ") + (name ? name : "unnamed"));
+}
+
+void DesktopWindow::Impl::padRemoved(SDL_JoystickID id) {
+  if (!pad || id != padId) return;
+  SDL_GameControllerClose(pad);
+  pad = nullptr;
+  padId = -1;
+  Gamepad::of(engine).setConnected(false);
+  engine.log().info("desktop: gamepad disconnected");
 }
 
 void DesktopWindow::render() {
   Impl& m = *impl_;
   SDL_GL_MakeCurrent(m.window, m.context);
   SDL_GL_GetDrawableSize(m.window, &m.width, &m.height);
-  m.renderer->begin(m.width, m.height);
+  // The screen in drawable pixels (a high-density window has more of them than points).
+  ScreenFit fit = m.screen();
+  const float density = static_cast<float>(m.width) / m.windowSize().x;
+  auto px = [density](float points) { return static_cast<int>(std::lround(points * density)); };
+  const int sw = std::max(px(fit.width), 1), sh = std::max(px(fit.height), 1);
+  m.renderer->begin(m.width, m.height, px(fit.x), px(fit.y), sw, sh);
   auto mesh = buildSceneMesh(m.engine);
   auto camera = chooseCamera(m.engine, mesh);
-  float aspect = m.height > 0 ? static_cast<float>(m.width) / static_cast<float>(m.height) : 1.0f;
+  float aspect = static_cast<float>(sw) / static_cast<float>(sh);
   m.renderer->drawScene(mesh, viewProjection(camera, aspect));
   UiBatch batch(*m.font);
   addSceneUi(m.engine, batch);

@@ -149,12 +149,21 @@ bool GlRenderer::init(bool es, const FontAtlas& font, std::string& error) {
   return true;
 }
 
-void GlRenderer::begin(int width, int height) {
+void GlRenderer::begin(int width, int height) { begin(width, height, 0, 0, width, height); }
+
+void GlRenderer::begin(int width, int height, int screenX, int screenY, int screenWidth, int screenHeight) {
   width_ = width;
   height_ = height;
   glViewport(0, 0, width, height);
-  glClearColor(0.45f, 0.62f, 0.8f, 1);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glViewport(screenX, screenY, screenWidth, screenHeight);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(screenX, screenY, screenWidth, screenHeight);
+  glClearColor(0.45f, 0.62f, 0.8f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::drawScene(const std::vector<SceneVertex>& mesh, const Mat4& viewProjection) {

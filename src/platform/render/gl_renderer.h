@@ -23,6 +23,9 @@ class GlRenderer {
   bool init(bool es, const FontAtlas& font, std::string& error);
   /// Clears the frame to the sky colour.
   void begin(int width, int height);
+  /// Clears the frame black, then the game's screen within it (pixels from
+  /// the bottom left) to the sky colour; what follows draws into that screen.
+  void begin(int width, int height, int screenX, int screenY, int screenWidth, int screenHeight);
   void drawScene(const std::vector<SceneVertex>& mesh, const Mat4& viewProjection);
   /// UI triangles in screen pixels of a screen `width` x `height`, stretched to the frame.
   void drawUi(const std::vector<UiVertex>& vertices, float width, float height);

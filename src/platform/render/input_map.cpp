@@ -37,14 +37,10 @@ int gameMouseKey(int windowButton) {
 bool MoveKeys::set(int windowKey, bool held) {
   unsigned bit = 0;
   switch (windowKey) {
-    case SDLK_a: bit = 0x1; break;
-    case SDLK_LEFT: bit = 0x2; break;
-    case SDLK_d: bit = 0x4; break;
-    case SDLK_RIGHT: bit = 0x8; break;
-    case SDLK_w: bit = 0x10; break;
-    case SDLK_UP: bit = 0x20; break;
-    case SDLK_s: bit = 0x40; break;
-    case SDLK_DOWN: bit = 0x80; break;
+    case SDLK_LEFT: bit = 0x1; break;
+    case SDLK_RIGHT: bit = 0x2; break;
+    case SDLK_UP: bit = 0x4; break;
+    case SDLK_DOWN: bit = 0x8; break;
     default: return false;
   }
   held_ = held ? held_ | bit : held_ & ~bit;

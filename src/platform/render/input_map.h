@@ -1,6 +1,7 @@
 #pragma once
 // How desktop keys reach the game: our key code (input.h) for a window key
-// code, and the keys that hold the "Horizontal" and "Vertical" axes.
+// code, and the arrow keys, which hold the "Horizontal" and "Vertical" axes
+// as a stick would (W, A, S and D are keys the input component reads).
 
 namespace vantor {
 
@@ -12,8 +13,7 @@ int gameKeyCode(int windowKey);
 /// Pointer button (1 left, 2 middle, 3 right) as a key: Mouse0, Mouse2, Mouse1; -1 for others.
 int gameMouseKey(int windowButton);
 
-/// Direction keys held now, as axis values in -1..1.
-/// Each key counts on its own, so letting go of A keeps Left held.
+/// Arrow keys held now, as axis values in -1..1.
 class MoveKeys {
  public:
   /// Records a press or release; false if the key moves nothing.
@@ -22,7 +22,7 @@ class MoveKeys {
   float vertical() const { return axis(kUp, kDown); }
 
  private:
-  static constexpr unsigned kLeft = 0x3, kRight = 0xC, kUp = 0x30, kDown = 0xC0;  // two keys each
+  static constexpr unsigned kLeft = 0x1, kRight = 0x2, kUp = 0x4, kDown = 0x8;
   float axis(unsigned plus, unsigned minus) const {
     return static_cast<float>((held_ & plus) != 0) - static_cast<float>((held_ & minus) != 0);
   }

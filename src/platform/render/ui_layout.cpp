@@ -18,6 +18,30 @@ void UiBatch::rect(const RectArea::Box& b, Colour c) {
   quad(b.x0, b.y0, b.x1, b.y1, font_.whiteU(), font_.whiteV(), font_.whiteU(), font_.whiteV(), c);
 }
 
+namespace {
+constexpr int kRoundSegments = 40;
+Vec2 onEllipse(const RectArea::Box& b, int i, float k) {
+  float a = 2 * kPi * static_cast<float>(i) / kRoundSegments;
+  float cx = (b.x0 + b.x1) * 0.5f, cy = (b.y0 + b.y1) * 0.5f;
+  return {cx + std::cos(a) * (b.x1 - b.x0) * 0.5f * k, cy + std::sin(a) * (b.y1 - b.y0) * 0.5f * k};
+}
+}  // namespace
+
+void UiBatch::disc(const RectArea::Box& b, Colour c) { ring(b, c, 1); }
+
+void UiBatch::ring(const RectArea::Box& b, Colour c, float thickness) {
+  if (b.x1 <= b.x0 || b.y1 <= b.y0 || c.a <= 0) return;
+  const float u = font_.whiteU(), v = font_.whiteV();
+  const float inner = 1 - clamp01(thickness);
+  auto vertex = [&](Vec2 p) { return UiVertex{p.x, p.y, u, v, c.r, c.g, c.b, c.a}; };
+  for (int i = 0; i < kRoundSegments; ++i) {
+    Vec2 o0 = onEllipse(b, i, 1), o1 = onEllipse(b, i + 1, 1);
+    Vec2 i0 = onEllipse(b, i, inner), i1 = onEllipse(b, i + 1, inner);
+    vertices_.insert(vertices_.end(), {vertex(o0), vertex(o1), vertex(i1)});
+    if (inner > 0) vertices_.insert(vertices_.end(), {vertex(o0), vertex(i1), vertex(i0)});
+  }
+}
+
 void UiBatch::text(const RectArea::Box& box, const std::string& text, float size, Colour c) {
   if (!font_.hasGlyphs() || text.empty() || size <= 0 || c.a <= 0) return;
   std::vector<std::string_view> lines;
@@ -47,8 +71,14 @@ void addSceneUi(Engine& engine, UiBatch& batch) {
     if (Image* img = o.getComponent<Image>(); img && img->enabled()) {
       if (auto box = ui.boxOf(*img)) {
         float fill = std::isfinite(img->fillAmount) ? clamp01(img->fillAmount) : 0.0f;
-        box->x1 = box->x0 + (box->x1 - box->x0) * fill;
-        batch.rect(*box, img->colour);
+        if (img->sprite == "circle") {
+          batch.disc(*box, img->colour);
+        } else if (img->sprite == "ring") {
+          batch.ring(*box, img->colour);
+        } else {
+          box->x1 = box->x0 + (box->x1 - box->x0) * fill;
+          batch.rect(*box, img->colour);
+        }
       }
     }
     if (Slider* s = o.getComponent<Slider>(); s && s->enabled()) {

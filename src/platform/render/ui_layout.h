@@ -25,6 +25,10 @@ class UiBatch {
  public:
   explicit UiBatch(const FontAtlas& font) : font_(font) {}
   void rect(const RectArea::Box& box, Colour c);
+  /// The ellipse that fills `box` (a round button, a stick's knob).
+  void disc(const RectArea::Box& box, Colour c);
+  /// The ellipse's rim, `thickness` of its radius wide (a stick's base).
+  void ring(const RectArea::Box& box, Colour c, float thickness = 0.14f);
   /// Text centred in `box`, `size` pixels high; one line per '\n'.
   void text(const RectArea::Box& box, const std::string& text, float size, Colour c);
   const std::vector<UiVertex>& vertices() const { return vertices_; }
@@ -35,8 +39,9 @@ class UiBatch {
   std::vector<UiVertex> vertices_;
 };
 
-/// Every active image (its fill amount from the left), slider and text label,
-/// in hierarchy order, on the screen of the engine's Input.
+/// Every active image (its fill amount from the left; the sprites "circle"
+/// and "ring" draw round), slider and text label, in hierarchy order, on the
+/// screen of the engine's Input.
 void addSceneUi(Engine& engine, UiBatch& batch);
 
 /// Where a displayed banner sits (its size in reference pixels; width -1 spans the screen).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/screen_fit.h"
 #include "platform/ui/ui_system.h"
 
 namespace vantor {
@@ -65,6 +66,7 @@ void registerUiClasses(ClassRegistry& r) {
   r.add<Image>("Image");
   r.add<Button>("Button");
   r.add<Slider>("Slider");
+  r.addSettings<ScreenSettings>("screen");
 }
 
 }  // namespace vantor

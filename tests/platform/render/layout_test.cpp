@@ -136,14 +136,15 @@ TEST(InputMap, WindowKeysBecomeTheGamesKeyCodes) {
   EXPECT_EQ(gameMouseKey(SDL_BUTTON_MIDDLE), Key::Mouse2);
 
   MoveKeys m;
-  m.set(SDLK_a, true);
   m.set(SDLK_LEFT, true);
-  m.set(SDLK_a, false);
-  EXPECT_EQ(m.horizontal(), -1);  // Left is still held
-  m.set(SDLK_d, true);
+  EXPECT_EQ(m.horizontal(), -1);
+  m.set(SDLK_RIGHT, true);
   EXPECT_EQ(m.horizontal(), 0);
-  m.set(SDLK_w, true);
+  m.set(SDLK_LEFT, false);
+  EXPECT_EQ(m.horizontal(), 1);
+  m.set(SDLK_UP, true);
   EXPECT_EQ(m.vertical(), 1);
+  EXPECT_FALSE(m.set(SDLK_w, true));  // a key the input component reads itself
   EXPECT_FALSE(m.set(SDLK_q, true));
 }
 

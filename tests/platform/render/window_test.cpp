@@ -8,11 +8,14 @@
 #include <array>
 
 #include "platform/adsdk/ad_simulator.h"
+#include "platform/controls/gamepad.h"
+#include "platform/controls/player_controls.h"
 #include "platform/engine/camera.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/render/desktop_window.h"
 #include "platform/render/ui_layout.h"
+#include "platform/shooter/player_input.h"
 #include "platform/ui/ui_system.h"
 #include "support/test_support.h"
 
@@ -215,6 +218,7 @@ TEST_F(WindowTest, DraggingASliderSetsItsValue) {
 TEST_F(WindowTest, KeysMouseAndTouchesReachInput) {
   Input& in = Input::of(e);
   key(SDL_KEYDOWN, SDLK_w);
+  key(SDL_KEYDOWN, SDLK_UP);
   key(SDL_KEYDOWN, SDLK_AC_BACK);
   motion(wx(0.5f), wy(0.5f), 20, -10);
   SDL_Event wheel{};
@@ -232,8 +236,7 @@ TEST_F(WindowTest, KeysMouseAndTouchesReachInput) {
   EXPECT_TRUE(in.getKeyDown(Key::Escape));
   EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 1);
   EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), 0);
-  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 2);
-  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), 1);  // up is positive
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0);  // a free mouse is a pointer: it turns no view
   EXPECT_FLOAT_EQ(in.getAxis("Mouse Scroll Wheel"), 0.2f);
   const Vec2 screen = in.screenSize();
   EXPECT_FLOAT_EQ(screen.x, static_cast<float>(window->pixelWidth()));
@@ -245,6 +248,7 @@ TEST_F(WindowTest, KeysMouseAndTouchesReachInput) {
   EXPECT_NEAR(in.pointers()[0].position.y, screen.y * 0.75f, 0.5f);
 
   key(SDL_KEYUP, SDLK_w);
+  key(SDL_KEYUP, SDLK_UP);
   touch.type = SDL_FINGERUP;
   SDL_PushEvent(&touch);
   frame();
@@ -255,6 +259,73 @@ TEST_F(WindowTest, KeysMouseAndTouchesReachInput) {
   EXPECT_TRUE(in.pointers()[0].up);
   frame();
   EXPECT_TRUE(in.pointers().empty());
+}
+
+// In play the mouse is the game's: hidden, turning the view, its buttons
+// firing; Escape lets it go, a click takes it back (and does nothing else).
+TEST_F(WindowTest, ThePlayersMouseIsCapturedUntilEscape) {
+  Input& in = Input::of(e);
+  auto& play = widget<Button>("Play", 0, 0, 1, 1);
+  e.createObject("Player").addComponent<PlayerInput>();
+  frame();
+  if (!SDL_GetRelativeMouseMode()) GTEST_SKIP() << "this video driver has no relative mouse";
+  motion(wx(0.5f), wy(0.5f), 20, -10);
+  mouse(SDL_MOUSEBUTTONDOWN, wx(0.5f), wy(0.5f));
+  frame();
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 2);
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), 1);  // up is positive
+  EXPECT_TRUE(in.getKeyDown(Key::Mouse0));
+  EXPECT_TRUE(in.pointers().empty());  // no pointer on the screen
+  EXPECT_EQ(PlayerControls::of(e).lastUsed(), PlayerControls::Device::Mouse);
+  mouse(SDL_MOUSEBUTTONUP, wx(0.5f), wy(0.5f));
+  key(SDL_KEYDOWN, SDLK_ESCAPE);
+  frame();
+  EXPECT_FALSE(SDL_GetRelativeMouseMode());
+  motion(wx(0.4f), wy(0.5f), 20, 0);
+  frame();
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0);
+  mouse(SDL_MOUSEBUTTONDOWN, wx(0.4f), wy(0.5f));
+  mouse(SDL_MOUSEBUTTONUP, wx(0.4f), wy(0.5f));
+  frame();
+  EXPECT_TRUE(SDL_GetRelativeMouseMode());
+  EXPECT_FALSE(in.getKeyDown(Key::Mouse0));
+  EXPECT_EQ(play.clickCount(), 0);  // the click only took the mouse back
+  e.setTimeScale(0);  // a pause screen: the mouse is a pointer again
+  frame();
+  EXPECT_FALSE(SDL_GetRelativeMouseMode());
+  mouse(SDL_MOUSEBUTTONDOWN, wx(0.4f), wy(0.5f));
+  mouse(SDL_MOUSEBUTTONUP, wx(0.4f), wy(0.5f));
+  frame();
+  EXPECT_EQ(play.clickCount(), 1);
+}
+
+// A gamepad plugged in mid-game plays at once, and unplugged lets go.
+TEST_F(WindowTest, AGamepadPluggedInMidGamePlays) {
+  auto& input = e.createObject("Player").addComponent<PlayerInput>();
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");  // an off-screen window never has the focus
+  frame();
+  int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                         SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (device < 0) GTEST_SKIP() << "no virtual gamepad: " << SDL_GetError();
+  SDL_Joystick* stick = SDL_JoystickOpen(device);
+  ASSERT_NE(stick, nullptr);
+  frame();
+  ASSERT_TRUE(Gamepad::of(e).connected()) << "the window took no notice of the gamepad";
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32767);  // pushed up
+  SDL_JoystickUpdate();
+  frame();
+  e.step();
+  EXPECT_TRUE(input.jumpHold);
+  EXPECT_NEAR(input.moveY, 1, 1e-3f);
+  EXPECT_EQ(PlayerControls::of(e).lastUsed(), PlayerControls::Device::Gamepad);
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(device);
+  frame();
+  e.step();
+  EXPECT_FALSE(Gamepad::of(e).connected());
+  EXPECT_FALSE(input.jumpHold);
+  EXPECT_EQ(input.moveY, 0);
 }
 
 // Two fingers on the glass at once, each on its own control, as on a phone;
@@ -346,6 +417,56 @@ TEST_F(WindowTest, TheFullScreenAdTakesPressesUntilItsCloseButtonOrTheBackKeyClo
   e.runFrames(2);
   EXPECT_FALSE(ads.fullScreenAd());
   EXPECT_FALSE(Input::of(e).getKey(Key::Escape));
+}
+
+// A window squarer than the scene's shape shows the screen between bars:
+// drawing, presses and the layout keep to it.
+TEST(Letterbox, ASquareWindowShowsTheScreenBetweenBars) {
+  Engine e;
+  std::string error;
+  WindowSettings s;
+  s.audio = false;
+  s.width = 1024;
+  s.height = 768;
+  auto window = DesktopWindow::open(e, s, error);
+  if (!window) GTEST_SKIP() << "no window: " << error;
+  if (window->pixelWidth() != 1024 || window->pixelHeight() != 768) GTEST_SKIP() << "the window was given another size";
+  auto& b = e.createObject("Button");
+  auto& r = b.addComponent<RectArea>();
+  r.anchorMinX = r.anchorMinY = 0, r.anchorMaxX = r.anchorMaxY = 1;
+  r.offsetMinX = r.offsetMinY = r.offsetMaxX = r.offsetMaxY = 0;
+  b.addComponent<Image>().colour = {1, 0, 0, 1};
+  auto& button = b.addComponent<Button>();
+  ASSERT_TRUE(window->pollEvents());
+  e.step();
+  EXPECT_FLOAT_EQ(Input::of(e).screenSize().x, 1024);
+  EXPECT_FLOAT_EQ(Input::of(e).screenSize().y, 576);  // 16:9
+  Vec2 middle = window->toScreen(512, 384);
+  EXPECT_FLOAT_EQ(middle.x, 512);
+  EXPECT_FLOAT_EQ(middle.y, 288);
+  // A click on the bar misses the full-screen button; one inside it clicks.
+  for (int y : {40, 384}) {
+    SDL_Event ev{};
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.x = 512;
+    ev.button.y = y;
+    ev.type = SDL_MOUSEBUTTONDOWN;
+    SDL_PushEvent(&ev);
+    ev.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&ev);
+    ASSERT_TRUE(window->pollEvents());
+    e.step();
+  }
+  EXPECT_EQ(button.clickCount(), 1);
+  window->render();
+  vantor::test::TempDir dir;
+  auto file = dir.path() / "box.png";
+  ASSERT_TRUE(window->saveScreenshot(file, error)) << error;
+  Png png = readPng(file);
+  const unsigned char* bar = png.at(0.5f, 0.05f);
+  const unsigned char* inside = png.at(0.5f, 0.5f);
+  EXPECT_LT(bar[0] + bar[1] + bar[2], 30);  // black
+  EXPECT_GT(inside[0], 200);                // the red screen
 }
 
 }  // namespace
