@@ -127,6 +127,8 @@ int runGame(const Options& o) {
     e.step();
     ++frames;
   }
+  // Settings the player changed (music level, look settings) last beyond the run.
+  e.store().saveIfChanged();
   e.log().info("vantor: stopped after " + std::to_string(frames) + " frames, " + std::to_string(e.time()) +
                " s of game time, in scene \"" + e.activeSceneName() + "\"");
   return 0;

@@ -1,9 +1,8 @@
 #include "platform/engine/kv_store.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
@@ -16,17 +15,27 @@ void KeyValueStore::open(fs::path file, Log* log) {
   file_ = std::move(file);
   log_ = log;
   entries_.clear();
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) return;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+  changed_ = false;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file_, ec))) return;
+  // Settings are small: a file beyond the cap, or one that is not a regular
+  // file (a pipe would block for ever), is not read.
+  std::string text, error;
+  constexpr std::size_t kMaxBytes = 1 << 20;
+  if (!readFileHead(file_, kMaxBytes + 1, false, text, error) || text.size() > kMaxBytes) {
+    if (log_) log_->warning("engine store: cannot read " + file_.string() + (error.empty() ? ": too large" : ": " + error) +
+                            ", starting empty");
+    return;
+  }
+  auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     if (log_) log_->warning("engine store: cannot read " + file_.string() + ", starting empty");
     return;
   }
   for (auto& [k, v] : j.items()) {
-    if (v.is_number_integer()) entries_[k] = v.get<int>();
+    if (v.is_number_integer() && v.get<long long>() >= std::numeric_limits<int>::min() &&
+        v.get<long long>() <= std::numeric_limits<int>::max())
+      entries_[k] = v.get<int>();
     else if (v.is_number()) entries_[k] = v.get<float>();
     else if (v.is_string()) entries_[k] = v.get<std::string>();
   }
@@ -62,8 +71,11 @@ bool KeyValueStore::save() {
     if (log_) log_->warning("engine store: " + err);
     return false;
   }
+  changed_ = false;
   return true;
 }
+
+bool KeyValueStore::saveIfChanged() { return !changed_ || save(); }
 
 fs::path defaultDataDirectory(const std::string& org, const std::string& app) {
   const char* xdg = std::getenv("XDG_DATA_HOME");

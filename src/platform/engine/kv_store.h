@@ -1,6 +1,7 @@
 #pragma once
 // The engine's own key/value store, in a file of its own ("engine-store.json"
-// in the data directory), apart from the game's preferences file.
+// in the data directory), apart from the game's preferences file. The program
+// writes it back when a run ends (saveIfChanged).
 
 #include <filesystem>
 #include <map>
@@ -18,23 +19,33 @@ class KeyValueStore {
   /// Binds the store to a file and reads it; a damaged file logs a warning and starts empty.
   void open(std::filesystem::path file, Log* log);
 
-  void setInt(const std::string& key, int v) { entries_[key] = v; }
-  void setFloat(const std::string& key, float v) { entries_[key] = v; }
-  void setString(const std::string& key, std::string v) { entries_[key] = std::move(v); }
+  void setInt(const std::string& key, int v) { set(key, v); }
+  void setFloat(const std::string& key, float v) { set(key, v); }
+  void setString(const std::string& key, std::string v) { set(key, std::move(v)); }
   int getInt(const std::string& key, int def = 0) const;
   float getFloat(const std::string& key, float def = 0) const;
   std::string getString(const std::string& key, std::string def = {}) const;
   bool hasKey(const std::string& key) const { return entries_.count(key) != 0; }
-  void deleteKey(const std::string& key) { entries_.erase(key); }
+  void deleteKey(const std::string& key) { changed_ |= entries_.erase(key) != 0; }
   /// Writes the file (temporary file, then rename). False and a warning on failure.
   bool save();
+  /// Writes the file when something changed since it was read or written.
+  bool saveIfChanged();
+  bool changed() const { return changed_; }
 
   const std::map<std::string, Entry>& entries() const { return entries_; }
 
  private:
+  void set(const std::string& key, Entry v) {
+    auto [it, added] = entries_.try_emplace(key, v);
+    if (!added && it->second == v) return;
+    it->second = std::move(v);
+    changed_ = true;
+  }
   std::filesystem::path file_;
   Log* log_ = nullptr;
   std::map<std::string, Entry> entries_;
+  bool changed_ = false;
 };
 
 /// The per-user data folder: $XDG_DATA_HOME/<org>/<app>, else ~/.local/share/<org>/<app>.

@@ -67,7 +67,7 @@ void UiBatch::text(const RectArea::Box& box, const std::string& text, float size
 void addSceneUi(Engine& engine, UiBatch& batch) {
   const UiSystem& ui = UiSystem::of(engine);
   const float scale = ui.canvas().scale;
-  engine.forEachActive([&](SceneObject& o) {
+  forEachUiObject(engine, [&](SceneObject& o) {
     if (Image* img = o.getComponent<Image>(); img && img->enabled()) {
       if (auto box = ui.boxOf(*img)) {
         float fill = std::isfinite(img->fillAmount) ? clamp01(img->fillAmount) : 0.0f;

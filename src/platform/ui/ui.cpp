@@ -60,6 +60,36 @@ void Slider::SetValue(float v) {
   for (auto& l : code) l(value);
 }
 
+namespace {
+bool walkActive(SceneObject& o, const std::function<bool(SceneObject&)>& f) {
+  if (!o.activeSelf()) return true;
+  if (!f(o)) return false;
+  for (Transform* c : o.transform().children())
+    if (!walkActive(c->object(), f)) return false;
+  return true;
+}
+// The outermost rectangles (canvases), in hierarchy order; what lies outside
+// every canvas is never drawn or hit, and is left out.
+void collectCanvases(SceneObject& o, std::vector<SceneObject*>& out) {
+  if (!o.activeSelf()) return;
+  if (o.getComponent<RectArea>()) {
+    out.push_back(&o);
+    return;
+  }
+  for (Transform* c : o.transform().children()) collectCanvases(c->object(), out);
+}
+}  // namespace
+
+void forEachUiObject(const Engine& engine, const std::function<bool(SceneObject&)>& f) {
+  std::vector<SceneObject*> canvases;
+  for (SceneObject* r : engine.roots()) collectCanvases(*r, canvases);
+  std::stable_sort(canvases.begin(), canvases.end(), [](const SceneObject* a, const SceneObject* b) {
+    return a->getComponent<RectArea>()->sortOrder < b->getComponent<RectArea>()->sortOrder;
+  });
+  for (SceneObject* c : canvases)
+    if (!walkActive(*c, f)) return;
+}
+
 void registerUiClasses(ClassRegistry& r) {
   r.add<RectArea>("RectArea");
   r.add<TextLabel>("TextLabel");

@@ -6,7 +6,9 @@
 //
 // Drawing order is hierarchy order: what comes later is drawn over what came
 // before, and covers it for pointers too where it is a panel (an image, or a
-// rectangle marked `blocksPointer`).
+// rectangle marked `blocksPointer`). Canvases (outermost rectangles) can step out of that
+// order with `sortOrder`: a loading screen kept across loads sits early in the
+// root list, yet must cover the scene that loads under it.
 
 #include <string>
 #include <vector>
@@ -30,6 +32,9 @@ class RectArea : public Component {
   /// Covers what lies under it for pointers, though it shows nothing itself
   /// (images do so anyway).
   bool blocksPointer = false;
+  /// On a canvas (a rectangle with none above it): canvases are drawn, and
+  /// hit, by ascending order, hierarchy order among equals.
+  int sortOrder = 0;
 
   struct Box {
     float x0, y0, x1, y1;
@@ -47,7 +52,7 @@ class RectArea : public Component {
     c.field(VANTOR_FIELD(RectArea::anchorMaxX)).field(VANTOR_FIELD(RectArea::anchorMaxY));
     c.field(VANTOR_FIELD(RectArea::offsetMinX)).field(VANTOR_FIELD(RectArea::offsetMinY));
     c.field(VANTOR_FIELD(RectArea::offsetMaxX)).field(VANTOR_FIELD(RectArea::offsetMaxY));
-    c.field(VANTOR_FIELD(RectArea::blocksPointer));
+    c.field(VANTOR_FIELD(RectArea::blocksPointer)).field(VANTOR_FIELD(RectArea::sortOrder));
   }
 };
 
@@ -138,6 +143,10 @@ class Slider : public Component {
     c.op("SetValue", &Slider::SetValue);
   }
 };
+
+/// Calls f on every active object of every canvas in UI draw order (canvases
+/// by `sortOrder`, each tree parents first) while f returns true.
+void forEachUiObject(const Engine& engine, const std::function<bool(SceneObject&)>& f);
 
 void registerUiClasses(ClassRegistry& registry);
 

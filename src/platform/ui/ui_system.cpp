@@ -52,7 +52,7 @@ float UiSystem::sliderValueAt(const Slider& s, float x) const {
 std::vector<RectArea*> UiSystem::targetsAt(Vec2 p) const {
   const Canvas c = canvas();
   std::vector<RectArea*> out;
-  engine_.forEachActive([&](SceneObject& o) {
+  forEachUiObject(engine_, [&](SceneObject& o) {
     RectArea* r = o.getComponent<RectArea>();
     if (r && r->enabled() && takesPointers(o, *r) && c.box(*r).contains(p)) out.push_back(r);
     return true;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 
@@ -30,6 +31,36 @@ TEST(Random, SameSeedSameSequenceAndInclusiveRange) {
   }
   EXPECT_EQ(seen.size(), 5u);
   EXPECT_EQ(a.range(5, 5), 5);
+}
+
+// Only a change is written back, and what is not a small regular file is not read.
+TEST(KeyValueStore, WritesOnlyChangesAndReadsOnlyRegularFiles) {
+  test::TempDir dir;
+  Log log;
+  auto file = dir.path() / "engine-store.json";
+  KeyValueStore s;
+  s.open(file, &log);
+  EXPECT_TRUE(s.saveIfChanged());
+  EXPECT_FALSE(std::filesystem::exists(file)) << "nothing changed, nothing written";
+  s.setFloat("Music", 0.5f);
+  EXPECT_TRUE(s.changed());
+  EXPECT_TRUE(s.saveIfChanged());
+  EXPECT_FALSE(s.changed());
+  s.setFloat("Music", 0.5f);
+  EXPECT_FALSE(s.changed()) << "the same value again is no change";
+  KeyValueStore again;
+  again.open(file, &log);
+  EXPECT_FLOAT_EQ(again.getFloat("Music"), 0.5f);
+
+  auto fifo = dir.path() / "fifo.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  KeyValueStore piped;
+  piped.open(fifo, &log);  // must not block
+  EXPECT_TRUE(piped.entries().empty());
+  dir.write("huge.json", "{\"k\": \"" + std::string(2 << 20, 'x') + "\"}");
+  KeyValueStore huge;
+  huge.open(dir.path() / "huge.json", &log);
+  EXPECT_TRUE(huge.entries().empty());
 }
 
 TEST(KeyValueStore, RoundTripsThroughItsOwnFileAndSurvivesDamage) {

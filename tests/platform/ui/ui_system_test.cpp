@@ -85,6 +85,35 @@ TEST_F(UiStep, OnlyAnUncoveredActiveInteractableButtonClicks) {
   }
 }
 
+// A canvas with a higher sort order covers those that come after it: the
+// loading screen, kept from the last scene under a manager object that is
+// not itself UI, stays on top of the new scene's screens.
+TEST_F(UiStep, ACanvasSortOrderDecidesWhatIsOnTop) {
+  auto& manager = e.createObject("MenuManager");
+  canvas.transform().setParent(&manager.transform());
+  canvas.addComponent<Image>();
+  canvas.setActive(false);
+  auto& scene = e.createObject("SceneCanvas");
+  auto& full = scene.addComponent<RectArea>();
+  full.anchorMinX = full.anchorMinY = 0;
+  full.anchorMaxX = full.anchorMaxY = 1;
+  full.offsetMinX = full.offsetMinY = full.offsetMaxX = full.offsetMaxY = 0;
+  auto& play = place("Play", {590, 330, 690, 390}, &scene).addComponent<Button>();
+  canvas.setActive(true);
+  tap({640, 360});
+  EXPECT_EQ(play.clickCount(), 1) << "the later canvas is on top by default";
+  canvas.getComponent<RectArea>()->sortOrder = 10;
+  tap({640, 360});
+  EXPECT_EQ(play.clickCount(), 1) << "the loading screen now covers the button";
+  std::vector<std::string> order;
+  forEachUiObject(e, [&](SceneObject& o) {
+    Transform* up = o.transform().parent();
+    if (!up || !up->object().getComponent<RectArea>()) order.push_back(o.name());
+    return true;
+  });
+  EXPECT_THAT(order, ElementsAre("SceneCanvas", "Canvas"));
+}
+
 // A non-interactable button on top still covers the one under it.
 TEST_F(UiStep, AGreyedOutButtonCoversWhatIsUnderIt) {
   auto& under = place("Under", {0, 0, 1280, 720}).addComponent<Button>();
