@@ -15,15 +15,23 @@
 #include "platform/physics/capsule_mover.h"
 #include "platform/physics/collider.h"
 #include "platform/shooter/shooter.h"
+#include "support/test_support.h"
 
 namespace vantor::test {
 
 constexpr int kWallLayer = 8;
 constexpr int kPlayerLayer = 11;
 
+inline EngineConfig storeIn(const TempDir& dir) {
+  EngineConfig c;
+  c.dataDirectory = dir.path();  // the engine's store writes there, never in the user's folder
+  return c;
+}
+
 class CameraTest : public ::testing::Test {
  protected:
-  Engine e;
+  TempDir dir;
+  Engine e{storeIn(dir)};
   SceneObject* player = nullptr;
   CapsuleMover* capsule = nullptr;
   PlayerInput* input = nullptr;

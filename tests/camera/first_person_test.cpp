@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "camera/camera_fixture.h"
+#include "platform/controls/look_settings.h"
 
 namespace vantor::test {
 namespace {
@@ -133,6 +134,22 @@ TEST_F(CameraTest, TheLookSwayRollsTheViewAndShakeRatesAreClearedWithoutAnAnimat
   EXPECT_NEAR(sights->side, -0.05f, 1e-3f);  // the sway at its limit
   // look roll 0.25 × -100 against a sway of -0.05: 1.25 degrees to the right
   EXPECT_NEAR(deltaAngle(0, cameraObj->transform().localEulerAngles().z), -1.25f, 0.05f);
+}
+
+TEST_F(CameraTest, TheFieldOfViewThePlayerChoseReachesTheCamera) {
+  floor();
+  rig();
+  auto* view = cameraObj->getComponent<Camera>();
+  view->fieldOfView = 70;  // the scene's
+  e.runFor(0.1);
+  EXPECT_FLOAT_EQ(view->fieldOfView, 70);  // nothing chosen: the scene's stays
+  LookSettings::of(e).setFieldOfView(85);
+  e.step();
+  EXPECT_FLOAT_EQ(view->fieldOfView, 85);
+  // A later game starts with the choice.
+  Engine again(storeIn(dir));
+  EXPECT_FLOAT_EQ(LookSettings::of(again).fieldOfView(), 85);
+  EXPECT_TRUE(LookSettings::of(again).fieldOfViewChosen());
 }
 
 TEST_F(CameraTest, PausedTheCameraHoldsStill) {

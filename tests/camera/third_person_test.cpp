@@ -214,6 +214,17 @@ TEST_F(ThirdPerson, ShootingOrAimingCountsAsActive) {
   sights->aimToggled = true;
   e.runFor(0.2);
   EXPECT_TRUE(cam->angleState);
+  sights->aimToggled = false;
+  e.runFor(0.2);
+  ASSERT_FALSE(cam->angleState);
+  // An off-hand throw: the player faces where the camera looks while it lasts.
+  tap('g');
+  EXPECT_TRUE(body->weapons()->offhandThrowActive);
+  e.step();
+  EXPECT_TRUE(cam->angleState);
+  e.runFor(0.8);
+  EXPECT_FALSE(body->weapons()->offhandThrowActive);
+  EXPECT_FALSE(cam->angleState);
 }
 
 TEST_F(ThirdPerson, ATapReturnsSmoothlyAndTheViewGoesOnWhereTheOrbitLooked) {
