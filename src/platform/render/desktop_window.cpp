@@ -112,6 +112,7 @@ struct DesktopWindow::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::unique_ptr<GlRenderer> renderer;
+  SceneDrawList drawList;  // the scene's shapes, made once, and this frame's instances
   std::unique_ptr<FontAtlas> font;
   std::unique_ptr<AudioOutput> audio;
   bool closed = false;
@@ -424,10 +425,10 @@ void DesktopWindow::render() {
   auto px = [density](float points) { return static_cast<int>(std::lround(points * density)); };
   const int sw = std::max(px(fit.width), 1), sh = std::max(px(fit.height), 1);
   m.renderer->begin(m.width, m.height, px(fit.x), px(fit.y), sw, sh);
-  auto mesh = buildSceneMesh(m.engine);
-  auto camera = chooseCamera(m.engine, mesh);
+  m.drawList.collect(m.engine);
+  auto camera = chooseCamera(m.engine, m.drawList);
   float aspect = static_cast<float>(sw) / static_cast<float>(sh);
-  m.renderer->drawScene(mesh, viewProjection(camera, aspect));
+  m.renderer->drawScene(m.drawList, viewProjection(camera, aspect));
   UiBatch batch(*m.font);
   addSceneUi(m.engine, batch);
   const Canvas canvas = UiSystem::of(m.engine).canvas();

@@ -8,17 +8,24 @@ namespace vantor {
 
 namespace {
 
+// A shape's vertex through its instance's transform (the rows of a 3x4 matrix).
 const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aColour;
+layout(location = 2) in vec4 aRow0;
+layout(location = 3) in vec4 aRow1;
+layout(location = 4) in vec4 aRow2;
+layout(location = 5) in vec3 aColour;
 uniform mat4 uViewProjection;
 out vec3 vColour;
 void main() {
+  vec4 p = vec4(aPos, 1.0);
+  vec3 world = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
+  vec3 n = vec3(dot(aRow0.xyz, aNormal), dot(aRow1.xyz, aNormal), dot(aRow2.xyz, aNormal));
   // Flat light from above and a little to the side; both faces lit alike.
-  float lit = abs(dot(normalize(aNormal), normalize(vec3(0.4, 1.0, -0.3))));
+  float lit = abs(dot(normalize(n), normalize(vec3(0.4, 1.0, -0.3))));
   vColour = aColour * (0.35 + 0.65 * lit);
-  gl_Position = uViewProjection * vec4(aPos, 1.0);
+  gl_Position = uViewProjection * vec4(world, 1.0);
 })";
 const char* kSceneFragment = R"(
 in vec3 vColour;
@@ -100,9 +107,14 @@ GlRenderer::~GlRenderer() {
   if (!sceneProgram_ && !uiProgram_) return;
   glDeleteProgram(sceneProgram_);
   glDeleteProgram(uiProgram_);
-  GLuint buffers[] = {sceneVbo_, uiVbo_}, arrays[] = {sceneVao_, uiVao_};
+  for (auto& [id, shape] : shapes_) {
+    GLuint buffers[] = {shape.vbo, shape.ebo};
+    glDeleteBuffers(2, buffers);
+    glDeleteVertexArrays(1, &shape.vao);
+  }
+  GLuint buffers[] = {instanceVbo_, uiVbo_};
   glDeleteBuffers(2, buffers);
-  glDeleteVertexArrays(2, arrays);
+  glDeleteVertexArrays(1, &uiVao_);
   glDeleteTextures(1, &atlas_);
 }
 
@@ -115,14 +127,7 @@ bool GlRenderer::init(bool es, const FontAtlas& font, std::string& error) {
   uiScale_ = glGetUniformLocation(uiProgram_, "uScale");
   uiAtlas_ = glGetUniformLocation(uiProgram_, "uAtlas");
 
-  glGenVertexArrays(1, &sceneVao_);
-  glGenBuffers(1, &sceneVbo_);
-  glBindVertexArray(sceneVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, sceneVbo_);
-  constexpr auto sceneStride = static_cast<GLsizei>(sizeof(SceneVertex));
-  attribute(0, 3, sceneStride, offsetof(SceneVertex, x));
-  attribute(1, 3, sceneStride, offsetof(SceneVertex, nx));
-  attribute(2, 3, sceneStride, offsetof(SceneVertex, r));
+  glGenBuffers(1, &instanceVbo_);
 
   glGenVertexArrays(1, &uiVao_);
   glGenBuffers(1, &uiVbo_);
@@ -166,18 +171,63 @@ void GlRenderer::begin(int width, int height, int screenX, int screenY, int scre
   glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::drawScene(const std::vector<SceneVertex>& mesh, const Mat4& viewProjection) {
-  if (mesh.empty()) return;
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);  // proxies come in both windings
-  glUseProgram(sceneProgram_);
-  glUniformMatrix4fv(sceneMatrix_, 1, GL_FALSE, viewProjection.m);
-  glBindVertexArray(sceneVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, sceneVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.size() * sizeof(SceneVertex)), mesh.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mesh.size()));
-  glBindVertexArray(0);
+void GlRenderer::drawScene(const SceneDrawList& list, const Mat4& viewProjection) {
+  for (auto& [id, shape] : shapes_) shape.drawn = false;
+  if (!list.batches().empty()) {
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // proxies come in both windings
+    glUseProgram(sceneProgram_);
+    glUniformMatrix4fv(sceneMatrix_, 1, GL_FALSE, viewProjection.m);
+    // Every instance of the frame in one buffer, each batch drawing its run of it.
+    const auto& instances = list.instances();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(ShapeInstance)), instances.data(),
+                 GL_STREAM_DRAW);
+    for (const SceneBatch& b : list.batches()) {
+      Shape& shape = shapes_[b.shape->id];
+      if (!shape.vao) {
+        // The shape's triangles go to GL once.
+        glGenVertexArrays(1, &shape.vao);
+        glGenBuffers(1, &shape.vbo);
+        glGenBuffers(1, &shape.ebo);
+        glBindVertexArray(shape.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, shape.vbo);
+        const auto& v = b.shape->vertices;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(ShapeVertex)), v.data(), GL_STATIC_DRAW);
+        const auto& index = b.shape->indices;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shape.ebo);  // kept by the vertex array
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index.size() * sizeof(std::uint16_t)), index.data(),
+                     GL_STATIC_DRAW);
+        constexpr auto stride = static_cast<GLsizei>(sizeof(ShapeVertex));
+        attribute(0, 3, stride, offsetof(ShapeVertex, x));
+        attribute(1, 3, stride, offsetof(ShapeVertex, nx));
+        shape.indices = static_cast<int>(index.size());
+        for (GLuint a = 2; a <= 5; ++a) glVertexAttribDivisor(a, 1);
+      }
+      shape.drawn = true;
+      glBindVertexArray(shape.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+      constexpr auto stride = static_cast<GLsizei>(sizeof(ShapeInstance));
+      std::size_t base = b.first * sizeof(ShapeInstance);
+      for (int r = 0; r < 3; ++r)
+        attribute(static_cast<GLuint>(2 + r), 4, stride, base + offsetof(ShapeInstance, row) + sizeof(float) * 4 * static_cast<std::size_t>(r));
+      attribute(5, 3, stride, base + offsetof(ShapeInstance, r));
+      glDrawElementsInstanced(GL_TRIANGLES, shape.indices, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(b.count));
+    }
+    glBindVertexArray(0);
+  }
+  // Shapes no longer drawn give their buffers back.
+  for (auto it = shapes_.begin(); it != shapes_.end();) {
+    if (it->second.drawn) {
+      ++it;
+      continue;
+    }
+    GLuint buffers[] = {it->second.vbo, it->second.ebo};
+    glDeleteBuffers(2, buffers);
+    glDeleteVertexArrays(1, &it->second.vao);
+    it = shapes_.erase(it);
+  }
 }
 
 void GlRenderer::drawUi(const std::vector<UiVertex>& vertices, float width, float height) {

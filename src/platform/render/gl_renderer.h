@@ -3,6 +3,8 @@
 // context; both take the same shaders). Needs a current context; GL names are
 // plain numbers here, so this header pulls in no GL header.
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,15 +28,22 @@ class GlRenderer {
   /// Clears the frame black, then the game's screen within it (pixels from
   /// the bottom left) to the sky colour; what follows draws into that screen.
   void begin(int width, int height, int screenX, int screenY, int screenWidth, int screenHeight);
-  void drawScene(const std::vector<SceneVertex>& mesh, const Mat4& viewProjection);
+  /// Each shape of the list once into GL, then all its instances in one draw.
+  void drawScene(const SceneDrawList& list, const Mat4& viewProjection);
   /// UI triangles in screen pixels of a screen `width` x `height`, stretched to the frame.
   void drawUi(const std::vector<UiVertex>& vertices, float width, float height);
   /// The frame's pixels, RGBA, bottom row first.
   std::vector<unsigned char> readPixels() const;
 
  private:
+  struct Shape {
+    unsigned vao = 0, vbo = 0, ebo = 0;
+    int indices = 0;
+    bool drawn = false;
+  };
   unsigned sceneProgram_ = 0, uiProgram_ = 0;
-  unsigned sceneVao_ = 0, sceneVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, atlas_ = 0;
+  unsigned instanceVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, atlas_ = 0;
+  std::map<std::uint64_t, Shape> shapes_;  // by ShapeMesh::id
   int sceneMatrix_ = -1, uiScale_ = -1, uiAtlas_ = -1;
   int width_ = 0, height_ = 0;
 };

@@ -65,6 +65,45 @@ TEST(SceneView, DrawsSolidCollidersAndFollowsTheMainCamera) {
   EXPECT_EQ(v.farPlane, 300);
 }
 
+// Each kind of shape is made once and drawn for every collider of that kind
+// with the collider's own transform.
+TEST(SceneView, ShapesAreMadeOncePerKindAndDrawnWithEachObjectsTransform) {
+  Engine e;
+  for (float w : {1.0f, 2.0f, 4.0f}) {
+    auto& box = e.createObject("Box").addComponent<BoxCollider>();
+    box.size = {w, 1, 1};
+    box.transform().setPosition({10 * w, 0, 0});
+  }
+  auto soldier = [&](float height, Vec3 at) {
+    SceneObject& o = e.createObject("Soldier");
+    o.transform().setPosition(at);
+    auto& c = o.addComponent<CapsuleCollider>();
+    c.radius = 0.3f;
+    c.height = height;
+    c.center = {0, height / 2, 0};
+  };
+  soldier(1.8f, {0, 0, 5});
+  soldier(1.8f, {2, 0, 5});
+  soldier(1.2f, {4, 0, 5});
+  SceneDrawList list;
+  list.collect(e);
+  EXPECT_EQ(list.shapeCount(), 3u);  // a box, and two capsule proportions
+  ASSERT_EQ(list.batches().size(), 3u);
+  EXPECT_EQ(list.instances().size(), 6u);
+  list.collect(e);
+  EXPECT_EQ(list.shapeCount(), 3u);  // nothing made again
+  // What is drawn is where the colliders are.
+  Vec3 lo, hi;
+  ASSERT_TRUE(list.bounds(lo, hi));
+  EXPECT_NEAR(lo.x, -0.3f, 1e-4f);  // the first soldier
+  EXPECT_NEAR(hi.x, 40 + 2, 1e-4f);
+  EXPECT_NEAR(hi.y, 1.8f, 1e-4f);
+  float tallest = 0;
+  for (const SceneVertex& v : list.triangles())
+    if (std::abs(v.z - 5) < 0.31f && std::abs(v.x - 4) < 0.31f) tallest = std::max(tallest, v.y);
+  EXPECT_NEAR(tallest, 1.2f, 1e-4f);
+}
+
 struct UiScene {
   Engine e;
   SceneObject& canvas = e.createObject("Canvas");
