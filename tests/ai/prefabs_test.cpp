@@ -6,6 +6,7 @@
 
 #include "ai/ai_classes.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/physics_world.h"
 #include "support/test_support.h"
 
 using namespace vantor;
@@ -49,6 +50,26 @@ INSTANTIATE_TEST_SUITE_P(Table, NpcKinds,
                                            Kind{"Follower", 1, false, false, true, true},
                                            Kind{"Ally", 1, false, false, false, true}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// The head stands clear of the body: a level shot at the head from any side
+// meets the head zone first, so head shots can be made from in front.
+TEST(NpcKinds, ALevelShotAtTheHeadMeetsTheHeadZoneFirst) {
+  Engine e;
+  test::registerNpcSceneClasses(e.registry());
+  ASSERT_TRUE(e.loadTemplates(kNpcs));
+  SceneObject* o = e.instantiate(e.findTemplate("Guard"), {}, Quat::identity());
+  ASSERT_NE(o, nullptr);
+  e.step();
+  auto& physics = e.system<PhysicsWorld>();
+  for (Vec3 from : {Vec3{0, 1.62f, 10}, Vec3{0, 1.62f, -10}, Vec3{10, 1.62f, 0}}) {
+    auto hit = physics.raycast(from, (Vec3{0, 1.62f, 0} - from).normalized(), 20);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object()->name(), "Head") << "from " << from.x << ", " << from.z;
+  }
+  auto body = physics.raycast({0, 1.0f, 10}, {0, 0, -1}, 20);
+  ASSERT_TRUE(body.has_value());
+  EXPECT_NE(body->object()->name(), "Head");
+}
 
 TEST(NpcKinds, AMissionSceneImportsTheKindsAndTunesThem) {
   test::TempDir dir;
