@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libglm-dev libbullet-dev librecast-dev libcli11-dev
+  python3
 )
 # Extras only installed when asked for: clang with libFuzzer for the fuzz
 # target; SDL2, the GL loader, stb, the UI font and a virtual display for the

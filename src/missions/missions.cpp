@@ -19,6 +19,7 @@ void registerMissionsClasses(ClassRegistry& r) {
   r.add<Level1Story>("Level1Story");
   r.add<Level2Story>("Level2Story");
   r.add<TaskCompleteBroadCaster>("TaskCompleteBroadCaster");
+  r.add<LevelStartBroadCaster>("LevelStartBroadCaster");
   r.add<VantorGameController>("VantorGameController");
   r.add<PlayerPositionController>("PlayerPositionController");
   r.add<SetPlayerWeapon>("SetPlayerWeapon");

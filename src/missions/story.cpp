@@ -61,4 +61,12 @@ void TaskCompleteBroadCaster::onTriggerEnter(Collider& other) {
   if (GameManager* gm = GameManager::Instance()) gm->TaskCompleted();
 }
 
+void LevelStartBroadCaster::onTriggerEnter(Collider& other) {
+  if (sent || !other.object().compareTag(PlayerTag)) return;
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  sent = true;
+  gm->LevelStart();
+}
+
 }  // namespace vantor

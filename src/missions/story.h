@@ -98,4 +98,18 @@ class TaskCompleteBroadCaster : public Component {
   static void describe(auto& c) { c.field(VANTOR_FIELD(TaskCompleteBroadCaster::PlayerTag)); }
 };
 
+/// A trigger volume that sends level start, which starts the level's story,
+/// the first time an object tagged `PlayerTag` enters it: a story that begins
+/// when the player reaches a point. Placed around a start marker, it starts
+/// the story as the mission begins.
+class LevelStartBroadCaster : public Component {
+ public:
+  std::string PlayerTag;
+  bool sent = false;  // level start was sent; later entries do nothing
+
+  void onTriggerEnter(Collider& other) override;
+
+  static void describe(auto& c) { c.field(VANTOR_FIELD(LevelStartBroadCaster::PlayerTag)); }
+};
+
 }  // namespace vantor

@@ -20,6 +20,15 @@ void hide(const Ref<SceneObject>& o) {
   if (SceneObject* p = o.get()) p->setActive(false);
 }
 
+// Listed NPCs that fight the player: every faction but 1, and a friendly
+// one the player has turned on.
+std::size_t hostileCount(const NPCRegistry& registry) {
+  return static_cast<std::size_t>(std::count_if(registry.Npcs.begin(), registry.Npcs.end(), [](const Ref<NPCAgent>& r) {
+    const NPCAgent* a = r.get();
+    return a && (a->factionNum != 1 || a->playerAttacked);
+  }));
+}
+
 }  // namespace
 
 VantorGameController::~VantorGameController() {
@@ -47,7 +56,10 @@ void VantorGameController::onFrame() {
   NPCRegistry* registry = npcRegistry.get();
   HealthText* health = healthText.get();
   if (!registry || !health) return;
-  const std::size_t left = registry->count();
+  // Allies at the player's side are in the registry too: only the NPCs that
+  // fight the player decide, or a mission with allies could be won only by
+  // killing them.
+  const std::size_t left = hostileCount(*registry);
   const float shown = health->shownHealth;
   if (left == 0 && shown > 0 && abComplete == 0) win();
   // Below 2, not at 0: a player on a sliver of health has lost already.

@@ -1,8 +1,9 @@
 #pragma once
 // The mission outcome controller: on the scene object tagged "GameMaster"
 // of every mission scene. It decides once when the mission is won (no NPC
-// left while the shown health is above 0) or lost (NPCs left while the shown
-// health is below 2), writes and saves the unlocks of a win, and hands the
+// that fights the player left while the shown health is above 0) or lost
+// (such NPCs left while the shown health is below 2; allies who have not been
+// turned on by the player do not count), writes and saves the unlocks of a win, and hands the
 // end to the HUD. It also carries the mission's counters, the health kit
 // that killed NPCs drop, and the amounts of the level's double reward.
 

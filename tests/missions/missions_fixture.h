@@ -40,8 +40,10 @@ class RecordingHud : public GameController, public MissionHud {
 };
 
 /// An NPC of the tests: enters the registry when it starts, as the game's agents do.
+// An enemy soldier (faction 2) that only enters the registry.
 class TestNpc : public NPCAgent {
  public:
+  TestNpc() { factionNum = 2; }
   void onStart() override {
     if (NPCRegistry* r = NPCRegistry::find(engine())) r->Register(*this);
   }

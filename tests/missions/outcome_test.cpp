@@ -194,6 +194,27 @@ TEST_F(OutcomeTest, ShownHealthDecidesAtTheEdges) {
   }
 }
 
+TEST_F(OutcomeTest, AlliesLeftDoNotHoldUpTheWinUnlessThePlayerTurnedOnThem) {
+  RecordingHud& hud = addHud();
+  CharacterDamage& enemy = addNpc();
+  auto& ally = engine.createObject("Ally").addComponent<TestNpc>();
+  ally.factionNum = 1;
+  engine.step();
+  body->ApplyDamage(99);  // with an enemy left, a fail as before
+  engine.runFrames(3);
+  EXPECT_EQ(hud.fails, 1);
+
+  body->hitPoints = 50;
+  ally.playerAttacked = true;  // hurt by the player: it fights the player now
+  kill(enemy);
+  engine.runFrames(3);
+  EXPECT_EQ(hud.completes, 0);
+  ally.playerAttacked = false;
+  engine.runFrames(3);
+  EXPECT_EQ(hud.completes, 1);  // only a friendly ally is left
+  EXPECT_EQ(registry->count(), 1u);
+}
+
 TEST_F(OutcomeTest, LastNpcDyingAsTheHealthReachesZeroGivesNoOutcome) {
   RecordingHud& hud = addHud();
   CharacterDamage& npc = addNpc();

@@ -154,6 +154,40 @@ TEST_F(StoryTest, TaskTriggerCompletesTheTaskOnEveryEntryOfThePlayerTag) {
   EXPECT_FALSE(story.Next);
 }
 
+TEST_F(StoryTest, StartTriggerStartsTheStoryOnceWhenThePlayerArrives) {
+  jeep->setActive(false);
+  auto& story = makeStory<Level1Story>();
+  story.Jeep = jeep;
+  auto& trigger = engine.createObject("Point").addComponent<LevelStartBroadCaster>();
+  trigger.PlayerTag = "Player";
+  SceneObject& player = engine.createObject("Player");
+  player.setTag("Player");
+  Collider& body = player.addComponent<BoxCollider>();
+  Collider& lean = engine.createObject("Lean").addComponent<SphereCollider>();
+
+  trigger.onTriggerEnter(lean);
+  EXPECT_FALSE(jeep->activeSelf());
+  trigger.onTriggerEnter(body);
+  EXPECT_TRUE(jeep->activeSelf());  // the story ran its first steps
+  jeep->setActive(false);
+  trigger.onTriggerExit(body);
+  trigger.onTriggerEnter(body);
+  EXPECT_FALSE(jeep->activeSelf());  // once only: no second routine
+  EXPECT_TRUE(trigger.sent);
+}
+
+TEST_F(StoryTest, StartTriggerWithoutAGameManagerWaitsForOne) {
+  auto& trigger = engine.createObject("Point").addComponent<LevelStartBroadCaster>();
+  trigger.PlayerTag = "Player";
+  SceneObject& player = engine.createObject("Player");
+  player.setTag("Player");
+  Collider& body = player.addComponent<BoxCollider>();
+  engine.destroy(gm->object());
+  engine.step();
+  trigger.onTriggerEnter(body);
+  EXPECT_FALSE(trigger.sent);  // a later entry can still start the story
+}
+
 TEST_F(StoryTest, BaseStoryWaitsAndEndsWithoutEffect) {
   auto& story = engine.createObject("Base").addComponent<LevelStoryController>();
   story.StartStory();

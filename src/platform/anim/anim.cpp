@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/anim/animator_mover.h"
 #include "platform/anim/pose.h"
 #include "platform/engine/engine.h"
 
@@ -236,6 +237,7 @@ void registerAnimClasses(ClassRegistry& registry) {
   registry.add<ClipPlayer>("ClipPlayer");
   registry.add<Animator>("Animator");
   registry.add<Pose>("Pose");
+  registry.add<AnimatorMover>("AnimatorMover");
 }
 
 }  // namespace vantor

@@ -164,7 +164,7 @@ class Animator : public Component {
   float stateTime_ = 0;
 };
 
-/// Registers "ClipPlayer", "Animator" and "Pose".
+/// Registers "ClipPlayer", "Animator", "Pose" and "AnimatorMover".
 void registerAnimClasses(ClassRegistry& registry);
 
 }  // namespace vantor

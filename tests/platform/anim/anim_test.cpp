@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/anim.h"
+#include "platform/anim/animator_mover.h"
 #include "platform/engine/engine.h"
 
 using namespace vantor;
@@ -158,6 +159,43 @@ TEST_F(AnimatorTest, AParameterIsEitherABoolOrATrigger) {
   EXPECT_TRUE(anim.GetBool("Crouch"));
 }
 
+// ---- a door that follows its animator's state ------------------------------------
+
+TEST_F(AnimatorTest, MoverSlidesToThePoseOfTheStateAndBack) {
+  anim.triggerParameters = {"Open", "Close"};
+  anim.states = {{"Closed", 1, true}, {"Open", 1, true}};
+  anim.transitions = {{"Closed", "Open", {{"Open", true}}}, {"Open", "Closed", {{"Close", true}}}};
+  auto& mover = anim.object().addComponent<AnimatorMover>();
+  mover.speed = 2;
+  mover.poses = {{"Closed", {0, 1, 0}, {}}, {"Open", {2, 1, 0}, {0, 90, 0}}};
+  anim.transform().setLocalPosition({0, 1, 0});
+  e.step();
+  EXPECT_EQ(mover.animator.get(), &anim);
+  EXPECT_EQ(anim.transform().localPosition(), (Vec3{0, 1, 0}));
+
+  anim.SetTrigger("Open");
+  e.runFor(0.5);
+  const float x = anim.transform().localPosition().x;
+  EXPECT_GT(x, 0.7f);  // on its way at 2 units per second
+  EXPECT_LT(x, 1.3f);
+  e.runFor(1.5);
+  EXPECT_EQ(anim.transform().localPosition(), (Vec3{2, 1, 0}));
+  EXPECT_NEAR(anim.transform().localEulerAngles().y, 90, 0.1);
+
+  e.setTimeScale(0);  // a paused game holds the door where it is
+  anim.SetTrigger("Close");
+  e.runFrames(10);
+  EXPECT_EQ(anim.transform().localPosition(), (Vec3{2, 1, 0}));
+  e.setTimeScale(1);
+  e.runFor(1.5);
+  EXPECT_EQ(anim.transform().localPosition(), (Vec3{0, 1, 0}));
+
+  anim.SetTrigger("Open");
+  mover.poses.clear();  // a state without a pose: it stays put
+  e.runFor(0.5);
+  EXPECT_EQ(anim.transform().localPosition(), (Vec3{0, 1, 0}));
+}
+
 TEST(AnimRegistry, ScenesConfigureClipsAndStates) {
   ClassRegistry r;
   registerAnimClasses(r);
@@ -167,6 +205,9 @@ TEST(AnimRegistry, ScenesConfigureClipsAndStates) {
   EXPECT_TRUE(clip->field("clips"));
   EXPECT_TRUE(animator->field("transitions"));
   EXPECT_TRUE(animator->op("SetTrigger"));
+  const ClassInfo* mover = r.find("AnimatorMover");
+  ASSERT_TRUE(mover);
+  EXPECT_TRUE(mover->field("poses"));
 }
 
 }  // namespace

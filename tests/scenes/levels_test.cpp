@@ -1,0 +1,198 @@
+// The campaign's three mission scenes, level by level: each of the thirty
+// levels loads without a warning or an error, puts the player on its start
+// marker on the navigation mesh, and holds enemies that can reach the player
+// over the mesh (placed, held back by a story, or sent by a spawner), none of
+// them close enough to shoot at a player who has just arrived.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ai/ai.h"
+#include "app/game.h"
+#include "missions/level_events.h"
+#include "missions/player_setup.h"
+#include "missions/story.h"
+#include "platform/anim/animator_mover.h"
+#include "platform/nav/navigation.h"
+#include "platform/physics/capsule_mover.h"
+#include "platform/shooter/npc_registry.h"
+#include "platform/shooter/spawner.h"
+#include "progress/data_centre.h"
+#include "support/game_state.h"
+#include "support/test_support.h"
+
+using namespace vantor;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Base {
+  const char* scene;
+  const char* file;
+  int baseId;
+};
+
+const Base kBases[] = {
+    {"Jungle_Scene", "jungle_outpost.json", 1},
+    {"DeeperDownFPS", "bunker.json", 2},
+    {"Test_Dungeon", "dungeon.json", 3},
+};
+
+constexpr int kLevels = 10;
+// No enemy is placed this near the start: a player who has just arrived can
+// look around before the first shot.
+constexpr float kStartClearance = 15;
+
+float horizontal(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+class Levels : public ::testing::TestWithParam<Base> {
+ protected:
+  Levels() {
+    test::resetGameState();
+    registerAllClasses(engine.registry());
+    // The persistent level-event broadcaster of the start-up scene.
+    engine.createObject("GameManager").addComponent<GameManager>();
+    engine.setSceneList({{GetParam().scene, fs::path(VANTOR_SOURCE_DIR) / "scenes" / GetParam().file, {}}});
+  }
+  ~Levels() override { test::resetGameState(); }
+
+  /// Loads the scene at level index `level` and runs two frames.
+  void load(int level) {
+    DataCentre::BaseID = GetParam().baseId;
+    DataCentre::CurrentLevel = level;
+    engine.log().clear();
+    ASSERT_TRUE(engine.loadSceneNow(GetParam().scene));
+    engine.runFrames(2);
+  }
+
+  SceneObject& levelObject(int level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Levels/Level%02d", level + 1);
+    SceneObject* o = engine.findByPath(name);
+    EXPECT_NE(o, nullptr) << name;
+    return *o;
+  }
+
+  test::TempDir dir;
+  Engine engine{EngineConfig{.dataDirectory = dir.path()}};
+};
+
+TEST_P(Levels, EveryLevelStartsOnItsMarkerOnTheMeshWithEnemiesThatCanReachThePlayer) {
+  for (int level = 0; level < kLevels; ++level) {
+    SCOPED_TRACE(testing::Message() << GetParam().scene << " level " << level + 1);
+    load(level);
+    EXPECT_EQ(engine.log().texts(LogLevel::Warning), std::vector<std::string>{});
+    EXPECT_FALSE(engine.log().contains(AI::kOffMeshMessage));
+
+    // The level shown is the one played, and only that one.
+    auto* levels = engine.findFirst<LevelController>();
+    ASSERT_NE(levels, nullptr);
+    ASSERT_EQ(levels->Levels.size(), static_cast<std::size_t>(kLevels));
+    for (int i = 0; i < kLevels; ++i) EXPECT_EQ(levelObject(i).activeSelf(), i == level) << "level object " << i + 1;
+
+    // The player stands on the level's start marker, on the mesh.
+    auto* placement = engine.findFirst<PlayerPositionController>();
+    ASSERT_NE(placement, nullptr);
+    ASSERT_EQ(placement->PlayerPos.size(), static_cast<std::size_t>(kLevels));
+    SceneObject* marker = placement->PlayerPos[static_cast<std::size_t>(level)].get();
+    SceneObject* player = engine.find("Player");
+    ASSERT_TRUE(marker && player);
+    const Vec3 at = player->transform().position();
+    EXPECT_LT((at - marker->transform().position()).length(), 0.05f);
+    const NavMesh* mesh = engine.system<NavigationSystem>().navMesh();
+    ASSERT_NE(mesh, nullptr);
+    NavPoint onMesh = mesh->nearest(at, {0.5f, 1.0f, 0.5f});
+    ASSERT_TRUE(onMesh.found) << "start " << at.x << ", " << at.y << ", " << at.z;
+    EXPECT_LT(horizontal(onMesh.point, at), 0.2f);
+    EXPECT_LT(std::fabs(onMesh.point.y - at.y), 0.4f);
+
+    // Every enemy, placed or held back by the story, and every spawner can
+    // reach the player over the mesh.
+    std::vector<std::pair<std::string, Vec3>> enemies;
+    for (AI* ai : levelObject(level).getComponentsInChildren<AI>(true))
+      if (ai->factionNum != 1) enemies.emplace_back(ai->object().path(), ai->transform().position());
+    for (NPCSpawner* s : levelObject(level).getComponentsInChildren<NPCSpawner>(true))
+      enemies.emplace_back(s->object().path(), s->transform().position());
+    EXPECT_FALSE(enemies.empty());
+    for (auto& [path, from] : enemies) {
+      NavPath p = mesh->findPath(from, at);
+      EXPECT_EQ(p.status, PathStatus::Complete) << path << " at " << from.x << ", " << from.y << ", " << from.z;
+      EXPECT_GE(horizontal(from, at), kStartClearance) << path;
+    }
+    // The placed ones stand on the mesh and entered the registry.
+    NPCRegistry* registry = NPCRegistry::find(engine);
+    ASSERT_NE(registry, nullptr);
+    for (AI* ai : levelObject(level).getComponentsInChildren<AI>())
+      EXPECT_TRUE(registry->contains(*ai)) << ai->object().path();
+  }
+}
+
+// A story level starts its story when the player reaches its point: the
+// soldiers it held back join the fight (and the registry), or the gate it
+// keeps shut opens.
+TEST_P(Levels, StoryPointsStartTheirStoriesWhenThePlayerArrives) {
+  int stories = 0;
+  for (int level = 0; level < kLevels; ++level) {
+    load(level);
+    auto* story = levelObject(level).getComponent<LevelStoryController>();
+    if (!story) continue;
+    SCOPED_TRACE(testing::Message() << GetParam().scene << " level " << level + 1);
+    ++stories;
+    auto* point = levelObject(level).getComponentInChildren<LevelStartBroadCaster>();
+    ASSERT_NE(point, nullptr);
+    auto* level1 = dynamic_cast<Level1Story*>(story);
+    auto* level2 = dynamic_cast<Level2Story*>(story);
+    ASSERT_TRUE(level1 || level2);
+    SceneObject* jeep = level1 ? level1->Jeep.get() : level2->Jeep.get();
+    ASSERT_NE(jeep, nullptr);
+    EXPECT_EQ(jeep->activeSelf(), bool(level2));  // held back, or the gate shut
+    const std::size_t before = NPCRegistry::find(engine)->count();
+
+    engine.find("Player")->getComponent<CapsuleMover>()->teleport(point->transform().position() - Vec3{0, 1.4f, 0});
+    engine.runFrames(3);
+    EXPECT_TRUE(point->sent);
+    EXPECT_EQ(jeep->activeSelf(), bool(level1));
+    if (level1) {
+      EXPECT_GT(NPCRegistry::find(engine)->count(), before);
+      if (SceneObject* marker = level1->HUD.get()) {
+        EXPECT_TRUE(marker->activeSelf());
+      }
+    }
+  }
+  EXPECT_GE(stories, 1);
+}
+
+// Every door slides open while the player stands near it and shuts when the
+// player has gone.
+TEST_P(Levels, DoorsOpenForThePlayerAndCloseBehindHim) {
+  load(0);
+  std::vector<AnimatorMover*> doors;
+  for (AnimatorMover* m : engine.findAll<AnimatorMover>()) doors.push_back(m);
+  // The bunker's doors slide; the dungeon has its iron gate; the jungle has none.
+  const std::size_t expected[] = {0, 0, 10, 1};
+  EXPECT_GE(doors.size(), expected[GetParam().baseId]);
+  CapsuleMover* body = engine.find("Player")->getComponent<CapsuleMover>();
+  const Vec3 away = body->transform().position();
+  for (AnimatorMover* leaf : doors) {
+    SCOPED_TRACE(leaf->object().path());
+    ASSERT_EQ(leaf->poses.size(), 2u);
+    const Vec3 shut = leaf->poses[0].position, open = leaf->poses[1].position;
+    // In front of the door, a step away from the leaf, on its floor.
+    Transform& door = *leaf->transform().parent();
+    const bool alongX = std::fabs(open.x - shut.x) > 0.5f;
+    body->teleport(door.position() + (alongX ? Vec3{0, 0, -1.5f} : Vec3{-1.5f, 0, 0}));
+    engine.runFor(2.5);
+    EXPECT_LT((leaf->transform().localPosition() - open).length(), 0.05f);
+    body->teleport(away);
+    engine.runFor(2.5);
+    EXPECT_LT((leaf->transform().localPosition() - shut).length(), 0.05f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaign, Levels, ::testing::ValuesIn(kBases),
+                         [](const auto& i) { return std::string(i.param.scene); });
+
+}  // namespace

@@ -1,0 +1,203 @@
+"""Indoor maps from rooms: a grid of 1 x 1 cells on one floor.
+
+Rooms, passages and doors are rectangles of cells [x0, x1) x [z0, z1) in
+world units. Every cell that is not floor but touches a floor cell becomes
+wall, so two rooms a cell apart have a wall between them and a door (or an
+opening) is a rectangle of floor cells across that wall. Walls, floors and
+ceilings are merged into as few boxes as the rectangles allow.
+
+    g = Grid("Upper", y=0, ceiling=3.2, wall_bottom=-0.8, wall_top=4.0)
+    g.room("Entry Hall", -8, -39, 8, -30)
+    g.door("Blast Door", -2, -40, 2, -39)      # across the wall row z = -40
+    g.hole(-14, -6, 14, 24)                    # open to the floor below: no floor, no ceiling, walled round
+    g.rail(-11, -4, 11, -3)                    # a parapet one unit high
+    objects = g.build()
+
+`hole` cells count as floor when walls are made (a hole is walled round) but
+get no floor and no ceiling: a hall two floors high, or a stairwell, whose
+floor and stairs another grid or the caller adds. A `tall` room gets no
+ceiling from the grid. Doors are sliding doors that open when the player
+comes near (a trigger volume with the scene trigger animation components,
+an animator with "Open" and "Close" triggers, and a mover that slides the
+leaf into the wall beside it).
+"""
+
+from scene import box, comp, group, obj
+
+FLOOR, WALL, HOLE, RAIL, SOLID = 1, 2, 3, 4, 5
+
+DOOR_HEIGHT = 2.6
+DOOR_SPEED = 3.0
+
+
+class Grid:
+    def __init__(self, name, y, ceiling, wall_bottom, wall_top, rail_height=1.0, floor_thickness=0.3):
+        self.name = name
+        self.y = y                        # floor top
+        self.ceiling = ceiling            # ceiling bottom (None: no ceiling)
+        self.wall_bottom = wall_bottom
+        self.wall_top = wall_top
+        self.rail_height = rail_height
+        self.floor_thickness = floor_thickness
+        self.cells = {}                   # (x, z) -> kind
+        self.no_ceiling = set()
+        self.rooms = []                   # (name, x0, z0, x1, z1)
+        self.doors = []                   # (name, x0, z0, x1, z1)
+        self.openings = []                # (name, x0, z0, x1, z1, height): floor across a wall, with a lintel
+
+    @staticmethod
+    def _span(x0, z0, x1, z1):
+        for x in range(min(x0, x1), max(x0, x1)):
+            for z in range(min(z0, z1), max(z0, z1)):
+                yield x, z
+
+    def _mark(self, kind, x0, z0, x1, z1):
+        for c in self._span(x0, z0, x1, z1):
+            self.cells[c] = kind
+
+    def room(self, name, x0, z0, x1, z1, tall=False):
+        self.rooms.append((name, x0, z0, x1, z1))
+        self._mark(FLOOR, x0, z0, x1, z1)
+        if tall:
+            self.no_ceiling.update(self._span(x0, z0, x1, z1))
+
+    def door(self, name, x0, z0, x1, z1):
+        self.doors.append((name, x0, z0, x1, z1))
+        self._mark(FLOOR, x0, z0, x1, z1)
+
+    def opening(self, name, x0, z0, x1, z1, height=DOOR_HEIGHT):
+        """Floor across a wall with the wall left above it: an archway `height` high."""
+        self.openings.append((name, x0, z0, x1, z1, height))
+        self._mark(FLOOR, x0, z0, x1, z1)
+
+    def hole(self, x0, z0, x1, z1):
+        self._mark(HOLE, x0, z0, x1, z1)
+
+    def rail(self, x0, z0, x1, z1):
+        self._mark(RAIL, x0, z0, x1, z1)
+
+    def solid(self, x0, z0, x1, z1):
+        """Cells of full-height wall inside a room (partitions, columns)."""
+        self._mark(SOLID, x0, z0, x1, z1)
+
+    # ---- building ----
+
+    def _kinds(self):
+        kinds = dict(self.cells)
+        open_kinds = (FLOOR, HOLE, RAIL)
+        for (x, z), k in self.cells.items():
+            if k not in open_kinds:
+                continue
+            for dx in (-1, 0, 1):
+                for dz in (-1, 0, 1):
+                    n = (x + dx, z + dz)
+                    if n not in kinds:
+                        kinds[n] = WALL
+        for c, k in list(kinds.items()):
+            if k == SOLID:
+                kinds[c] = WALL
+        return kinds
+
+    @staticmethod
+    def _rects(cells):
+        """Greedy merge of a set of cells into rectangles (x0, z0, x1, z1)."""
+        left = set(cells)
+        rects = []
+        for c in sorted(left, key=lambda c: (c[1], c[0])):
+            if c not in left:
+                continue
+            x0, z0 = c
+            x1 = x0 + 1
+            while (x1, z0) in left:
+                x1 += 1
+            z1 = z0 + 1
+            while all((x, z1) in left for x in range(x0, x1)):
+                z1 += 1
+            for x in range(x0, x1):
+                for z in range(z0, z1):
+                    left.discard((x, z))
+            rects.append((x0, z0, x1, z1))
+        return rects
+
+    def build(self):
+        kinds = self._kinds()
+        walls = [c for c, k in kinds.items() if k == WALL]
+        floors = [c for c, k in kinds.items() if k in (FLOOR, RAIL)]
+        rails = [c for c, k in kinds.items() if k == RAIL]
+        ceiling = [c for c, k in kinds.items() if k in (FLOOR, WALL, RAIL) and c not in self.no_ceiling]
+        y, t = self.y, self.floor_thickness
+        parts = []
+        for i, (x0, z0, x1, z1) in enumerate(self._rects(floors)):
+            parts.append(box("Floor %d" % (i + 1), ((x0 + x1) / 2, y - t / 2, (z0 + z1) / 2), (x1 - x0, t, z1 - z0),
+                             walkable=True))
+        h = self.wall_top - self.wall_bottom
+        for i, (x0, z0, x1, z1) in enumerate(self._rects(walls)):
+            parts.append(box("Wall %d" % (i + 1), ((x0 + x1) / 2, self.wall_bottom + h / 2, (z0 + z1) / 2),
+                             (x1 - x0, h, z1 - z0)))
+        for i, (x0, z0, x1, z1) in enumerate(self._rects(rails)):
+            parts.append(box("Parapet %d" % (i + 1), ((x0 + x1) / 2, y + self.rail_height / 2, (z0 + z1) / 2),
+                             (x1 - x0, self.rail_height, z1 - z0)))
+        if self.ceiling is not None:
+            for i, (x0, z0, x1, z1) in enumerate(self._rects(ceiling)):
+                parts.append(box("Ceiling %d" % (i + 1), ((x0 + x1) / 2, self.ceiling + 0.15, (z0 + z1) / 2),
+                                 (x1 - x0, 0.3, z1 - z0)))
+        for name, x0, z0, x1, z1, height in self.openings:
+            parts.append(self._lintel(name + " Lintel", x0, z0, x1, z1, bottom=height))
+        objects = [group(self.name, parts)]
+        if self.doors:
+            # At the scene's root: the sensors name their leaves by path.
+            objects.append(group(self.name + " Doors", [self._door(*d) for d in self.doors]))
+        return objects
+
+    def _lintel(self, name, x0, z0, x1, z1, floor_y=None, bottom=DOOR_HEIGHT):
+        """The wall above an opening, `bottom` over the floor and up to the top
+        of the walls (coordinates in a frame whose floor is at `floor_y`: the
+        grid's own floor by default)."""
+        base = self.y if floor_y is None else floor_y
+        h = self.wall_top - self.y - bottom
+        return box(name, ((x0 + x1) / 2, base + bottom + h / 2, (z0 + z1) / 2), (abs(x1 - x0), h, abs(z1 - z0)))
+
+    def _door(self, name, x0, z0, x1, z1):
+        """A sliding door across the cells: the leaf spans the opening and
+        slides its own width along the wall when the player comes near."""
+        w, d = x1 - x0, z1 - z0
+        across_x = w >= d                 # the leaf lies along x (a wall row) or along z (a wall column)
+        length = w if across_x else d
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        leaf_size = (length, DOOR_HEIGHT, 0.2) if across_x else (0.2, DOOR_HEIGHT, length)
+        shut = (0, DOOR_HEIGHT / 2, 0)
+        opened = (length, DOOR_HEIGHT / 2, 0) if across_x else (0, DOOR_HEIGHT / 2, length)
+        leaf = obj("Leaf", pos=shut, comps=[
+            comp("BoxCollider", size=list(leaf_size)),
+            comp("Animator", triggerParameters=["Open", "Close"],
+                 states=[{"name": "Closed"}, {"name": "Open"}],
+                 transitions=[{"from": "Closed", "to": "Open", "conditions": [{"parameter": "Open"}]},
+                              {"from": "Open", "to": "Closed", "conditions": [{"parameter": "Close"}]}]),
+            comp("AnimationsController", TriggerList=["Open", "Close"]),
+            comp("AnimatorMover", speed=DOOR_SPEED,
+                 poses=[{"state": "Closed", "position": list(shut)}, {"state": "Open", "position": list(opened)}]),
+        ])
+        reach = 3.0  # how near the player comes before it opens, either side
+        sensor_size = (length, 3.0, 1 + 2 * reach) if across_x else (1 + 2 * reach, 3.0, length)
+        sensor = box("Sensor", (0, 1.5, 0), sensor_size, trigger=True, comps=[
+            comp("AnimationPlayer", controller="%s Doors/%s/Leaf" % (self.name, name), ActivatorTag="Player",
+                 TriggerEnterAnimationTag="Open", TriggerExitAnimationTag="Close")])
+        lintel = self._lintel("Lintel", -w / 2, -d / 2, w / 2, d / 2, floor_y=0)
+        return obj(name, pos=(cx, self.y, cz), children=[leaf, sensor, lintel])
+
+    def preview(self):
+        """The map as text, north up: # wall, . floor, = parapet, D door, ' ' rock or open."""
+        kinds = self._kinds()
+        door_cells = set()
+        for _, x0, z0, x1, z1 in self.doors:
+            door_cells.update(self._span(x0, z0, x1, z1))
+        xs = [c[0] for c in kinds]
+        zs = [c[1] for c in kinds]
+        lines = []
+        for z in range(max(zs), min(zs) - 1, -1):
+            row = []
+            for x in range(min(xs), max(xs) + 1):
+                k = kinds.get((x, z))
+                row.append("D" if (x, z) in door_cells else {FLOOR: ".", WALL: "#", RAIL: "=", HOLE: " "}.get(k, " "))
+            lines.append("".join(row).rstrip())
+        return "\n".join(lines)
