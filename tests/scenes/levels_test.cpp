@@ -2,7 +2,8 @@
 // levels loads without a warning or an error, puts the player on its start
 // marker on the navigation mesh, and holds enemies that can reach the player
 // over the mesh (placed, held back by a story, or sent by a spawner), none of
-// them close enough to shoot at a player who has just arrived.
+// them near the start and at most one in sight of it. Story points start
+// their stories, and doors open for the player.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "platform/anim/animator_mover.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/capsule_mover.h"
+#include "platform/physics/physics_world.h"
 #include "platform/shooter/npc_registry.h"
 #include "platform/shooter/spawner.h"
 #include "progress/data_centre.h"
@@ -122,6 +124,16 @@ TEST_P(Levels, EveryLevelStartsOnItsMarkerOnTheMeshWithEnemiesThatCanReachThePla
       EXPECT_EQ(p.status, PathStatus::Complete) << path << " at " << from.x << ", " << from.y << ", " << from.z;
       EXPECT_GE(horizontal(from, at), kStartClearance) << path;
     }
+    // A player who has just arrived can look around: at most one enemy sees
+    // the start (through the world's walls, trees and rocks).
+    int watching = 0;
+    for (AI* ai : levelObject(level).getComponentsInChildren<AI>()) {
+      const Vec3 eye = ai->transform().position() + Vec3{0, ai->eyeHeight, 0};
+      const Vec3 toStart = at + Vec3{0, ai->eyeHeight, 0} - eye;
+      if (ai->factionNum == 1 || toStart.length() > ai->attackRange) continue;
+      if (!engine.system<PhysicsWorld>().raycast(eye, toStart, toStart.length(), layerBit(0))) ++watching;
+    }
+    EXPECT_LE(watching, 1);
     // The placed ones stand on the mesh and entered the registry.
     NPCRegistry* registry = NPCRegistry::find(engine);
     ASSERT_NE(registry, nullptr);

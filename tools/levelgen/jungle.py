@@ -270,7 +270,7 @@ def levels():
     lv.kit("Kit Radio", (24, 0, 34))
     L.append(lv)
 
-    lv = Level(1, 5, "Watchtowers", (-4, 0, -40), 5, 5,
+    lv = Level(1, 5, "Watchtowers", (-4, 0, -52), 5, 5,
                "Snipers hold both towers over the south gate: use the trees and rocks, cross and silence them.")
     lv.sniper("Sniper West Tower", (W_TOWER[0], TOP, W_TOWER[1]), 180)
     lv.sniper("Sniper East Tower", (E_TOWER[0], TOP, E_TOWER[1]), 180)
@@ -283,7 +283,7 @@ def levels():
     lv.kit("Kit Yard", (-8, 0, 33))
     L.append(lv)
 
-    lv = Level(1, 6, "Reinforcements", (-30, 0, -22), 10, 6,
+    lv = Level(1, 6, "Reinforcements", (-36, 0, -40), 15, 6,
                "Force the bridgehead and the south gate while trucks bring soldiers down the north road.")
     lv.guard("Guard Bridgehead West", (-33.5, 0, 12), 180)
     lv.guard("Guard Bridgehead East", (-26.5, 0, 12), 180)
@@ -310,8 +310,9 @@ def levels():
     lv.kit("Kit Ruins", (33, 0, -37))
     L.append(lv)
 
-    lv = Level(1, 8, "Mercenaries", (-52, 0, 18), 45, 8,
-               "Mercenaries storm the west gate; both sides shoot at you: let them fight, finish the rest.")
+    lv = Level(1, 8, "Mercenaries", (-30, 0, -16), 0, 8,
+               "Mercenaries storm the west gate as you cross the bridge; both sides shoot at you: let them fight, "
+               "then finish the rest.")
     lv.guard("Guard Barracks", (-20, 0, 48), 270)
     lv.guard("Guard Yard", (-10, 0, 36), 260)
     lv.guard("Guard Prison", (-27, 0, 26.5), 270)
@@ -323,15 +324,15 @@ def levels():
     lv.merc("Merc Treeline", (-48, 0, 34), 60)
     lv.spawner("Mercs West Road", (-58, 0, 41), 90, "Merc", total=3, active=2, delay=6,
                route=[(-44, 0, 41), (-30, 0, 40), (-12, 0, 40)])
-    lv.kit("Kit Treeline", (-48, 0, 24))
+    lv.kit("Kit Bridge", (-30, 0.25, 6))
     lv.kit("Kit Prison", (-22, 0, 28))
     L.append(lv)
 
-    lv = Level(1, 9, "Prisoners", (54, 0, 33), 270, 9,
+    lv = Level(1, 9, "Prisoners", (57, 0, 33), 270, 9,
                "Two of ours are held in the prison hut: go in through the east gate, free them (use) and fight out.")
     lv.ally("Prisoner Hale", (-28, 0, 32.5), 180)
     lv.ally("Prisoner Moss", (-26, 0, 32.5), 180)
-    lv.guard("Guard East Gate", (37, 0, 34), 90)
+    lv.guard("Guard East Gate", (37, 0, 34), 250)
     lv.guard("Guard Radio", (18, 0, 37), 90)
     lv.guard("Guard Prison Door", (-25, 0, 26), 0)
     lv.guard("Guard Barracks", (-20, 0, 46), 90)

@@ -93,8 +93,8 @@ class Holder:
         """A marksman on high ground: sees and shoots far, hits hard, fires slowly."""
         s = tier_stats(self.level.tier)
         ai = dict({"shootRange": 55, "attackRange": 75, "listenRange": 40,
-                   "shotDuration": s["shotDuration"] + 1.5}, **ai)
-        comps = self._tuned(ai, damage=s["damage"] * 2.5, spread=0.4, attack={"range": 120})
+                   "shotDuration": s["shotDuration"] + 2.0}, **ai)
+        comps = self._tuned(ai, damage=s["damage"] * 2, spread=0.4, attack={"range": 120})
         return self._npc("Sniper", "Guard", name, at, yaw, comps)
 
     def merc(self, name, at, yaw, **ai):
