@@ -24,9 +24,9 @@ std::vector<SceneEntry> gameSceneList(const fs::path& dir) {
   return {
       {"Startup", dir / "startup.json", {}},
       {"MainMenu", dir / "main_menu.json", {}},
-      {"Jungle_Scene", dir / "jungle_scene.json", {}},
-      {"DeeperDownFPS", dir / "deeper_down.json", {}},
-      {"Test_Dungeon", dir / "test_dungeon.json", {}},
+      {"Jungle_Scene", dir / "jungle_outpost.json", {}},
+      {"DeeperDownFPS", dir / "bunker.json", {}},
+      {"Test_Dungeon", dir / "dungeon.json", {}},
   };
 }
 

@@ -3,7 +3,7 @@
 // level, the weapon shop (a weapon bought and equipped), the mission won,
 // the coins and the double reward of a finished rewarded video, the next
 // level, a loss, and back to the menu. The log and the saved file are read
-// afterwards.
+// afterwards. Base 2 is the tiny mission of tests/fixtures/menu_flow.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -62,13 +62,19 @@ constexpr const char* kPlaythrough = R"(
 
 struct MenuProgram : ::testing::Test {
   vantor::test::TempDir dir;
-  std::string data() const { return " --data-dir " + dir.path().string() + " "; }
+  std::string data() const { return " --data-dir " + (dir.path() / "data").string() + " "; }
+  std::string scenes() const {
+    return " --scenes " +
+           vantor::test::gameScenesWith(dir, {std::string(VANTOR_SOURCE_DIR) + "/tests/fixtures/menu_flow/bunker.json"})
+               .string() +
+           " ";
+  }
 };
 
 TEST_F(MenuProgram, APlaythroughByTapsWinsLosesAndSavesWhatThePartsSay) {
   ProgramRun set = run("prefs set Coins=8200 UnlockBase1=true" + data());
   ASSERT_EQ(set.status, 0) << set.output;
-  ProgramRun r = run("--headless --log" + data() + "--ads fill=1,latency=0.2,show=0.5,rewarded=finished --script " +
+  ProgramRun r = run("--headless --log" + data() + scenes() + "--ads fill=1,latency=0.2,show=0.5,rewarded=finished --script " +
                      dir.write("playthrough.txt", kPlaythrough).string());
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(count(r.output, "[warning]"), 0u) << r.output;  // every tap found its button

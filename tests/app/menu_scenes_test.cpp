@@ -1,5 +1,7 @@
 // The real scene files played through their buttons: the menu scene's
-// screen graph, a stand-in mission won and lost, and the way back.
+// screen graph, a mission won and lost, and the way back. Base 2 is a tiny
+// mission of tests/fixtures/menu_flow (one guard straight ahead in level 1,
+// three in level 2), so that the flow does not hang on how a level plays.
 
 #include <gtest/gtest.h>
 
@@ -27,12 +29,12 @@ struct MenuScenes : ::testing::Test {
     test::resetGameState();
     Options o;
     o.headless = true;
-    o.dataDir = dir.path().string();
-    o.scenesDir = std::string(VANTOR_SOURCE_DIR) + "/scenes";
+    o.dataDir = (dir.path() / "data").string();
+    o.scenesDir = test::gameScenesWith(dir, {std::string(VANTOR_SOURCE_DIR) + "/tests/fixtures/menu_flow/bunker.json"});
     o.adSettings.latency = 0.1;  // quick ads: each full-screen ad holds the game while it shows
     o.adSettings.showDuration = 0.5;
     engine = makeGameEngine(o);
-    DataCentre::Open(dir.path(), &engine->log(), NumberFormat::point(), FolderHold::Run);
+    DataCentre::Open(dir.path() / "data", &engine->log(), NumberFormat::point(), FolderHold::Run);
   }
   ~MenuScenes() override { test::resetGameState(); }
 

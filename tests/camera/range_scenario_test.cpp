@@ -115,6 +115,7 @@ TEST_F(Range, KeyboardAndMouse) {
     17.5 move Mouse_X -45
     18.0 key tap mouse0
   )");
+  const int spare = pistol->spareAmmo;
   at(1.6);
   EXPECT_NEAR(where().z, 4, 0.3f);  // a second's walk
   at(3.1);
@@ -148,7 +149,7 @@ TEST_F(Range, KeyboardAndMouse) {
   EXPECT_FALSE(guard->dead);
   at(17.4);
   EXPECT_EQ(pistol->bulletsInMagazine, 12);
-  EXPECT_EQ(pistol->spareAmmo, 36);
+  EXPECT_EQ(pistol->spareAmmo, spare - 12);  // the reload took a magazine from the spare ammunition
   at(18.5);
   EXPECT_TRUE(guard->dead);
   EXPECT_TRUE(guardHead->headShotDone);

@@ -181,6 +181,7 @@ TEST_P(Levels, StoryPointsStartTheirStoriesWhenThePlayerArrives) {
 // player has gone.
 TEST_P(Levels, DoorsOpenForThePlayerAndCloseBehindHim) {
   load(0);
+  levelObject(0).setActive(false);  // the doors alone: no soldier to shoot the player on his rounds
   std::vector<AnimatorMover*> doors;
   for (AnimatorMover* m : engine.findAll<AnimatorMover>()) doors.push_back(m);
   // The bunker's doors slide; the dungeon has its iron gate; the jungle has none.

@@ -39,6 +39,14 @@ std::string readFile(const std::filesystem::path& p) {
   return ss.str();
 }
 
+std::filesystem::path gameScenesWith(const TempDir& dir, const std::vector<std::filesystem::path>& missions) {
+  namespace fs = std::filesystem;
+  const fs::path to = dir.path() / "scenes";
+  fs::copy(fs::path(VANTOR_SOURCE_DIR) / "scenes", to, fs::copy_options::recursive);
+  for (const fs::path& m : missions) fs::copy_file(m, to / m.filename(), fs::copy_options::overwrite_existing);
+  return to;
+}
+
 ProgramRun runProgram(const std::string& program, const std::string& args) {
   ProgramRun r;
   std::string cmd = program + " " + args + " 2>&1";

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vantor::test {
 
@@ -28,6 +29,12 @@ struct ProgramRun {
   int status = -1;
   std::string output;
 };
+
+/// A copy of the game's scene folder (scenes/ with its prefabs) under `dir`,
+/// with each of `missions` (a scene file) copied over the game's file of the
+/// same name: a flow test plays a tiny mission of its own in the real menus.
+/// Returns the copy's folder, to pass as the scenes folder.
+std::filesystem::path gameScenesWith(const TempDir& dir, const std::vector<std::filesystem::path>& missions);
 
 /// Runs `program` with `args` (a shell command line of ours, never outside input).
 ProgramRun runProgram(const std::string& program, const std::string& args);
