@@ -224,17 +224,11 @@ def start_markers(levels):
         obj("Start%02d" % lv.number, pos=lv.start, rot=lv.yaw) for lv in levels])
 
 
-def full_screen():
-    return comp("RectArea", anchorMinX=0, anchorMinY=0, anchorMaxX=1, anchorMaxY=1,
-                offsetMinX=0, offsetMinY=0, offsetMaxX=0, offsetMaxY=0)
-
-
 def base_objects(levels, geometry, extra_templates=()):
     """The objects of a mission scene: the controllers first, the geometry
     (before any NPC, so the navigation mesh sees it), the start markers, the
-    player, the levels, then the screens: the touch controls under the
-    in-level screens (drawn first, so the HUD's buttons and the end screens
-    lie over them) and the menu navigation."""
+    player, the levels, then the in-level screens (with the touch controls)
+    and the menu navigation."""
     markers = ["Start Markers/Start%02d" % lv.number for lv in levels]
     objects = [
         obj("GameMaster", tag="GameMaster", comps=[comp("VantorGameController", healthKit="DroppedHealthKit",
@@ -248,7 +242,6 @@ def base_objects(levels, geometry, extra_templates=()):
                                      PlayerPos=markers)]),
         obj("Levels", comps=[comp("LevelController", Levels=["Levels/" + lv.name for lv in levels])],
             children=[lv.build() for lv in levels]),
-        obj("Controls", comps=[full_screen()], children=[obj("TouchControls", template="TouchControls")]),
         obj("InLevelScreens", template="InLevelScreens"),
         obj("MenuNavigation", template="MenuNavigation"),
     ]

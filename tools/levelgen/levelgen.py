@@ -25,8 +25,7 @@ from kit import base_objects, tier_stats  # noqa: E402
 from scene import write_scene  # noqa: E402
 
 BASES = [jungle, bunker, dungeon]
-IMPORTS = ["prefabs/player.json", "prefabs/npcs.json", "prefabs/pickups.json", "prefabs/touch_controls.json",
-           "prefabs/hud.json"]
+IMPORTS = ["prefabs/player.json", "prefabs/npcs.json", "prefabs/pickups.json", "prefabs/hud.json"]
 ROLE_ORDER = ["Guard", "Patroller", "Hunter", "Sniper", "Merc", "Commander", "Ally", "Follower"]
 
 
