@@ -228,7 +228,7 @@ def levels():
     lv.kit("Kit Crypt", (-21, 0, 6))
     L.append(lv)
 
-    lv = Level(3, 8, "Overlook", (-4, 0, -24), 30, 28,
+    lv = Level(3, 8, "Overlook", (-4, 0, -24.5), 35, 28,
                "Marksmen on both balconies over the hall; take the stairs up to them.")
     lv.sniper("Sniper Balcony West", (-10.5, BALCONY_Y, 8), 150)
     lv.sniper("Sniper Balcony East", (10.5, BALCONY_Y, 8), 210)
@@ -262,11 +262,11 @@ def levels():
     lv.kit("Kit Hall", (10, 0, 10))
     L.append(lv)
 
-    lv = Level(3, 10, "Throne Hall", (-4, 0, -24), 30, 30,
+    lv = Level(3, 10, "Throne Hall", (-4, 0, -24.5), 35, 30,
                "Set piece: with two of ours, take the central hall, its balconies and the throne; climbing the "
                "dais opens the sanctum gate and its guards pour out.", set_piece=True)
-    lv.follower("Sergeant Kade", (-5.5, 0, -25.5), 30)
-    lv.follower("Scout Vega", (-2.5, 0, -25.5), 30)
+    lv.follower("Sergeant Kade", (-6, 0, -28.5), 32)
+    lv.follower("Scout Vega", (-2.5, 0, -28.5), 32)
     lv.sniper("Sniper Balcony West", (-10.5, BALCONY_Y, 8), 160)
     lv.sniper("Sniper Balcony East", (10.5, BALCONY_Y, 8), 200)
     lv.guard("Guard Pillar SW", (-3, 0, -5.3), 180)
