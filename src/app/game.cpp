@@ -82,8 +82,9 @@ int runGame(const Options& o) {
 #ifndef VANTOR_HAS_DESKTOP
   if (!o.headless && std::getenv("DISPLAY"))
     e.log().info("this build has no desktop front-end yet: running headless");
-  if (!o.screenshot.empty()) {
-    std::cerr << "vantor: --screenshot needs the desktop front-end, which this build has not\n";
+  if (!o.screenshot.empty() || o.benchFrames) {
+    std::cerr << "vantor: " << (o.benchFrames ? "--bench-frames" : "--screenshot")
+              << " needs the desktop front-end, which this build has not\n";
     return 1;
   }
 #endif

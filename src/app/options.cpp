@@ -32,6 +32,7 @@ std::string usage() {
          "  --scenes DIR      read the scene files from DIR\n"
          "  --script FILE     play timed input and clicks from FILE\n"
          "  --screenshot FILE write the window's last frame to FILE (PNG) and exit\n"
+         "  --bench-frames N  run N frames in the window as fast as they draw, then print their times\n"
          "  --ads SETTINGS    simulated ad networks, e.g. fill=0.5,latency=2,rewarded=skipped/finished\n"
          "  --date YYYY-MM-DD the day the local clock gives (the release-date gate)\n"
          "  --screen WxH      screen size in pixels: the window's, or the one scripts press on (default 1280x720)\n"
@@ -111,6 +112,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       o.screenshot = v;
+    } else if (a == "--bench-frames") {
+      const char* v = value("a number");
+      long n = 0;
+      if (!v) return std::nullopt;
+      if (!parseNumber(v, n) || n < 1) {
+        error = "--bench-frames needs a whole number of at least 1, got '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.benchFrames = n;
     } else if (a == "--date") {
       const char* v = value("a day, YYYY-MM-DD");
       LocalDateTime day;
@@ -141,6 +151,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
   }
   if (o.headless && !o.screenshot.empty()) {
     error = "--screenshot needs a window, so it cannot go with --headless";
+    return std::nullopt;
+  }
+  if (o.headless && o.benchFrames) {
+    error = "--bench-frames times the window's frames, so it cannot go with --headless";
     return std::nullopt;
   }
   // After the loop, so that --seed seeds the ad fills wherever it stands.

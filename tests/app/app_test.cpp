@@ -18,6 +18,9 @@ TEST(Options, AcceptsTheDocumentedOptions) {
   std::string err;
   auto o = parse({"--headless", "--data-dir", "/tmp/x", "--seed", "7", "--frames", "12", "--fixed-dt", "0.02", "--log",
                   "--screen", "1560x720"}, err);
+  auto timed = parse({"--bench-frames", "300"}, err);
+  ASSERT_TRUE(timed) << err;
+  EXPECT_EQ(*timed->benchFrames, 300);
   ASSERT_TRUE(o) << err;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->dataDir, "/tmp/x");
@@ -33,7 +36,8 @@ TEST(Options, RefusesWrongOptionsWithAReason) {
   for (auto args : std::vector<std::vector<std::string>>{
            {"--bogus"}, {"--seed"}, {"--seed", "x"}, {"--frames", "-1"}, {"--fixed-dt", "0"}, {"--seconds", "nan"},
            {"--data-dir", ""}, {"--ads", "fill=2"}, {"--ads", "rewarded=maybe"}, {"--script"},
-           {"--screen", "1560"}, {"--screen", "0x720"}, {"--screen", "1560x"}, {"--screen", "99999x720"}}) {
+           {"--screen", "1560"}, {"--screen", "0x720"}, {"--screen", "1560x"}, {"--screen", "99999x720"},
+           {"--bench-frames", "0"}, {"--bench-frames", "x"}, {"--bench-frames", "10", "--headless"}}) {
     std::string err;
     EXPECT_FALSE(parse(args, err)) << args[0];
     EXPECT_FALSE(err.empty());

@@ -84,6 +84,7 @@ void Engine::activateComponent(Component& c) {
   // onCreate may have deactivated the object or disabled the component.
   if (c.enabled_ && !c.wasEnabled_ && c.object_->activeInHierarchy()) {
     c.wasEnabled_ = true;
+    ++hierarchyVersion_;
     registerLists(c);
     if (!c.started_ && !c.startQueued_) {
       c.startQueued_ = true;
@@ -96,6 +97,7 @@ void Engine::activateComponent(Component& c) {
 void Engine::deactivateComponent(Component& c) {
   if (!c.wasEnabled_) return;
   c.wasEnabled_ = false;
+  ++hierarchyVersion_;
   unregisterLists(c);
   c.onDisable();
 }
@@ -146,6 +148,7 @@ void Engine::activeChanged(SceneObject& o) {
 
 void Engine::reparented(SceneObject& o, Transform* oldParent) {
   if (!o.live_) return;
+  ++hierarchyVersion_;
   bool isRoot = o.transform_.parent_ == nullptr;
   if (oldParent == nullptr && !isRoot) roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
   if (oldParent != nullptr && isRoot) roots_.push_back(&o);

@@ -139,6 +139,10 @@ class Engine {
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
   /// Calls f on every active object in hierarchy order while f returns true.
   void forEachActive(const std::function<bool(SceneObject&)>& f) const;
+  /// Changes whenever a component starts or stops taking part (enabled on
+  /// an active object, or no longer) and whenever an object moves in the
+  /// hierarchy: what a walk found stays valid while it is the same.
+  std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
   // ---- cameras -------------------------------------------------------------
   /// The main camera: of the enabled cameras on objects tagged "MainCamera",
@@ -335,6 +339,7 @@ class Engine {
   std::unique_ptr<Scheduler> scheduler_;  // routines and delayed calls
   std::vector<PendingDestroy> destroyQueue_;
   std::uint64_t nextOrder_ = 1;
+  std::uint64_t hierarchyVersion_ = 0;
   bool inFrame_ = false;
   bool held_ = false;
 

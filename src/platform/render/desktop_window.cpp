@@ -7,6 +7,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "platform/render/audio_output.h"
 #include "platform/render/font_atlas.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/hud_overlay.h"
 #include "platform/render/input_map.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_layout.h"
@@ -52,6 +54,13 @@ std::optional<PadButton> padButton(Uint8 b) {
   }
 }
 
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point& t) {
+  auto now = Clock::now();
+  double ms = std::chrono::duration<double, std::milli>(now - t).count();
+  t = now;
+  return ms;
+}
 }  // namespace
 
 struct DesktopWindow::Impl {
@@ -70,6 +79,7 @@ struct DesktopWindow::Impl {
   }
 
   bool openWindow(const WindowSettings& s, bool es, std::string& error);
+  void openAudio();
   void handle(const SDL_Event& ev);
   /// While a full-screen ad is up, it takes every press (the back key closes it); releases still reach the game.
   AdSimulator* adUp() const {
@@ -112,9 +122,13 @@ struct DesktopWindow::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::unique_ptr<GlRenderer> renderer;
-  SceneDrawList drawList;  // the scene's shapes, made once, and this frame's instances
   std::unique_ptr<FontAtlas> font;
   std::unique_ptr<AudioOutput> audio;
+  SceneView view;
+  SceneUi ui;
+  std::unique_ptr<UiBatch> batch;
+  StartupTimes startup;
+  bool wantAudio = false;
   bool closed = false;
   int width = 0, height = 0;
 
@@ -136,13 +150,16 @@ bool DesktopWindow::Impl::openWindow(const WindowSettings& s, bool es, std::stri
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  auto t = Clock::now();
   window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  startup.window += msSince(t);
   if (!window) {
     error = std::string("no window: ") + SDL_GetError();
     return false;
   }
   context = SDL_GL_CreateContext(window);
+  startup.context += msSince(t);
   if (!context) {
     error = std::string("no GL context: ") + SDL_GetError();
     SDL_DestroyWindow(window);
@@ -151,7 +168,9 @@ bool DesktopWindow::Impl::openWindow(const WindowSettings& s, bool es, std::stri
   }
   SDL_GL_MakeCurrent(window, context);
   renderer = std::make_unique<GlRenderer>();
-  if (!renderer->init(es, *font, error)) {
+  bool made = renderer->init(es, *font, error);
+  startup.shaders += msSince(t);
+  if (!made) {
     renderer.reset();
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
@@ -168,7 +187,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(Engine& engine, const WindowS
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   auto impl = std::make_unique<Impl>(engine);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  auto t = Clock::now();
+  const int videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  impl->startup.video = msSince(t);
+  if (videoUp != 0) {
     error = std::string("no video driver: ") + SDL_GetError();
     return nullptr;
   }
@@ -180,13 +202,14 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(Engine& engine, const WindowS
     engine.log().info("desktop: " + fontError + "; no text is drawn");
     impl->font = FontAtlas::blank();
   }
+  impl->startup.font = msSince(t);
   // GLES 3.0 first (what phones have), desktop GL 3.3 core otherwise.
   std::string esError;
   if (!impl->openWindow(s, true, esError) && !impl->openWindow(s, false, error)) {
     error = esError + "; " + error;
     return nullptr;
   }
-  SDL_GL_SetSwapInterval(1);
+  SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
   SDL_GL_GetDrawableSize(impl->window, &impl->width, &impl->height);
   // The window holds the screen: presses on it go through the UI step.
   ScreenFit fit = impl->screen();
@@ -198,22 +221,29 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(Engine& engine, const WindowS
   else
     engine.log().info(std::string("desktop: no gamepads (") + SDL_GetError() + ")");
 
-  if (s.audio) {
-    std::string audioError;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      impl->audioInit = true;
-      impl->audio = AudioOutput::open(audioError);
-    } else {
-      audioError = SDL_GetError();
-    }
-    if (!impl->audio) engine.log().info("desktop: no sound output (" + audioError + "); running silent");
-  }
+  // The sound card waits for the first frame: a player sees the game sooner.
+  impl->wantAudio = s.audio;
   return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(impl)));
+}
+
+void DesktopWindow::Impl::openAudio() {
+  wantAudio = false;
+  auto t = Clock::now();
+  std::string audioError;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    audioInit = true;
+    audio = AudioOutput::open(audioError);
+  } else {
+    audioError = SDL_GetError();
+  }
+  if (!audio) engine.log().info("desktop: no sound output (" + audioError + "); running silent");
+  startup.sound = msSince(t);
 }
 
 DesktopWindow::DesktopWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 DesktopWindow::~DesktopWindow() = default;
 
+const StartupTimes& DesktopWindow::startupTimes() const { return impl_->startup; }
 int DesktopWindow::pixelWidth() const { return impl_->width; }
 int DesktopWindow::pixelHeight() const { return impl_->height; }
 bool DesktopWindow::hasAudio() const { return impl_->audio != nullptr; }
@@ -424,17 +454,18 @@ void DesktopWindow::render() {
   const float density = static_cast<float>(m.width) / m.windowSize().x;
   auto px = [density](float points) { return static_cast<int>(std::lround(points * density)); };
   const int sw = std::max(px(fit.width), 1), sh = std::max(px(fit.height), 1);
-  m.renderer->begin(m.width, m.height, px(fit.x), px(fit.y), sw, sh);
-  m.drawList.collect(m.engine);
-  auto camera = chooseCamera(m.engine, m.drawList);
-  float aspect = static_cast<float>(sw) / static_cast<float>(sh);
-  m.renderer->drawScene(m.drawList, viewProjection(camera, aspect));
-  UiBatch batch(*m.font);
-  addSceneUi(m.engine, batch);
+  const DrawList& list = m.view.build(m.engine, sw, sh);
+  m.renderer->begin(m.width, m.height, {px(fit.x), px(fit.y), sw, sh}, list);
+  m.renderer->drawScene(list, m.view.meshes());
+  if (!m.batch) m.batch = std::make_unique<UiBatch>(*m.font);
+  UiBatch& batch = *m.batch;
+  batch.clear();
   const Canvas canvas = UiSystem::of(m.engine).canvas();
+  addHudOverlay(list.hud, canvas, batch);
+  m.ui.add(m.engine, batch, [&](MinimapView& map, const RectArea::Box& box, UiBatch& b) { addMinimap(m.engine, map, box, b); });
   if (auto* ads = m.engine.findSystem<AdSimulator>()) addAdOverlays(*ads, m.engine.unscaledTimeExact(), canvas, batch);
   const Vec2 screen = Input::of(m.engine).screenSize();
-  m.renderer->drawUi(batch.vertices(), screen.x, screen.y);
+  m.renderer->drawUi(batch, screen.x, screen.y);
 }
 
 bool DesktopWindow::saveScreenshot(const std::filesystem::path& file, std::string& error) const {
@@ -452,6 +483,7 @@ bool DesktopWindow::saveScreenshot(const std::filesystem::path& file, std::strin
 void DesktopWindow::present() {
   Impl& m = *impl_;
   SDL_GL_SwapWindow(m.window);
+  if (m.wantAudio) m.openAudio();
   if (m.audio)
     if (auto* audio = m.engine.findSystem<AudioSystem>()) m.audio->update(*audio);
 }

@@ -24,7 +24,18 @@ namespace vantor {
 struct WindowSettings {
   int width = 1280, height = 720;
   std::string title = "Vantor";
-  bool audio = true;  // open the sound card too (skipped with a log line if none opens)
+  bool audio = true;  // open the sound card too, after the first frame (skipped with a log line if none opens)
+  bool vsync = true;  // wait for the display's refresh at each present (off: frames as fast as they draw)
+};
+
+/// Where opening the window went, in milliseconds of the steady clock.
+struct StartupTimes {
+  double video = 0;    // the video driver (the display's connection)
+  double font = 0;     // baking the UI font
+  double window = 0;   // the window itself
+  double context = 0;  // the GL context (a software GL loads its rasteriser here)
+  double shaders = 0;  // compiling the shaders, the font texture
+  double sound = 0;    // the sound card, opened at the first present
 };
 
 class DesktopWindow {
@@ -45,6 +56,8 @@ class DesktopWindow {
   /// Shows the drawn frame and hands the sounding voices to the sound card.
   void present();
 
+  /// What opening took so far (the sound once the first frame was presented).
+  const StartupTimes& startupTimes() const;
   int pixelWidth() const;
   int pixelHeight() const;
   bool hasAudio() const;

@@ -2,35 +2,108 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace vantor {
 
 namespace {
 
-// A shape's vertex through its instance's transform (the rows of a 3x4 matrix).
+// Lighting is worked out per vertex (cheap on software GL); the fog and the
+// ground's tiles per pixel, so that a large floor fades right.
 const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aRow0;
-layout(location = 3) in vec4 aRow1;
-layout(location = 4) in vec4 aRow2;
-layout(location = 5) in vec3 aColour;
+layout(location = 2) in vec4 iRow0;
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+layout(location = 5) in vec4 iColour;  // rgb, and the surface: 0 plain, 1 tiled, 2 glowing
 uniform mat4 uViewProjection;
+uniform vec3 uEye;
+uniform vec3 uToSun;
+uniform vec3 uSunColour;
+uniform float uAmbient;
+uniform float uTwoSided;
 out vec3 vColour;
+out vec3 vWorld;
+out float vSurface;
 void main() {
   vec4 p = vec4(aPos, 1.0);
-  vec3 world = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
-  vec3 n = vec3(dot(aRow0.xyz, aNormal), dot(aRow1.xyz, aNormal), dot(aRow2.xyz, aNormal));
-  // Flat light from above and a little to the side; both faces lit alike.
-  float lit = abs(dot(normalize(n), normalize(vec3(0.4, 1.0, -0.3))));
-  vColour = aColour * (0.35 + 0.65 * lit);
+  vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+  vec3 c0 = vec3(iRow0.x, iRow1.x, iRow2.x);
+  vec3 c1 = vec3(iRow0.y, iRow1.y, iRow2.y);
+  vec3 c2 = vec3(iRow0.z, iRow1.z, iRow2.z);
+  // A rotation times a scale: its inverse transpose takes n / scale^2 through the same axes.
+  vec3 k = aNormal / max(vec3(dot(c0, c0), dot(c1, c1), dot(c2, c2)), vec3(1e-8));
+  vec3 n = normalize(c0 * k.x + c1 * k.y + c2 * k.z);
+  if (uTwoSided > 0.5 && dot(n, uEye - world) < 0.0) n = -n;
+  float sun = max(dot(n, uToSun), 0.0);
+  float sky = 0.75 + 0.25 * n.y;
+  vec3 light = vec3(uAmbient * sky) + uSunColour * (sun * (1.0 - uAmbient));
+  if (iColour.a > 2.5) {
+    vColour = mix(vec3(1.0), iColour.rgb, aNormal.y);  // a shadow: darkest in the middle
+  } else {
+    vColour = iColour.a > 1.5 ? iColour.rgb : iColour.rgb * light;
+  }
+  vSurface = iColour.a;
+  vWorld = world;
   gl_Position = uViewProjection * vec4(world, 1.0);
 })";
 const char* kSceneFragment = R"(
 in vec3 vColour;
+in vec3 vWorld;
+in float vSurface;
+uniform vec3 uEye;
+uniform vec3 uFogColour;
+uniform vec3 uFog;  // start, 1 / (end - start), tiles fade out by this distance
 out vec4 fragColour;
-void main() { fragColour = vec4(vColour, 1.0); })";
+void main() {
+  vec3 c = vColour;
+  float dist = length(vWorld - uEye);
+  if (vSurface > 0.5 && vSurface < 1.5) {
+    // Two-unit tiles of a slightly different shade each, with faint seams near the eye.
+    vec2 cell = floor(vWorld.xz * 0.5);
+    float h = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
+    c *= 0.93 + 0.1 * h;
+    vec2 f = abs(fract(vWorld.xz * 0.5) - 0.5);
+    float seam = step(0.48, max(f.x, f.y)) * clamp(1.0 - dist / uFog.z, 0.0, 1.0);
+    c *= 1.0 - 0.12 * seam;
+  }
+  float fog = clamp((dist - uFog.x) * uFog.y, 0.0, 1.0);
+  if (vSurface > 2.5) {
+    fragColour = vec4(mix(c, vec3(1.0), fog), 1.0);  // multiplies what lies behind
+  } else if (vSurface > 1.5) {
+    fragColour = vec4(c * (1.0 - fog), 1.0);  // added to what lies behind
+  } else {
+    fragColour = vec4(mix(c, uFogColour, fog), 1.0);
+  }
+})";
+// One triangle over the whole screen; each corner carries its view ray.
+const char* kSkyVertex = R"(
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+out vec3 vRay;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vRay = uForward + uRight * p.x + uUp * p.y;
+  gl_Position = vec4(p, 0.999, 1.0);
+})";
+const char* kSkyFragment = R"(
+in vec3 vRay;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uToSun;
+uniform vec3 uSunColour;
+out vec4 fragColour;
+void main() {
+  vec3 d = normalize(vRay);
+  vec3 c = mix(uHorizon, uTop, pow(clamp(d.y, 0.0, 1.0), 0.55));
+  float s = max(dot(d, uToSun), 0.0);
+  c += uSunColour * (0.22 * pow(s, 10.0) + step(0.9995, s));
+  fragColour = vec4(c, 1.0);
+})";
 const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -63,7 +136,7 @@ bool succeeded(GLuint id, GLenum status, GetStatus getStatus, GetLog getLog, con
 }
 
 GLuint compile(GLenum type, bool es, const char* body, std::string& error) {
-  std::string src = es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+  std::string src = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
   src += body;
   GLuint s = glCreateShader(type);
   const char* text = src.c_str();
@@ -101,33 +174,48 @@ void attribute(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
   glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
 }
 
+constexpr std::uint32_t kInstancesPerDraw = 256;
+
+void uniform(GLint at, Vec3 v) { glUniform3f(at, v.x, v.y, v.z); }
+void uniform(GLint at, const Colour& c) { glUniform3f(at, c.r, c.g, c.b); }
+
 }  // namespace
 
 GlRenderer::~GlRenderer() {
-  if (!sceneProgram_ && !uiProgram_) return;
+  if (!sceneProgram_ && !uiProgram_ && !skyProgram_) return;
   glDeleteProgram(sceneProgram_);
+  glDeleteProgram(skyProgram_);
   glDeleteProgram(uiProgram_);
-  for (auto& [id, shape] : shapes_) {
-    GLuint buffers[] = {shape.vbo, shape.ebo};
-    glDeleteBuffers(2, buffers);
-    glDeleteVertexArrays(1, &shape.vao);
-  }
-  GLuint buffers[] = {instanceVbo_, uiVbo_};
+  for (GpuMesh& m : meshes_)
+    if (m.made) {
+      glDeleteVertexArrays(1, &m.vao);
+      GLuint buffers[] = {m.vbo, m.ibo};
+      glDeleteBuffers(2, buffers);
+    }
+  GLuint buffers[] = {instanceVbo_, uiVbo_}, arrays[] = {skyVao_, uiVao_};
   glDeleteBuffers(2, buffers);
-  glDeleteVertexArrays(1, &uiVao_);
+  glDeleteVertexArrays(2, arrays);
   glDeleteTextures(1, &atlas_);
 }
 
 bool GlRenderer::init(bool es, const FontAtlas& font, std::string& error) {
   sceneProgram_ = link(es, kSceneVertex, kSceneFragment, error);
   if (!sceneProgram_) return false;
+  skyProgram_ = link(es, kSkyVertex, kSkyFragment, error);
+  if (!skyProgram_) return false;
   uiProgram_ = link(es, kUiVertex, kUiFragment, error);
   if (!uiProgram_) return false;
-  sceneMatrix_ = glGetUniformLocation(sceneProgram_, "uViewProjection");
-  uiScale_ = glGetUniformLocation(uiProgram_, "uScale");
-  uiAtlas_ = glGetUniformLocation(uiProgram_, "uAtlas");
+  auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
+  scene_ = {at(sceneProgram_, "uViewProjection"), at(sceneProgram_, "uEye"),      at(sceneProgram_, "uToSun"),
+            at(sceneProgram_, "uSunColour"),      at(sceneProgram_, "uAmbient"),  at(sceneProgram_, "uTwoSided"),
+            at(sceneProgram_, "uFogColour"),      at(sceneProgram_, "uFog")};
+  sky_ = {at(skyProgram_, "uRight"), at(skyProgram_, "uUp"),     at(skyProgram_, "uForward"),  at(skyProgram_, "uTop"),
+          at(skyProgram_, "uHorizon"), at(skyProgram_, "uToSun"), at(skyProgram_, "uSunColour")};
+  uiScale_ = at(uiProgram_, "uScale");
+  uiAtlas_ = at(uiProgram_, "uAtlas");
 
   glGenBuffers(1, &instanceVbo_);
+  glGenVertexArrays(1, &skyVao_);
 
   glGenVertexArrays(1, &uiVao_);
   glGenBuffers(1, &uiVbo_);
@@ -154,85 +242,176 @@ bool GlRenderer::init(bool es, const FontAtlas& font, std::string& error) {
   return true;
 }
 
-void GlRenderer::begin(int width, int height) { begin(width, height, 0, 0, width, height); }
-
-void GlRenderer::begin(int width, int height, int screenX, int screenY, int screenWidth, int screenHeight) {
+void GlRenderer::begin(int width, int height, ScreenArea screen, const DrawList& list) {
   width_ = width;
   height_ = height;
+  screen_ = screen;
+  // Black bars round a screen of another shape than the window's, the fog's colour within it.
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glViewport(screenX, screenY, screenWidth, screenHeight);
+  glViewport(screen.x, screen.y, screen.width, screen.height);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(screenX, screenY, screenWidth, screenHeight);
-  glClearColor(0.45f, 0.62f, 0.8f, 1);
+  glScissor(screen.x, screen.y, screen.width, screen.height);
+  const Colour& fog = list.look.skyHorizon;
+  glClearColor(fog.r, fog.g, fog.b, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
+  if (!list.look.sky) return;
+  // The sky: each pixel's view ray gives its colour, from the horizon up to the top, and the sun.
+  const CameraView& cam = list.camera;
+  float tanY = std::tan(cam.fovY * kDeg2Rad * 0.5f);
+  float aspect = screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(skyProgram_);
+  uniform(sky_.right, cam.rotation * Vec3::right() * (tanY * aspect));
+  uniform(sky_.up, cam.rotation * Vec3::up() * tanY);
+  uniform(sky_.forward, cam.rotation * Vec3::forward());
+  uniform(sky_.top, list.look.skyTop);
+  uniform(sky_.horizon, list.look.skyHorizon);
+  uniform(sky_.toSun, list.toSun);
+  uniform(sky_.sunColour, list.look.sunColour);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
 }
 
-void GlRenderer::drawScene(const SceneDrawList& list, const Mat4& viewProjection) {
-  for (auto& [id, shape] : shapes_) shape.drawn = false;
-  if (!list.batches().empty()) {
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);  // proxies come in both windings
-    glUseProgram(sceneProgram_);
-    glUniformMatrix4fv(sceneMatrix_, 1, GL_FALSE, viewProjection.m);
-    // Every instance of the frame in one buffer, each batch drawing its run of it.
-    const auto& instances = list.instances();
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(ShapeInstance)), instances.data(),
-                 GL_STREAM_DRAW);
-    for (const SceneBatch& b : list.batches()) {
-      Shape& shape = shapes_[b.shape->id];
-      if (!shape.vao) {
-        // The shape's triangles go to GL once.
-        glGenVertexArrays(1, &shape.vao);
-        glGenBuffers(1, &shape.vbo);
-        glGenBuffers(1, &shape.ebo);
-        glBindVertexArray(shape.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, shape.vbo);
-        const auto& v = b.shape->vertices;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(ShapeVertex)), v.data(), GL_STATIC_DRAW);
-        const auto& index = b.shape->indices;
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shape.ebo);  // kept by the vertex array
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index.size() * sizeof(std::uint16_t)), index.data(),
-                     GL_STATIC_DRAW);
-        constexpr auto stride = static_cast<GLsizei>(sizeof(ShapeVertex));
-        attribute(0, 3, stride, offsetof(ShapeVertex, x));
-        attribute(1, 3, stride, offsetof(ShapeVertex, nx));
-        shape.indices = static_cast<int>(index.size());
-        for (GLuint a = 2; a <= 5; ++a) glVertexAttribDivisor(a, 1);
+void GlRenderer::sync(const MeshLibrary& library) {
+  if (meshes_.size() < library.size()) meshes_.resize(library.size());
+  constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  for (std::size_t i = 0; i < library.size(); ++i) {
+    const Mesh& src = library[static_cast<MeshId>(i)];
+    GpuMesh& m = meshes_[i];
+    if (m.made && m.revision == src.revision) continue;
+    if (!m.made) {
+      glGenVertexArrays(1, &m.vao);
+      glGenBuffers(1, &m.vbo);
+      glGenBuffers(1, &m.ibo);
+      m.made = true;
+      glBindVertexArray(m.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+      attribute(0, 3, stride, offsetof(MeshVertex, x));
+      attribute(1, 3, stride, offsetof(MeshVertex, nx));
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+      for (GLuint a = 2; a <= 5; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
       }
-      shape.drawn = true;
-      glBindVertexArray(shape.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-      constexpr auto stride = static_cast<GLsizei>(sizeof(ShapeInstance));
-      std::size_t base = b.first * sizeof(ShapeInstance);
-      for (int r = 0; r < 3; ++r)
-        attribute(static_cast<GLuint>(2 + r), 4, stride, base + offsetof(ShapeInstance, row) + sizeof(float) * 4 * static_cast<std::size_t>(r));
-      attribute(5, 3, stride, base + offsetof(ShapeInstance, r));
-      glDrawElementsInstanced(GL_TRIANGLES, shape.indices, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(b.count));
+    } else {
+      glBindVertexArray(m.vao);
     }
-    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(src.vertices.size() * sizeof(MeshVertex)), src.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(src.indices.size() * sizeof(std::uint32_t)),
+                 src.indices.data(), GL_STATIC_DRAW);
+    m.indexCount = static_cast<int>(src.indices.size());
+    m.revision = src.revision;
   }
-  // Shapes no longer drawn give their buffers back.
-  for (auto it = shapes_.begin(); it != shapes_.end();) {
-    if (it->second.drawn) {
-      ++it;
-      continue;
-    }
-    GLuint buffers[] = {it->second.vbo, it->second.ebo};
-    glDeleteBuffers(2, buffers);
-    glDeleteVertexArrays(1, &it->second.vao);
-    it = shapes_.erase(it);
-  }
+  glBindVertexArray(0);
 }
 
-void GlRenderer::drawUi(const std::vector<UiVertex>& vertices, float width, float height) {
+void GlRenderer::drawBatches(const std::vector<Batch>& batches, const DrawList& list) {
+  (void)list;
+  constexpr auto stride = static_cast<GLsizei>(sizeof(Instance));
+  Surface blending = Surface::Plain;
+  bool culling = false;
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  for (const Batch& b : batches) {
+    const GpuMesh& m = meshes_[b.mesh];
+    if (!b.count || !m.made || m.indexCount == 0) continue;
+    Surface blend = b.surface == Surface::Glow || b.surface == Surface::Shadow ? b.surface : Surface::Plain;
+    if (blend != blending) {
+      blending = blend;
+      // Glows add their colour, shadows multiply by theirs; neither hides what comes after.
+      if (blend == Surface::Plain) {
+        glDisable(GL_BLEND);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthMask(GL_TRUE);
+      } else {
+        glEnable(GL_BLEND);
+        blend == Surface::Glow ? glBlendFunc(GL_ONE, GL_ONE) : glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        blend == Surface::Shadow ? glEnable(GL_POLYGON_OFFSET_FILL) : glDisable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1, -2);
+        glDepthMask(GL_FALSE);
+      }
+    }
+    if (b.twoSided == culling) {
+      culling = !b.twoSided;
+      culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    }
+    glUniform1f(scene_.twoSided, b.twoSided ? 1.0f : 0.0f);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    // In runs of a few hundred: software GL shades each draw's vertices into one buffer.
+    for (std::uint32_t done = 0; done < b.count; done += kInstancesPerDraw) {
+      const std::size_t base = (std::size_t{b.first} + done) * sizeof(Instance);
+      for (GLuint row = 0; row < 3; ++row)
+        glVertexAttribPointer(2 + row, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + row * 16));
+      glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, r)));
+      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(std::min(kInstancesPerDraw, b.count - done)));
+    }
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::drawScene(const DrawList& list, const MeshLibrary& library) {
+  sync(library);
+  if (list.instances.empty()) return;
+  const std::size_t bytes = list.instances.size() * sizeof(Instance);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  if (bytes > instanceBytes_) {
+    instanceBytes_ = std::max(bytes, instanceBytes_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.instances.data());
+
+  const SceneLook& look = list.look;
+  // Our triangles face where cross(b - a, c - a) points, which the camera sees turning clockwise.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glUseProgram(sceneProgram_);
+  glUniformMatrix4fv(scene_.viewProjection, 1, GL_FALSE, list.viewProjection.m);
+  uniform(scene_.eye, list.camera.position);
+  uniform(scene_.toSun, list.toSun);
+  uniform(scene_.sunColour, look.sunColour);
+  glUniform1f(scene_.ambient, std::clamp(look.ambient, 0.0f, 1.0f));
+  uniform(scene_.fogColour, look.skyHorizon);
+  float fogSpan = std::max(look.fogEnd - look.fogStart, 0.01f);
+  glUniform3f(scene_.fog, look.fogStart, 1.0f / fogSpan, std::min(40.0f, look.fogEnd));
+  drawBatches(list.world, list);
+
+  if (!list.held.empty()) {
+    // The held weapon in the view's own space, in front of everything, lit by the same sun.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    Quat toView = list.camera.rotation.inverse();
+    glUniformMatrix4fv(scene_.viewProjection, 1, GL_FALSE, list.heldProjection.m);
+    uniform(scene_.eye, Vec3{});
+    uniform(scene_.toSun, toView * list.toSun);
+    glUniform3f(scene_.fog, 1e6f, 1.0f, 1.0f);
+    drawBatches(list.held, list);
+  }
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+}
+
+void GlRenderer::drawUi(const UiBatch& batch, float width, float height) {
+  const auto& vertices = batch.vertices();
   if (vertices.empty() || !(width > 0) || !(height > 0)) return;
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(uiProgram_);
@@ -244,7 +423,24 @@ void GlRenderer::drawUi(const std::vector<UiVertex>& vertices, float width, floa
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
                GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  // Plain runs between the clipped ranges; each clipped one inside its box (in the frame's pixels).
+  const float kx = static_cast<float>(screen_.width) / width, ky = static_cast<float>(screen_.height) / height;
+  std::size_t at = 0;
+  auto run = [&](std::size_t from, std::size_t to) {
+    if (to > from) glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from), static_cast<GLsizei>(to - from));
+  };
+  for (const UiBatch::Clip& c : batch.clips()) {
+    run(at, c.first);
+    auto px = [](float v) { return static_cast<GLint>(std::lround(v)); };
+    GLint x0 = screen_.x + px(c.box.x0 * kx), y0 = screen_.y + px(c.box.y0 * ky);
+    GLint x1 = screen_.x + px(c.box.x1 * kx), y1 = screen_.y + px(c.box.y1 * ky);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    run(c.first, c.first + c.count);
+    glDisable(GL_SCISSOR_TEST);
+    at = c.first + c.count;
+  }
+  run(at, vertices.size());
   glBindVertexArray(0);
 }
 

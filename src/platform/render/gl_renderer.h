@@ -1,14 +1,15 @@
 #pragma once
-// Draws scene triangles and UI triangles with GL (an ES 3.0 or a 3.3 core
-// context; both take the same shaders). Needs a current context; GL names are
+// Draws a frame with GL (an ES 3.0 or a 3.3 core context; both take the
+// same shaders): the sky, the scene's draw list (each mesh uploaded once, its
+// copies drawn in one instanced call, lit by the sun, fading into the fog),
+// the held weapon over it, then the UI. Needs a current context; GL names are
 // plain numbers here, so this header pulls in no GL header.
 
-#include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/render/font_atlas.h"
+#include "platform/render/mesh_library.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_layout.h"
 
@@ -23,29 +24,44 @@ class GlRenderer {
 
   /// Compiles the shaders; false and `error` when the context cannot.
   bool init(bool es, const FontAtlas& font, std::string& error);
-  /// Clears the frame to the sky colour.
-  void begin(int width, int height);
-  /// Clears the frame black, then the game's screen within it (pixels from
-  /// the bottom left) to the sky colour; what follows draws into that screen.
-  void begin(int width, int height, int screenX, int screenY, int screenWidth, int screenHeight);
-  /// Each shape of the list once into GL, then all its instances in one draw.
-  void drawScene(const SceneDrawList& list, const Mat4& viewProjection);
+  /// Where the game's screen lies in the frame, in pixels from the bottom left.
+  struct ScreenArea {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  /// Clears the frame black, then draws the list's sky (or its fog colour,
+  /// indoors) in the game's screen; what follows draws into that screen.
+  void begin(int width, int height, ScreenArea screen, const DrawList& list);
+  /// The list's world batches, then its held weapon in front of everything.
+  void drawScene(const DrawList& list, const MeshLibrary& meshes);
   /// UI triangles in screen pixels of a screen `width` x `height`, stretched to the frame.
-  void drawUi(const std::vector<UiVertex>& vertices, float width, float height);
+  void drawUi(const UiBatch& batch, float width, float height);
   /// The frame's pixels, RGBA, bottom row first.
   std::vector<unsigned char> readPixels() const;
 
  private:
-  struct Shape {
-    unsigned vao = 0, vbo = 0, ebo = 0;
-    int indices = 0;
-    bool drawn = false;
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+    std::uint32_t revision = 0;
+    bool made = false;
   };
-  unsigned sceneProgram_ = 0, uiProgram_ = 0;
-  unsigned instanceVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, atlas_ = 0;
-  std::map<std::uint64_t, Shape> shapes_;  // by ShapeMesh::id
-  int sceneMatrix_ = -1, uiScale_ = -1, uiAtlas_ = -1;
+  void sync(const MeshLibrary& meshes);
+  void drawBatches(const std::vector<Batch>& batches, const DrawList& list);
+
+  unsigned sceneProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+  unsigned instanceVbo_ = 0, skyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, atlas_ = 0;
+  std::size_t instanceBytes_ = 0;
+  std::vector<GpuMesh> meshes_;
+  struct SceneUniforms {
+    int viewProjection = -1, eye = -1, toSun = -1, sunColour = -1, ambient = -1, twoSided = -1;
+    int fogColour = -1, fog = -1;
+  } scene_;
+  struct SkyUniforms {
+    int right = -1, up = -1, forward = -1, top = -1, horizon = -1, toSun = -1, sunColour = -1;
+  } sky_;
+  int uiScale_ = -1, uiAtlas_ = -1;
   int width_ = 0, height_ = 0;
+  ScreenArea screen_;
 };
 
 }  // namespace vantor

@@ -6,8 +6,15 @@
 
 #include "platform/anim/pose.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/look/material.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/models.h"
+#include "platform/shooter/fps_player.h"
+#include "platform/shooter/npc_agent.h"
+#include "platform/shooter/npc_attack.h"
+#include "platform/shooter/weapons.h"
 
 namespace vantor {
 
@@ -31,345 +38,6 @@ Vec3 Mat4::project(Vec3 p) const {
   return {x / w, y / w, z / w};
 }
 
-namespace {
-
-// A steady colour per object name, so a moving object keeps its colour.
-Vec3 colourFor(const Collider& c) {
-  if (c.walkable) return {0.36f, 0.48f, 0.30f};
-  if (c.isStatic) return {0.58f, 0.58f, 0.62f};
-  std::uint32_t h = 2166136261u;
-  for (char ch : c.object().name()) h = (h ^ static_cast<std::uint8_t>(ch)) * 16777619u;
-  auto part = [&](int shift) { return 0.35f + 0.6f * static_cast<float>((h >> shift) & 0xFFu) / 255.0f; };
-  return {part(0), part(8), part(16)};
-}
-
-}  // namespace
-
-namespace {
-
-// An affine map: world = axes[0] * x + axes[1] * y + axes[2] * z + origin.
-struct Affine {
-  Vec3 axes[3] = {Vec3::right(), Vec3::up(), Vec3::forward()};
-  Vec3 origin{};
-  Vec3 apply(Vec3 p) const { return axes[0] * p.x + axes[1] * p.y + axes[2] * p.z + origin; }
-  Vec3 turn(Vec3 d) const { return axes[0] * d.x + axes[1] * d.y + axes[2] * d.z; }
-  Affine operator*(const Affine& o) const {
-    return {{turn(o.axes[0]), turn(o.axes[1]), turn(o.axes[2])}, apply(o.origin)};
-  }
-  static Affine of(const Transform& t) {
-    Vec3 o = t.transformPoint({});
-    return {{t.transformPoint(Vec3::right()) - o, t.transformPoint(Vec3::up()) - o, t.transformPoint(Vec3::forward()) - o},
-            o};
-  }
-  static Affine scaled(Vec3 s, Vec3 at) { return {{{s.x, 0, 0}, {0, s.y, 0}, {0, 0, s.z}}, at}; }
-  static Affine turned(Quat q, Vec3 at) { return {{q * Vec3::right(), q * Vec3::up(), q * Vec3::forward()}, at}; }
-};
-
-// The stance as a change of the drawn shape in world space, about the feet.
-Affine stanceChange(Stance stance, const Transform& root) {
-  const Vec3 feet = root.position();
-  switch (stance) {
-    case Stance::Crouched: return Affine::scaled({1, 0.6f, 1}, {0, feet.y * 0.4f, 0});
-    case Stance::Dead: {
-      Affine fall = Affine::turned(Quat::angleAxis(90, root.right()), {});
-      fall.origin = feet - fall.turn(feet) + Vec3{0, 0.3f, 0};
-      return fall;
-    }
-    default: return {};
-  }
-}
-
-Vec3 stanceColour(Stance stance, Vec3 colour) {
-  switch (stance) {
-    case Stance::Dead: return colour * 0.35f;
-    case Stance::Walking: return lerp(colour, {0.3f, 0.8f, 0.3f}, 0.35f);
-    case Stance::Running: return lerp(colour, {1.0f, 0.6f, 0.1f}, 0.5f);
-    case Stance::Shooting: return lerp(colour, {1.0f, 0.15f, 0.1f}, 0.6f);
-    default: return colour;
-  }
-}
-
-// Round shapes are drawn with this many sides, and rings on each end cap.
-constexpr int kSides = 8, kCapRings = 2;
-
-void bound(ShapeMesh& m) {
-  if (m.vertices.empty()) return;
-  m.lo = m.hi = {m.vertices[0].x, m.vertices[0].y, m.vertices[0].z};
-  for (const ShapeVertex& v : m.vertices) {
-    m.lo = {std::min(m.lo.x, v.x), std::min(m.lo.y, v.y), std::min(m.lo.z, v.z)};
-    m.hi = {std::max(m.hi.x, v.x), std::max(m.hi.y, v.y), std::max(m.hi.z, v.z)};
-  }
-}
-
-// Triangles of their own (each with its face normal), from a soup.
-void fill(ShapeMesh& out, const TriangleSoup& soup) {
-  const auto count = static_cast<int>(soup.vertices.size());
-  for (std::size_t i = 0; i + 2 < soup.indices.size() && out.vertices.size() + 3 <= 65535; i += 3) {
-    int ia = soup.indices[i], ib = soup.indices[i + 1], ic = soup.indices[i + 2];
-    if (ia < 0 || ib < 0 || ic < 0 || ia >= count || ib >= count || ic >= count) continue;
-    Vec3 a = soup.vertices[static_cast<std::size_t>(ia)], b = soup.vertices[static_cast<std::size_t>(ib)],
-         c = soup.vertices[static_cast<std::size_t>(ic)];
-    Vec3 n = cross(b - a, c - a).normalized();
-    for (Vec3 p : {a, b, c}) {
-      out.indices.push_back(static_cast<std::uint16_t>(out.vertices.size()));
-      out.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
-    }
-  }
-  bound(out);
-}
-
-// A unit cube centred on the origin: four corners and a normal per face.
-void makeBox(ShapeMesh& out) {
-  for (int axis = 0; axis < 3; ++axis)
-    for (float side : {-1.0f, 1.0f}) {
-      auto base = static_cast<std::uint16_t>(out.vertices.size());
-      for (int k = 0; k < 4; ++k) {
-        float c[3];
-        c[axis] = 0.5f * side;
-        c[(axis + 1) % 3] = (k == 1 || k == 2) ? 0.5f : -0.5f;
-        c[(axis + 2) % 3] = k >= 2 ? 0.5f : -0.5f;
-        float n[3] = {0, 0, 0};
-        n[axis] = side;
-        out.vertices.push_back({c[0], c[1], c[2], n[0], n[1], n[2]});
-      }
-      for (int k : {0, 1, 2, 0, 2, 3}) out.indices.push_back(static_cast<std::uint16_t>(base + k));
-    }
-  bound(out);
-}
-
-// A capsule of radius 1 along `axis` (a sphere when halfCylinder is 0), with
-// smooth normals: rings of kSides from one pole to the other.
-void makeRound(ShapeMesh& out, int axis, float halfCylinder) {
-  auto place = [&](float along, float across, float angle, Vec3 normal) {
-    float u = across * std::cos(angle), w = across * std::sin(angle);
-    Vec3 p = axis == 0 ? Vec3{along, u, w} : axis == 2 ? Vec3{u, w, along} : Vec3{u, along, w};
-    Vec3 n = axis == 0 ? Vec3{normal.y, normal.x, normal.z} : axis == 2 ? Vec3{normal.x, normal.z, normal.y} : normal;
-    out.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
-  };
-  // Poles first, then the rings: the top cap down to its rim, the bottom cap from its rim down.
-  place(halfCylinder + 1, 0, 0, {0, 1, 0});
-  place(-halfCylinder - 1, 0, 0, {0, -1, 0});
-  int rings = 0;
-  for (int end = 0; end < 2; ++end)
-    for (int k = 1; k <= kCapRings; ++k, ++rings) {
-      float phi = 0.5f * kPi * static_cast<float>(end ? kCapRings - k + 1 : k) / kCapRings;
-      if (end && k == 1 && halfCylinder <= 0) {
-        --rings;  // a sphere shares its rim
-        continue;
-      }
-      float y = std::cos(phi) * (end ? -1.0f : 1.0f), r = std::sin(phi);
-      for (int j = 0; j < kSides; ++j) {
-        float a = 2 * kPi * static_cast<float>(j) / kSides;
-        place(y + (end ? -halfCylinder : halfCylinder), r, a, Vec3{r * std::cos(a), y, r * std::sin(a)});
-      }
-    }
-  auto at = [](int ring, int j) { return static_cast<std::uint16_t>(2 + ring * kSides + (j % kSides)); };
-  auto tri = [&](std::uint16_t a, std::uint16_t b, std::uint16_t c) { out.indices.insert(out.indices.end(), {a, b, c}); };
-  for (int j = 0; j < kSides; ++j) {
-    tri(0, at(0, j), at(0, j + 1));
-    tri(1, at(rings - 1, j + 1), at(rings - 1, j));
-    for (int ring = 0; ring + 1 < rings; ++ring) {
-      tri(at(ring, j), at(ring + 1, j), at(ring + 1, j + 1));
-      tri(at(ring, j), at(ring + 1, j + 1), at(ring, j + 1));
-    }
-  }
-  bound(out);
-}
-
-}  // namespace
-
-const ShapeMesh& SceneDrawList::shape(const Key& key, const std::function<void(ShapeMesh&)>& make) {
-  auto& slot = shapes_[key];
-  if (!slot) {
-    slot = std::make_unique<ShapeMesh>();
-    slot->id = nextId_++;
-    make(*slot);
-  }
-  slot->usedIn = collects_;
-  return *slot;
-}
-
-void SceneDrawList::collect(const Engine& engine) {
-  drawn_.clear();
-  any_ = false;
-  ++collects_;
-  auto add = [&](const ShapeMesh& mesh, const Affine& w, Vec3 colour) {
-    ShapeInstance in{};
-    for (int r = 0; r < 3; ++r) {
-      auto get = [r](Vec3 v) { return r == 0 ? v.x : r == 1 ? v.y : v.z; };
-      in.row[r][0] = get(w.axes[0]);
-      in.row[r][1] = get(w.axes[1]);
-      in.row[r][2] = get(w.axes[2]);
-      in.row[r][3] = get(w.origin);
-    }
-    in.r = colour.x, in.g = colour.y, in.b = colour.z;
-    drawn_.emplace_back(&mesh, in);
-    // The bounds: the corners of the shape's own box through the transform.
-    for (int k = 0; k < 8; ++k) {
-      Vec3 p = w.apply({k & 1 ? mesh.hi.x : mesh.lo.x, k & 2 ? mesh.hi.y : mesh.lo.y, k & 4 ? mesh.hi.z : mesh.lo.z});
-      if (!any_) lo_ = hi_ = p, any_ = true;
-      lo_ = {std::min(lo_.x, p.x), std::min(lo_.y, p.y), std::min(lo_.z, p.z)};
-      hi_ = {std::max(hi_.x, p.x), std::max(hi_.y, p.y), std::max(hi_.z, p.z)};
-    }
-  };
-  std::vector<Collider*> found;
-  const std::vector<Collider*>* colliders = nullptr;
-  if (auto* physics = engine.findSystem<PhysicsWorld>())
-    colliders = &physics->colliders();
-  else
-    colliders = &(found = engine.findAll<Collider>());
-  for (Collider* c : *colliders) {
-    if (c->isTrigger || !c->enabled()) continue;
-    Affine object = Affine::of(c->transform());
-    const ShapeMesh* mesh = nullptr;
-    Affine local;
-    switch (c->shape()) {
-      case ColliderShape::Box: {
-        auto& b = static_cast<BoxCollider&>(*c);
-        mesh = &shape({0, 0, 0, nullptr, 0}, makeBox);
-        local = Affine::scaled(b.size, b.center);
-        break;
-      }
-      case ColliderShape::Sphere: {
-        auto& sp = static_cast<SphereCollider&>(*c);
-        float r = std::fabs(sp.radius);
-        mesh = &shape({1, 0, 0, nullptr, 0}, [](ShapeMesh& m) { makeRound(m, 1, 0); });
-        local = Affine::scaled({r, r, r}, sp.center);
-        break;
-      }
-      case ColliderShape::Capsule: {
-        auto& cap = static_cast<CapsuleCollider&>(*c);
-        float r = std::fabs(cap.radius);
-        if (r < 1e-6f) continue;
-        // Capsules of one proportion (to a 64th of the radius) share a shape.
-        float cylinder = std::max(std::fabs(cap.height) * 0.5f - r, 0.0f) / r;
-        int steps = static_cast<int>(std::lround(std::min(cylinder, 1e4f) * 64));
-        int axis = cap.axis();
-        mesh = &shape({2, axis, steps, nullptr, 0},
-                      [&](ShapeMesh& m) { makeRound(m, axis, static_cast<float>(steps) / 64); });
-        local = Affine::scaled({r, r, r}, cap.center);
-        break;
-      }
-      case ColliderShape::Mesh: {
-        auto& mc = static_cast<MeshCollider&>(*c);
-        HandleTable::Id id = mc.handleId();
-        std::uint64_t who = (std::uint64_t{id.slot} << 32) | id.gen;
-        mesh = &shape({3, 0, 0, reinterpret_cast<const void*>(who), mc.meshVersion()}, [&](ShapeMesh& m) {
-          if (!mc.meshValid()) return;
-          TriangleSoup soup;
-          soup.vertices = mc.vertices;
-          soup.indices = mc.triangles;
-          fill(m, soup);
-        });
-        local = Affine::scaled(Vec3::one(), mc.center);
-        break;
-      }
-    }
-    if (!mesh || mesh->vertices.empty()) continue;
-    Affine world = object * local;
-    Vec3 colour = colourFor(*c);
-    if (Pose* pose = c->object().getComponentInParent<Pose>()) {
-      Stance stance = pose->stance();
-      world = stanceChange(stance, pose->transform()) * world;
-      colour = stanceColour(stance, colour);
-    }
-    add(*mesh, world, colour);
-  }
-  // A mesh collider's shape goes with it (the primitives' stay: there are three of them and a few capsules).
-  std::erase_if(shapes_, [&](const auto& kv) { return std::get<0>(kv.first) == 3 && kv.second->usedIn != collects_; });
-  // One batch per shape, in the order the shapes were made.
-  std::stable_sort(drawn_.begin(), drawn_.end(), [](auto& a, auto& b) { return a.first->id < b.first->id; });
-  batches_.clear();
-  instances_.clear();
-  for (auto& [mesh, in] : drawn_) {
-    if (batches_.empty() || batches_.back().shape != mesh) batches_.push_back({mesh, instances_.size(), 0});
-    instances_.push_back(in);
-    ++batches_.back().count;
-  }
-}
-
-bool SceneDrawList::bounds(Vec3& lo, Vec3& hi) const {
-  lo = lo_;
-  hi = hi_;
-  return any_;
-}
-
-std::vector<SceneVertex> SceneDrawList::triangles() const {
-  std::vector<SceneVertex> out;
-  for (const SceneBatch& b : batches_) {
-    const auto& verts = b.shape->vertices;
-    for (std::size_t i = b.first; i < b.first + b.count; ++i) {
-      const ShapeInstance& in = instances_[i];
-      auto world = [&](const ShapeVertex& v) {
-        auto row = [&](int r) { return in.row[r][0] * v.x + in.row[r][1] * v.y + in.row[r][2] * v.z + in.row[r][3]; };
-        return Vec3{row(0), row(1), row(2)};
-      };
-      const auto& index = b.shape->indices;
-      for (std::size_t k = 0; k + 2 < index.size(); k += 3) {
-        Vec3 a = world(verts[index[k]]), bb = world(verts[index[k + 1]]), c = world(verts[index[k + 2]]);
-        Vec3 n = cross(bb - a, c - a).normalized();
-        for (Vec3 p : {a, bb, c}) out.push_back({p.x, p.y, p.z, n.x, n.y, n.z, in.r, in.g, in.b});
-      }
-    }
-  }
-  return out;
-}
-
-std::vector<SceneVertex> buildSceneMesh(const Engine& engine) {
-  SceneDrawList list;
-  list.collect(engine);
-  return list.triangles();
-}
-
-namespace {
-
-// A view from above and behind (toward -Z), looking down at the middle of the bounds.
-CameraView overview(Vec3 lo, Vec3 hi) {
-  CameraView v;
-  Vec3 centre = (lo + hi) * 0.5f;
-  float extent = std::max((hi - lo).length() * 0.5f, 1.0f);
-  v.position = centre + Vec3{0, extent * 1.1f, -extent * 1.6f};
-  v.rotation = Quat::lookRotation((centre - v.position).normalized());
-  v.farPlane = std::max(1000.0f, extent * 8);
-  return v;
-}
-
-bool sceneCamera(const Engine& engine, CameraView& v) {
-  const Camera* cam = engine.mainCamera();
-  if (!cam) return false;
-  v.position = cam->transform().position();
-  v.rotation = cam->transform().rotation();
-  v.fovY = cam->fieldOfView;
-  v.nearPlane = cam->nearClipPlane;
-  v.farPlane = cam->farClipPlane;
-  v.fromScene = true;
-  return true;
-}
-
-}  // namespace
-
-CameraView chooseCamera(const Engine& engine, const std::vector<SceneVertex>& mesh) {
-  CameraView v;
-  if (sceneCamera(engine, v)) return v;
-  Vec3 lo{-5, 0, -5}, hi{5, 2, 5};
-  if (!mesh.empty()) {
-    lo = hi = {mesh[0].x, mesh[0].y, mesh[0].z};
-    for (const auto& p : mesh) {
-      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-    }
-  }
-  return overview(lo, hi);
-}
-
-CameraView chooseCamera(const Engine& engine, const SceneDrawList& list) {
-  CameraView v;
-  if (sceneCamera(engine, v)) return v;
-  Vec3 lo{-5, 0, -5}, hi{5, 2, 5};
-  list.bounds(lo, hi);
-  return overview(lo, hi);
-}
-
 Mat4 viewProjection(const CameraView& view, float aspect) {
   Vec3 r = view.rotation * Vec3::right(), u = view.rotation * Vec3::up(), f = view.rotation * Vec3::forward();
   Mat4 v;
@@ -391,6 +59,587 @@ Mat4 viewProjection(const CameraView& view, float aspect) {
   p.m[14] = -2 * fa * n / (fa - n);
   p.m[15] = 0;
   return p * v;
+}
+
+bool DrawList::bounds(const MeshLibrary& meshes, Vec3& lo, Vec3& hi) const {
+  bool any = false;
+  for (const Batch& b : world) {
+    const Mesh& mesh = meshes[b.mesh];
+    for (std::uint32_t i = b.first; i < b.first + b.count; ++i) {
+      const Instance& in = instances[i];
+      for (int corner = 0; corner < 8; ++corner) {
+        Vec3 c{(corner & 1) ? mesh.hi.x : mesh.lo.x, (corner & 2) ? mesh.hi.y : mesh.lo.y, (corner & 4) ? mesh.hi.z : mesh.lo.z};
+        Vec3 w{in.rows[0][0] * c.x + in.rows[0][1] * c.y + in.rows[0][2] * c.z + in.rows[0][3],
+               in.rows[1][0] * c.x + in.rows[1][1] * c.y + in.rows[1][2] * c.z + in.rows[1][3],
+               in.rows[2][0] * c.x + in.rows[2][1] * c.y + in.rows[2][2] * c.z + in.rows[2][3]};
+        if (!any) lo = hi = w;
+        any = true;
+        lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
+        hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
+      }
+    }
+  }
+  return any;
+}
+
+namespace {
+
+// The pick-up tag that scenes give health kits.
+constexpr std::string_view kHealthKitTag = "HeathKit";
+// Round shapes smaller than this on the screen (pixels of radius) are drawn coarser.
+constexpr float kFarDetailPixels = 14;
+// How often (frames) the per-collider facts may be looked up again after the scene changed.
+constexpr std::uint64_t kRelookFrames = 30;
+
+std::uint64_t keyOf(const Handled& h) {
+  auto id = h.handleId();
+  return (std::uint64_t{id.slot} << 32) | id.gen;
+}
+
+std::uint32_t hashOf(std::uint64_t v) {
+  v ^= v >> 33;
+  v *= 0xff51afd7ed558ccdULL;
+  v ^= v >> 33;
+  return static_cast<std::uint32_t>(v);
+}
+
+float unitHash(std::uint64_t v) { return static_cast<float>(hashOf(v) & 0xFFFFu) / 65535.0f; }
+
+Vec3 rgb(const Colour& c) { return {c.r, c.g, c.b}; }
+
+Affine objectAffine(const Transform& t) { return Affine::trs(t.position(), t.rotation(), t.lossyScale()); }
+
+// A frustum as six planes (inward normals), from a view-projection matrix.
+struct Frustum {
+  float planes[6][4];
+  explicit Frustum(const Mat4& vp) {
+    auto row = [&](int i, int k) { return vp.m[k * 4 + i]; };
+    for (int p = 0; p < 6; ++p) {
+      int axis = p / 2;
+      float sign = (p % 2) ? -1.0f : 1.0f;
+      float len = 0;
+      for (int k = 0; k < 4; ++k) planes[p][k] = row(3, k) + sign * row(axis, k);
+      for (int k = 0; k < 3; ++k) len += planes[p][k] * planes[p][k];
+      len = std::sqrt(len);
+      if (len > 0)
+        for (float& v : planes[p]) v /= len;
+    }
+  }
+  bool sees(Vec3 c, float radius) const {
+    for (const auto& p : planes)
+      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
+    return true;
+  }
+};
+
+// The bounds of a collider in its object's space.
+bool localBounds(const Collider& c, Vec3& lo, Vec3& hi) {
+  Vec3 half{};
+  switch (c.shape()) {
+    case ColliderShape::Box: half = static_cast<const BoxCollider&>(c).size * 0.5f; break;
+    case ColliderShape::Sphere: {
+      float r = std::fabs(static_cast<const SphereCollider&>(c).radius);
+      half = {r, r, r};
+      break;
+    }
+    case ColliderShape::Capsule: {
+      const auto& cap = static_cast<const CapsuleCollider&>(c);
+      float r = std::fabs(cap.radius), h = std::max(std::fabs(cap.height) * 0.5f, r);
+      half = {r, r, r};
+      (cap.axis() == 0 ? half.x : cap.axis() == 1 ? half.y : half.z) = h;
+      break;
+    }
+    case ColliderShape::Mesh: {
+      const auto& mesh = static_cast<const MeshCollider&>(c);
+      if (mesh.vertices.empty()) return false;
+      lo = hi = mesh.vertices[0];
+      for (Vec3 v : mesh.vertices) {
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+      }
+      lo += c.center;
+      hi += c.center;
+      return true;
+    }
+  }
+  half = {std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
+  lo = c.center - half;
+  hi = c.center + half;
+  return true;
+}
+
+enum class Model : std::uint8_t { Shapes, None, Soldier, Kit, Tree, Rock, Crate };
+
+Model modelNamed(std::string_view name) {
+  if (name == "none") return Model::None;
+  if (name == "soldier") return Model::Soldier;
+  if (name == "kit") return Model::Kit;
+  if (name == "tree") return Model::Tree;
+  if (name == "rock") return Model::Rock;
+  if (name == "crate") return Model::Crate;
+  return Model::Shapes;
+}
+
+}  // namespace
+
+struct SceneView::Impl : PartSink {
+  // What a collider stands for, looked up once (and again after the scene changed).
+  struct ColliderFacts {
+    Ref<Collider> collider;
+    Ref<Pose> pose;          // the character it is part of
+    Ref<Material> material;  // on its own object
+    std::uint64_t rootKey = 0;
+    bool kit = false;
+  };
+  // A character drawn as a soldier, kept across frames for its fall and stride.
+  struct Character {
+    Ref<SceneObject> object;
+    Ref<NPCAgent> agent;
+    Ref<NPCAttack> attack;
+    Ref<Material> material;
+    float height = 1.8f;
+    float deadSince = -1;
+    float phase = 0;
+    std::uint64_t drawnFrame = 0;
+  };
+  struct Bucket {
+    MeshId mesh;
+    Surface surface;
+    bool twoSided, held;
+    std::vector<Instance> instances;
+  };
+
+  MeshLibrary& meshes;
+  DrawList list;
+  std::unordered_map<std::uint64_t, ColliderFacts> facts;
+  std::uint64_t factsVersion = ~0ull, factsFrame = 0;
+  std::unordered_map<std::uint64_t, Character> characters;
+  std::unordered_map<std::uint64_t, std::size_t> bucketOf;
+  std::vector<Bucket> buckets;
+  std::unordered_map<std::uint64_t, std::uint64_t> drawnAt;  // objects drawn as one model: the frame they were
+  int lookLoad = -1;
+  SceneLook sceneLook;
+  std::uint64_t frame = 0;
+
+  // The part sink's target: where parts go and in what space.
+  Affine sinkSpace;
+  Vec3 sinkTint{1, 1, 1};
+  bool sinkHeld = false;
+
+  // The player's weapon and hurts.
+  Ref<FPSPlayer> player;
+  float lastHitPoints = 0;
+  double hurtAt = -100;
+  int heldIndex = -1;
+  double switchedAt = -100;
+  float aimBlend = 0, reloadBlend = 0, bobPhase = 0;
+  Vec3 lastEye{};
+  bool hadEye = false;
+
+  explicit Impl(MeshLibrary& m) : meshes(m) {}
+
+  void part(MeshId mesh, const Affine& local, Vec3 colour, Surface surface) override {
+    emit(mesh, sinkSpace * local, scale(colour, sinkTint), surface, meshes[mesh].twoSided, sinkHeld);
+  }
+
+  void emit(MeshId mesh, const Affine& a, Vec3 colour, Surface surface, bool twoSided, bool held) {
+    // A mirroring transform turns the faces inside out: draw both sides.
+    if (a.determinant() < 0) twoSided = true;
+    std::uint64_t key = (std::uint64_t{mesh} << 8) | (static_cast<std::uint64_t>(surface) << 2) |
+                        (std::uint64_t{twoSided} << 1) | std::uint64_t{held};
+    auto [it, fresh] = bucketOf.try_emplace(key, buckets.size());
+    if (fresh) buckets.push_back({mesh, surface, twoSided, held, {}});
+    Instance in{{{a.x.x, a.y.x, a.z.x, a.p.x}, {a.x.y, a.y.y, a.z.y, a.p.y}, {a.x.z, a.y.z, a.z.z, a.p.z}},
+                colour.x, colour.y, colour.z, static_cast<float>(surface)};
+    buckets[it->second].instances.push_back(in);
+  }
+
+  // True the first time an object is asked for in this frame.
+  bool firstDraw(std::uint64_t key) {
+    std::uint64_t& at = drawnAt[key];
+    if (at == frame) return false;
+    at = frame;
+    return true;
+  }
+
+  const ColliderFacts& factsOf(Collider& c, Engine& engine) {
+    std::uint64_t key = keyOf(c);
+    auto it = facts.find(key);
+    if (it != facts.end() && it->second.collider.get() == &c) return it->second;
+    ColliderFacts f;
+    f.collider = &c;
+    f.pose = c.object().getComponentInParent<Pose>();
+    f.material = c.object().getComponent<Material>();
+    f.rootKey = keyOf(c.transform().root().object());
+    f.kit = c.object().tag() == kHealthKitTag;
+    (void)engine;
+    return facts[key] = f;
+  }
+
+  void build(Engine& engine, int width, int height);
+  void overviewCamera(Engine& engine);
+  void collider(Engine& engine, Collider& c, const ColliderFacts& f, const Frustum* frustum, float pixelsPerUnit);
+  void soldier(Engine& engine, SceneObject& o, Pose* pose, const Frustum* frustum, float pixelsPerUnit);
+  void heldWeapon(Engine& engine, FPSPlayer& p, float aspect);
+  void hud(Engine& engine, FPSPlayer* p, bool firstPerson);
+  void flatten();
+};
+
+void SceneView::Impl::build(Engine& engine, int width, int height) {
+  ++frame;
+  meshes.beginFrame();
+  for (Bucket& b : buckets) b.instances.clear();
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+
+  if (lookLoad != engine.loadCount()) {
+    lookLoad = engine.loadCount();
+    sceneLook = SceneLoader::settings<SceneLook>(engine, "look");
+    Vec3 toSun = -sceneLook.sunDirection.normalized();
+    list.toSun = toSun.lengthSquared() > 0 ? toSun : Vec3::up();
+  }
+  list.look = sceneLook;
+  if (engine.hierarchyVersion() != factsVersion && frame - factsFrame >= kRelookFrames) {
+    factsVersion = engine.hierarchyVersion();
+    factsFrame = frame;
+    facts.clear();
+  }
+
+  // The camera first, so that what it cannot see is left out.
+  const Camera* cam = engine.mainCamera();
+  list.camera = CameraView{};
+  if (cam) {
+    list.camera.position = cam->transform().position();
+    list.camera.rotation = cam->transform().rotation();
+    list.camera.fovY = cam->fieldOfView;
+    list.camera.nearPlane = cam->nearClipPlane;
+    list.camera.farPlane = cam->farClipPlane;
+    list.camera.fromScene = true;
+  }
+  if (!cam) overviewCamera(engine);
+  list.viewProjection = viewProjection(list.camera, aspect);
+  const Frustum frustum(list.viewProjection);
+  const float pixelsPerUnit =
+      static_cast<float>(height) * 0.5f / std::tan(std::max(list.camera.fovY, 1.0f) * kDeg2Rad * 0.5f);
+
+  // The player is the main camera's root; in first person its own body is not drawn.
+  FPSPlayer* p = cam ? cam->transform().root().object().getComponent<FPSPlayer>() : nullptr;
+  std::uint64_t playerRoot = p ? keyOf(p->object()) : 0;
+  bool firstPerson = p && distance(list.camera.position, p->transform().position() + Vec3{0, 1.6f, 0}) < 0.9f;
+
+  for (Collider* c : engine.system<PhysicsWorld>().colliders()) {
+    if (!c->enabled()) continue;
+    const ColliderFacts& f = factsOf(*c, engine);
+    if (firstPerson && f.rootKey == playerRoot) continue;
+    if (Pose* pose = f.pose.get()) {
+      if (firstDraw(keyOf(pose->object()))) soldier(engine, pose->object(), pose, &frustum, pixelsPerUnit);
+      continue;
+    }
+    collider(engine, *c, f, &frustum, pixelsPerUnit);
+  }
+
+  if (p && firstPerson && !p->dead) heldWeapon(engine, *p, aspect);
+  hud(engine, p, firstPerson);
+  flatten();
+
+  // Forget the characters and models that are gone.
+  if (frame % 120 == 0) {
+    for (auto it = characters.begin(); it != characters.end();)
+      it = frame - it->second.drawnFrame > 120 ? characters.erase(it) : std::next(it);
+    for (auto it = drawnAt.begin(); it != drawnAt.end();) it = frame - it->second > 120 ? drawnAt.erase(it) : std::next(it);
+  }
+}
+
+void SceneView::Impl::overviewCamera(Engine& engine) {
+  // Above and behind (toward -Z), looking down at the middle of every solid collider.
+  Vec3 lo{-5, 0, -5}, hi{5, 2, 5};
+  bool any = false;
+  for (Collider* c : engine.system<PhysicsWorld>().colliders()) {
+    Vec3 a, b;
+    if (c->isTrigger || !localBounds(*c, a, b)) continue;
+    const Transform& t = c->transform();
+    Vec3 centre = t.transformPoint((a + b) * 0.5f), s = t.lossyScale();
+    Vec3 half = scale(b - a, {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}) * 0.5f;
+    float r = half.length();
+    Vec3 l = centre - Vec3::one() * r, h = centre + Vec3::one() * r;
+    if (!any) lo = l, hi = h;
+    any = true;
+    lo = {std::min(lo.x, l.x), std::min(lo.y, l.y), std::min(lo.z, l.z)};
+    hi = {std::max(hi.x, h.x), std::max(hi.y, h.y), std::max(hi.z, h.z)};
+  }
+  Vec3 centre = (lo + hi) * 0.5f;
+  float extent = std::max((hi - lo).length() * 0.5f, 1.0f);
+  list.camera.position = centre + Vec3{0, extent * 1.1f, -extent * 1.6f};
+  list.camera.rotation = Quat::lookRotation((centre - list.camera.position).normalized());
+  list.camera.farPlane = std::max(1000.0f, extent * 8);
+  // The whole scene is in view: no fog over it.
+  list.look.fogStart = std::max(list.look.fogStart, extent * 4);
+  list.look.fogEnd = std::max(list.look.fogEnd, extent * 5);
+}
+
+void SceneView::Impl::collider(Engine& engine, Collider& c, const ColliderFacts& f, const Frustum* frustum,
+                               float pixelsPerUnit) {
+  const Material* material = f.material.get();
+  Model model = material ? modelNamed(material->model) : Model::Shapes;
+  if (f.kit && model == Model::Shapes) model = Model::Kit;
+  if (c.isTrigger && model == Model::Shapes) return;  // invisible volumes
+  if (model == Model::None) return;
+  if (model == Model::Soldier) {
+    if (firstDraw(keyOf(c.object()))) soldier(engine, c.object(), nullptr, frustum, pixelsPerUnit);
+    return;
+  }
+  const Transform& t = c.transform();
+  const Affine object = objectAffine(t);
+  Vec3 lo, hi;
+  if (!localBounds(c, lo, hi)) return;
+  // Leave out what the camera cannot see, or what lies beyond the fog.
+  Vec3 centre = object.point((lo + hi) * 0.5f);
+  float radius = object.maxScale() * (hi - lo).length() * 0.5f;
+  float dist = distance(centre, list.camera.position);
+  if (frustum) {
+    if (!frustum->sees(centre, radius)) return;
+    if (dist - radius > list.look.fogEnd) return;
+  }
+  const Detail detail = radius * pixelsPerUnit < kFarDetailPixels * std::max(dist, 0.01f) ? Detail::Far : Detail::Near;
+  const Vec3 tint = material ? rgb(material->colour) : Vec3::one();
+
+  if (model != Model::Shapes) {
+    // One model per object, however many colliders it has.
+    if (!firstDraw(keyOf(c.object()))) return;
+    sinkHeld = false;
+    sinkTint = tint;
+    const Vec3 size = hi - lo;
+    switch (model) {
+      case Model::Kit: {
+        // Hovering and turning over the ground half a unit under its trigger's centre, as pick-ups do.
+        float now = engine.time();
+        float spin = std::fmod(now * 90.0f, 360.0f), bob = 0.05f * std::sin(now * 2.5f);
+        sinkSpace = Affine::translate(t.transformPoint(c.center) - Vec3{0, 0.5f, 0});
+        addHealthKit(*this, meshes, Vec3::one(), spin, 0.12f + bob);
+        sinkTint = Vec3::one();
+        return;
+      }
+      case Model::Tree:
+        sinkSpace = object * Affine::translate({(lo.x + hi.x) / 2, lo.y, (lo.z + hi.z) / 2});
+        addTree(*this, meshes, std::min(size.x, size.z), size.y, tint);
+        break;
+      case Model::Rock:
+        sinkSpace = object * Affine::translate((lo + hi) * 0.5f) * Affine::scale(size);
+        addRock(*this, meshes, tint);
+        break;
+      case Model::Crate:
+        sinkSpace = object * Affine::translate((lo + hi) * 0.5f) * Affine::scale(size);
+        addCrate(*this, meshes, tint);
+        break;
+      default: break;
+    }
+    sinkTint = Vec3::one();
+    return;
+  }
+
+  // The shape itself, in its Material's colour or its kind's.
+  Vec3 colour;
+  Surface surface = Surface::Plain;
+  if (material) {
+    colour = tint;
+  } else if (c.walkable) {
+    colour = rgb(list.look.groundColour);
+  } else if (c.isStatic) {
+    colour = rgb(list.look.wallColour);
+  } else {
+    colour = rgb(list.look.propColour);
+  }
+  if (c.walkable) surface = Surface::Tiled;
+  if (!material) {
+    // A little variety between neighbours of one kind, steady for each (by where it stands).
+    Vec3 at = t.position();
+    auto cell = [](float v) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::lround(v * 4)) & 0xFFFFF); };
+    float k = 0.92f + 0.16f * unitHash(cell(at.x) | (cell(at.y) << 20) | (cell(at.z) << 40));
+    colour = colour * k;
+  }
+  switch (c.shape()) {
+    case ColliderShape::Box:
+      emit(meshes.box(), object * Affine::translate(c.center) * Affine::scale(static_cast<const BoxCollider&>(c).size), colour,
+           surface, false, false);
+      break;
+    case ColliderShape::Sphere:
+      emit(meshes.sphere(detail),
+           object * Affine::translate(c.center) * Affine::scale(Vec3::one() * std::fabs(static_cast<const SphereCollider&>(c).radius)),
+           colour, surface, false, false);
+      break;
+    case ColliderShape::Capsule: {
+      const auto& cap = static_cast<const CapsuleCollider&>(c);
+      Quat axis = cap.axis() == 0 ? Quat::angleAxis(-90, Vec3::forward())
+                  : cap.axis() == 2 ? Quat::angleAxis(90, Vec3::right())
+                                    : Quat::identity();
+      emit(meshes.capsule(cap.radius, cap.height, detail), object * Affine::translate(c.center) * Affine::rotate(axis), colour,
+           surface, false, false);
+      break;
+    }
+    case ColliderShape::Mesh: {
+      MeshId id = meshes.meshOf(static_cast<const MeshCollider&>(c));
+      emit(id, object, colour, surface, true, false);
+      break;
+    }
+  }
+}
+
+void SceneView::Impl::soldier(Engine& engine, SceneObject& o, Pose* pose, const Frustum* frustum, float pixelsPerUnit) {
+  std::uint64_t key = keyOf(o);
+  auto [it, fresh] = characters.try_emplace(key);
+  Character& ch = it->second;
+  if (fresh || ch.object.get() != &o) {
+    ch = Character{};
+    ch.object = &o;
+    ch.agent = o.getComponent<NPCAgent>();
+    ch.attack = o.getComponent<NPCAttack>();
+    ch.material = o.getComponent<Material>();
+    if (auto* body = o.getComponent<CapsuleCollider>(); body && body->axis() == 1)
+      ch.height = std::clamp(std::fabs(body->height), 0.5f, 4.0f);
+    ch.phase = unitHash(key);
+  }
+  ch.drawnFrame = frame;
+  const Material* material = ch.material.get();
+  if (material && modelNamed(material->model) == Model::None) return;
+  const Transform& t = o.transform();
+  const float size = ch.height / 1.8f;
+  Vec3 feet = t.position();
+  Vec3 middle = feet + Vec3{0, 0.9f * size, 0};
+  float dist = distance(middle, list.camera.position);
+  if (frustum && (!frustum->sees(middle, 1.3f * size) || dist - 1.3f * size > list.look.fogEnd)) return;
+
+  const float now = engine.time();
+  SoldierLook look;
+  look.stance = pose ? pose->stance() : Stance::Standing;
+  if (look.stance == Stance::Dead) {
+    if (ch.deadSince < 0) ch.deadSince = now;
+    look.fallen = (now - ch.deadSince) / 0.6f;
+  }
+  const float rate = look.stance == Stance::Running ? 1.5f : 0.95f;
+  look.cycle = now * rate + ch.phase;
+  if (NPCAttack* attack = ch.attack.get()) look.firing = now - attack->lastFireTime >= 0 && now - attack->lastFireTime < 0.06f;
+  NPCAgent* agent = ch.agent.get();
+  look.uniform = uniformForFaction(agent ? agent->factionNum : 2);
+  look.detail = 0.5f * size * pixelsPerUnit < kFarDetailPixels * std::max(dist, 0.01f) ? Detail::Far : Detail::Near;
+  // Upright whatever the body's tilt: only its heading counts.
+  Vec3 fwd = t.forward();
+  fwd.y = 0;
+  Quat heading = fwd.lengthSquared() > 1e-6f ? Quat::lookRotation(fwd.normalized()) : Quat::identity();
+  sinkSpace = Affine::trs(feet, heading, Vec3::one() * size);
+  sinkTint = material ? rgb(material->colour) : Vec3::one();
+  sinkHeld = false;
+  addSoldier(*this, meshes, look);
+  sinkTint = Vec3::one();
+}
+
+void SceneView::Impl::heldWeapon(Engine& engine, FPSPlayer& p, float aspect) {
+  PlayerWeapons* weapons = p.weapons();
+  WeaponBehavior* w = weapons ? weapons->CurrentWeaponBehavior() : nullptr;
+  if (!w) return;
+  const float now = engine.time();
+  const double realNow = engine.unscaledTimeExact();
+  const float dt = std::clamp(engine.unscaledDeltaTime(), 0.0f, 0.1f);
+  if (weapons->currentWeapon != heldIndex) {
+    if (heldIndex >= 0) switchedAt = realNow;
+    heldIndex = weapons->currentWeapon;
+  }
+  const HeldKind kind = heldKindFor(weapons->currentWeapon, w->melee);
+  auto ease = [&](float& v, bool on, float rate) { v = on ? std::min(1.0f, v + rate * dt) : std::max(0.0f, v - rate * dt); };
+  ease(aimBlend, p.zoomed, 8);
+  ease(reloadBlend, w->reloading, 6);
+
+  // Walking sways the weapon: the view's speed over the ground drives the bob.
+  Vec3 eye = list.camera.position;
+  float speed = hadEye && dt > 0 ? Vec3{eye.x - lastEye.x, 0, eye.z - lastEye.z}.length() / dt : 0;
+  lastEye = eye;
+  hadEye = true;
+  speed = std::min(speed, 8.0f);
+  bobPhase = std::fmod(bobPhase + speed * dt * 1.7f, 2 * kPi);
+  const float sway = std::min(speed / 4, 1.0f) * (1 - aimBlend);
+
+  const bool handgun = kind == HeldKind::Pistol || kind == HeldKind::Knife;
+  Vec3 hip = handgun ? Vec3{0.13f, -0.15f, 0.46f} : Vec3{0.17f, -0.2f, 0.5f};
+  Vec3 aim = handgun ? Vec3{0, -0.08f, 0.32f} : Vec3{0, -0.095f, 0.34f};
+  Vec3 at = lerp(hip, aim, aimBlend);
+  at += Vec3{0.009f * std::sin(bobPhase), 0.007f * std::fabs(std::cos(bobPhase)), 0} * sway;
+
+  // Recoil: a kick back and up right after a shot, settling quickly.
+  const float since = now - w->shotStartTime;
+  float kick = 0;
+  if (since >= 0 && since < 0.18f) kick = (1 - since / 0.18f) * (1 - since / 0.18f);
+  const bool heavy = kind == HeldKind::Shotgun || kind == HeldKind::Sniper;
+  at.z -= (heavy ? 0.085f : 0.045f) * kick;
+  float pitchUp = (heavy ? 9.0f : 4.5f) * kick;
+  // Brought up from below after a switch; tipped down while reloading.
+  float raise = std::clamp(static_cast<float>(realNow - switchedAt) / 0.25f, 0.0f, 1.0f);
+  at.y -= 0.2f * (1 - raise) * (1 - raise) + 0.09f * reloadBlend;
+  Quat turn = Quat::angleAxis(-pitchUp + 28 * reloadBlend, Vec3::right()) * Quat::angleAxis(-22 * reloadBlend, Vec3::forward());
+
+  sinkSpace = Affine::translate(at) * Affine::rotate(turn);
+  sinkTint = Vec3::one();
+  sinkHeld = true;
+  const bool flash = !w->melee && since >= 0 && since < 0.05f;
+  addHeldWeapon(*this, meshes, kind, flash, 360 * unitHash(static_cast<std::uint64_t>(w->shotStartTime * 1000)));
+  sinkHeld = false;
+
+  CameraView held;
+  held.fovY = 55;
+  held.nearPlane = 0.02f;
+  held.farPlane = 4;
+  list.heldProjection = viewProjection(held, aspect);
+}
+
+void SceneView::Impl::hud(Engine& engine, FPSPlayer* p, bool firstPerson) {
+  HudState& h = list.hud;
+  h = HudState{};
+  if (!p) {
+    player = nullptr;
+    return;
+  }
+  const float now = engine.time();
+  const double realNow = engine.unscaledTimeExact();
+  if (player.get() != p) {
+    player = p;
+    lastHitPoints = p->hitPoints;
+    hurtAt = -100;
+  }
+  if (p->hitPoints < lastHitPoints) hurtAt = realNow;
+  lastHitPoints = p->hitPoints;
+  h.hurt = std::max(0.0f, 1 - static_cast<float>(realNow - hurtAt) / 0.5f);
+  const float maxHp = p->maximumHitPoints > 0 ? p->maximumHitPoints : 100;
+  h.lowHealth = std::clamp(1 - p->hitPoints / (0.35f * maxHp), 0.0f, 1.0f);
+  h.crosshair = firstPerson && !p->dead && engine.timeScale() > 0;
+  h.hitMarker = std::max(0.0f, 1 - (now - p->hitMarkerTime) / 0.3f);
+  if (p->hitMarkerTime > now) h.hitMarker = 0;
+  if (PlayerWeapons* weapons = p->weapons())
+    if (WeaponBehavior* w = weapons->CurrentWeaponBehavior()) {
+      float since = now - w->shotStartTime;
+      if (since >= 0 && since < 0.3f) h.spread = 1 - since / 0.3f;
+    }
+  if (p->zoomed) h.spread *= 0.4f;
+}
+
+void SceneView::Impl::flatten() {
+  list.instances.clear();
+  list.world.clear();
+  list.held.clear();
+  // Solid batches first, then the shadows that darken them, glowing ones last (they add to what lies behind).
+  auto pass = [](Surface s) { return s == Surface::Shadow ? 1 : s == Surface::Glow ? 2 : 0; };
+  for (int p = 0; p < 3; ++p)
+    for (const Bucket& b : buckets) {
+      if (b.instances.empty() || pass(b.surface) != p) continue;
+      Batch batch{b.mesh, b.surface, b.twoSided, static_cast<std::uint32_t>(list.instances.size()),
+                  static_cast<std::uint32_t>(b.instances.size())};
+      list.instances.insert(list.instances.end(), b.instances.begin(), b.instances.end());
+      (b.held ? list.held : list.world).push_back(batch);
+    }
+}
+
+SceneView::SceneView() : impl_(std::make_unique<Impl>(meshes_)) {}
+SceneView::~SceneView() = default;
+
+const DrawList& SceneView::build(Engine& engine, int width, int height) {
+  impl_->build(engine, width, height);
+  return impl_->list;
 }
 
 }  // namespace vantor

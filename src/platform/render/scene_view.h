@@ -1,26 +1,36 @@
 #pragma once
-// What the desktop draws of the running scene: every collider as a flat-shaded
-// proxy of its shape, seen from the main camera (Engine::mainCamera) or,
-// without one, from a fixed view above and behind the scene. Plain data, no drawing here,
-// so it is testable without a window.
+// What the desktop draws of the running scene, as plain data (no GL here, so
+// it is testable without a window): which shapes, where and in what colour,
+// seen from the main camera (Engine::mainCamera) or, without one, from a
+// fixed view above and behind the scene.
 //
-// Each kind of shape is made into triangles once (a box, a sphere, a capsule
-// of given proportions, a mesh collider's mesh) and drawn for every collider
-// of that kind with the collider's own transform:
+//   SceneView view;                                   // kept from frame to frame
+//   const DrawList& list = view.build(engine, 1280, 720);
 //
-//   SceneDrawList list;
-//   list.collect(engine);      // every frame: the transforms and colours only
-//   for (const SceneBatch& b : list.batches()) draw(*b.shape, b.first, b.count);
+// Every solid collider is drawn as its shape (meshes made once per shape,
+// each drawn with its own transform), in its Material's colour or the scene
+// look's colour for its kind; an object whose Material names a model is
+// drawn as that model instead; characters with a Pose are drawn as soldiers
+// in their stance; triggers are invisible, except health kits (tagged
+// "HeathKit"). In first person the player's own body is left out and the
+// weapon it holds is drawn in the view, with its recoil and muzzle flash.
+// Objects beyond the fog or outside the view are left out.
 
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/look/scene_look.h"
+#include "platform/render/affine.h"
+#include "platform/render/mesh_library.h"
 
 namespace vantor {
+
+class Collider;
+class FPSPlayer;
+class Material;
+class Pose;
 
 /// A 4x4 matrix, column-major (m[column * 4 + row]), as GL takes it.
 struct Mat4 {
@@ -28,13 +38,6 @@ struct Mat4 {
   Mat4 operator*(const Mat4& o) const;
   /// The point through the matrix, divided by w (clip space to normalised coordinates).
   Vec3 project(Vec3 p) const;
-};
-
-/// One vertex of the scene's triangles: position, face normal, colour.
-struct SceneVertex {
-  float x, y, z;
-  float nx, ny, nz;
-  float r, g, b;
 };
 
 struct CameraView {
@@ -45,74 +48,71 @@ struct CameraView {
   bool fromScene = false;  // true: the main camera's view
 };
 
-/// A vertex of a shape in its own space: position and normal.
-struct ShapeVertex {
-  float x, y, z;
-  float nx, ny, nz;
-};
-
-/// The triangles of one kind of shape, made once. `id` tells a drawing
-/// back end which one it is (a new id for every new shape).
-struct ShapeMesh {
-  std::uint64_t id = 0;
-  std::vector<ShapeVertex> vertices;
-  std::vector<std::uint16_t> indices;  // three per triangle
-  Vec3 lo{}, hi{};                    // bounds in its own space
-  std::uint64_t usedIn = 0;           // the last collect() that drew it
-};
-
-/// One collider drawn: its shape's space to world space (the rows of a 3x4
-/// matrix, so that world = row · (x, y, z, 1)), and its colour.
-struct ShapeInstance {
-  float row[3][4];
-  float r, g, b;
-};
-
-/// The instances of one shape, consecutive in SceneDrawList::instances().
-struct SceneBatch {
-  const ShapeMesh* shape = nullptr;
-  std::size_t first = 0, count = 0;
-};
-
-class SceneDrawList {
- public:
-  /// Every enabled, solid collider on an active object (triggers are
-  /// invisible volumes and left out), by shape. Each object keeps one colour.
-  void collect(const Engine& engine);
-
-  const std::vector<SceneBatch>& batches() const { return batches_; }
-  const std::vector<ShapeInstance>& instances() const { return instances_; }
-  /// Bounds of what is drawn (false when nothing is).
-  bool bounds(Vec3& lo, Vec3& hi) const;
-  /// Every triangle in world space (three vertices each), as drawn.
-  std::vector<SceneVertex> triangles() const;
-  /// Shapes made so far.
-  std::size_t shapeCount() const { return shapes_.size(); }
-
- private:
-  using Key = std::tuple<int, int, int, const void*, std::uint64_t>;  // kind, axis, proportion, mesh, version
-  const ShapeMesh& shape(const Key& key, const std::function<void(ShapeMesh&)>& make);
-
-  std::map<Key, std::unique_ptr<ShapeMesh>> shapes_;
-  std::vector<std::pair<const ShapeMesh*, ShapeInstance>> drawn_;  // this frame's, before sorting
-  std::vector<SceneBatch> batches_;
-  std::vector<ShapeInstance> instances_;
-  Vec3 lo_{}, hi_{};
-  bool any_ = false;
-  std::uint64_t nextId_ = 1;
-  std::uint64_t collects_ = 0;
-};
-
-/// Triangles of every enabled, solid collider on an active object, in world
-/// space (SceneDrawList's, expanded).
-std::vector<SceneVertex> buildSceneMesh(const Engine& engine);
-
-/// The main camera's view (its pose, field of view and planes) if there is one, else a view from above and
-/// behind that frames `mesh` (or `list`).
-CameraView chooseCamera(const Engine& engine, const std::vector<SceneVertex>& mesh);
-CameraView chooseCamera(const Engine& engine, const SceneDrawList& list);
-
 /// World to clip space for a screen of the given width / height.
 Mat4 viewProjection(const CameraView& view, float aspect);
+
+/// How an instance's surface is shaded.
+enum class Surface : std::uint8_t {
+  Plain,  // lit by the sun and the ambient light
+  Tiled,  // lit, with a faint pattern of tiles on the ground plane (walkable surfaces)
+  Glow,   // its own colour, added to what lies behind (flashes)
+  Shadow, // darkens what lies behind by its colour, less toward the mesh's rim (blob shadows)
+};
+
+/// One drawn copy of a mesh: rows of its 3x4 transform, its colour and surface.
+struct Instance {
+  float rows[3][4];
+  float r, g, b, surface;
+};
+
+/// Copies of one mesh drawn together.
+struct Batch {
+  MeshId mesh = 0;
+  Surface surface = Surface::Plain;
+  bool twoSided = false;  // back faces drawn too
+  std::uint32_t first = 0, count = 0;  // range in DrawList::instances
+};
+
+/// What the screen shows over the scene that the scene tells: the crosshair
+/// and the flashes of hits and hurts.
+struct HudState {
+  bool crosshair = false;  // a player is aiming in first person
+  float spread = 0;        // 0 to 1: how far the crosshair opens (right after a shot)
+  float hitMarker = 0;     // 1 right after a hit, fading to 0
+  float hurt = 0;          // 1 right after a hurt, fading to 0
+  float lowHealth = 0;     // 0 to 1 as the health runs out
+};
+
+struct DrawList {
+  CameraView camera;
+  Mat4 viewProjection;     // world to clip
+  Mat4 heldProjection;     // the view's space to clip, for the held weapon
+  SceneLook look;          // sky, sun, fog and colours of the running scene
+  Vec3 toSun{0, 1, 0};     // unit, toward the sun
+  std::vector<Instance> instances;
+  std::vector<Batch> world;  // in world space
+  std::vector<Batch> held;   // the held weapon, in the view's space (x right, y up, z forward)
+  HudState hud;
+
+  /// World-space bounds of the world batches (empty when there is nothing).
+  bool bounds(const MeshLibrary& meshes, Vec3& lo, Vec3& hi) const;
+};
+
+class SceneView {
+ public:
+  SceneView();
+  ~SceneView();
+  SceneView(const SceneView&) = delete;
+  SceneView& operator=(const SceneView&) = delete;
+
+  /// This frame's draw list for a screen of `width` x `height` pixels.
+  const DrawList& build(Engine& engine, int width, int height);
+  const MeshLibrary& meshes() const { return meshes_; }
+
+ private:
+  struct Impl;
+  MeshLibrary meshes_;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace vantor

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/look/minimap_view.h"
 #include "platform/ui/ui_system.h"
 
 namespace vantor {
@@ -42,6 +43,37 @@ void UiBatch::ring(const RectArea::Box& b, Colour c, float thickness) {
   }
 }
 
+void UiBatch::frame(const RectArea::Box& b, const RectArea::Box& o, Colour in, Colour out) {
+  // Four trapezoids between the inner and the outer box, inner corners in `in`, outer ones in `out`.
+  const Vec2 inner[4] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
+  const Vec2 outer[4] = {{o.x0, o.y0}, {o.x1, o.y0}, {o.x1, o.y1}, {o.x0, o.y1}};
+  for (int i = 0; i < 4; ++i) {
+    int j = (i + 1) % 4;
+    UiVertex a = white(inner[i], in), b2 = white(inner[j], in), c = white(outer[j], out), d = white(outer[i], out);
+    vertices_.insert(vertices_.end(), {a, b2, c, a, c, d});
+  }
+}
+
+void UiBatch::line(Vec2 from, Vec2 to, float width, Colour c) {
+  Vec2 d{to.x - from.x, to.y - from.y};
+  float len = std::sqrt(d.x * d.x + d.y * d.y);
+  if (len <= 0 || width <= 0 || c.a <= 0) return;
+  Vec2 n{-d.y / len * width * 0.5f, d.x / len * width * 0.5f};
+  polygon({{from.x + n.x, from.y + n.y}, {to.x + n.x, to.y + n.y}, {to.x - n.x, to.y - n.y}, {from.x - n.x, from.y - n.y}}, c);
+}
+
+void UiBatch::polygon(const std::vector<Vec2>& corners, Colour c) {
+  if (corners.size() < 3 || c.a <= 0) return;
+  for (std::size_t i = 1; i + 1 < corners.size(); ++i)
+    vertices_.insert(vertices_.end(), {white(corners[0], c), white(corners[i], c), white(corners[i + 1], c)});
+}
+
+void UiBatch::beginClip(const RectArea::Box& box) { clips_.push_back({vertices_.size(), 0, box}); }
+
+void UiBatch::endClip() {
+  if (!clips_.empty()) clips_.back().count = vertices_.size() - clips_.back().first;
+}
+
 void UiBatch::text(const RectArea::Box& box, const std::string& text, float size, Colour c) {
   if (!font_.hasGlyphs() || text.empty() || size <= 0 || c.a <= 0) return;
   std::vector<std::string_view> lines;
@@ -64,40 +96,67 @@ void UiBatch::text(const RectArea::Box& box, const std::string& text, float size
   }
 }
 
-void addSceneUi(Engine& engine, UiBatch& batch) {
+void SceneUi::add(Engine& engine, UiBatch& batch, const MinimapDrawer& minimap) {
+  if (engine.hierarchyVersion() != version_ || engine.loadCount() != load_) {
+    version_ = engine.hierarchyVersion();
+    load_ = engine.loadCount();
+    widgets_.clear();
+    forEachUiObject(engine, [&](SceneObject& o) {
+      // In drawing order on each object: the image, the minimap over it, the slider, the text.
+      if (Image* img = o.getComponent<Image>()) widgets_.push_back({img, Widget::Image});
+      if (MinimapView* map = o.getComponent<MinimapView>()) widgets_.push_back({map, Widget::Minimap});
+      if (Slider* sl = o.getComponent<Slider>()) widgets_.push_back({sl, Widget::Slider});
+      if (TextLabel* t = o.getComponent<TextLabel>()) widgets_.push_back({t, Widget::Text});
+      return true;
+    });
+  }
   const UiSystem& ui = UiSystem::of(engine);
   const float scale = ui.canvas().scale;
-  forEachUiObject(engine, [&](SceneObject& o) {
-    if (Image* img = o.getComponent<Image>(); img && img->enabled()) {
-      if (auto box = ui.boxOf(*img)) {
-        float fill = std::isfinite(img->fillAmount) ? clamp01(img->fillAmount) : 0.0f;
-        if (img->sprite == "circle") {
-          batch.disc(*box, img->colour);
-        } else if (img->sprite == "ring") {
-          batch.ring(*box, img->colour);
+  for (const Widget& w : widgets_) {
+    Component* c = w.widget.get();
+    if (!c || !c->enabled() || !c->object().activeInHierarchy()) continue;
+    auto box = ui.boxOf(*c);
+    if (!box) continue;
+    switch (w.kind) {
+      case Widget::Image: {
+        auto& img = static_cast<Image&>(*c);
+        if (img.sprite == "circle") {
+          batch.disc(*box, img.colour);
+        } else if (img.sprite == "ring") {
+          batch.ring(*box, img.colour);
         } else {
+          float fill = std::isfinite(img.fillAmount) ? clamp01(img.fillAmount) : 0.0f;
           box->x1 = box->x0 + (box->x1 - box->x0) * fill;
-          batch.rect(*box, img->colour);
+          batch.rect(*box, img.colour);
         }
+        break;
       }
-    }
-    if (Slider* s = o.getComponent<Slider>(); s && s->enabled()) {
-      if (auto box = ui.boxOf(*s)) {
+      case Widget::Minimap:
+        if (minimap) {
+          batch.beginClip(*box);
+          minimap(static_cast<MinimapView&>(*c), *box, batch);
+          batch.endClip();
+        }
+        break;
+      case Widget::Slider: {
+        auto& s = static_cast<Slider&>(*c);
         // A track and a handle at the value's place.
         float midY = (box->y0 + box->y1) * 0.5f, h = std::max(4.0f * scale, (box->y1 - box->y0) * 0.25f);
         batch.rect({box->x0, midY - h * 0.5f, box->x1, midY + h * 0.5f}, {0.25f, 0.25f, 0.28f, 0.9f});
-        float span = s->maxValue - s->minValue;
-        float t = span != 0 ? clamp01((s->value - s->minValue) / span) : 0.0f;
+        float span = s.maxValue - s.minValue;
+        float t = span != 0 ? clamp01((s.value - s.minValue) / span) : 0.0f;
         float hx = box->x0 + (box->x1 - box->x0) * t, hw = std::max(6.0f * scale, (box->y1 - box->y0) * 0.3f);
-        Colour handle = s->interactable ? Colour{0.9f, 0.9f, 0.95f, 1} : Colour{0.55f, 0.55f, 0.6f, 1};
+        Colour handle = s.interactable ? Colour{0.9f, 0.9f, 0.95f, 1} : Colour{0.55f, 0.55f, 0.6f, 1};
         batch.rect({hx - hw, box->y0, hx + hw, box->y1}, handle);
+        break;
+      }
+      case Widget::Text: {
+        auto& t = static_cast<TextLabel&>(*c);
+        batch.text(*box, t.text, static_cast<float>(t.fontSize) * scale, t.colour);
+        break;
       }
     }
-    if (TextLabel* t = o.getComponent<TextLabel>(); t && t->enabled()) {
-      if (auto box = ui.boxOf(*t)) batch.text(*box, t->text, static_cast<float>(t->fontSize) * scale, t->colour);
-    }
-    return true;
-  });
+  }
 }
 
 RectArea::Box bannerBox(const admob::BannerView& banner, const Canvas& canvas) {

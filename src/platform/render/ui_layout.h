@@ -4,6 +4,7 @@
 // the UI step hit-tests them (ui_system.h): the reference layout placed on
 // the screen by its Canvas.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,20 +30,63 @@ class UiBatch {
   void disc(const RectArea::Box& box, Colour c);
   /// The ellipse's rim, `thickness` of its radius wide (a stick's base).
   void ring(const RectArea::Box& box, Colour c, float thickness = 0.14f);
+  /// A rectangle whose colour runs from `inner` at `box` to `outer` at
+  /// `outerBox` around it (a frame of four gradients; the middle is left empty).
+  void frame(const RectArea::Box& box, const RectArea::Box& outerBox, Colour inner, Colour outer);
+  /// A stroke `width` pixels wide from (x0, y0) to (x1, y1).
+  void line(Vec2 from, Vec2 to, float width, Colour c);
+  /// A convex polygon, its corners in order.
+  void polygon(const std::vector<Vec2>& corners, Colour c);
   /// Text centred in `box`, `size` pixels high; one line per '\n'.
   void text(const RectArea::Box& box, const std::string& text, float size, Colour c);
+
+  /// What is added until endClip() shows only inside `box`.
+  void beginClip(const RectArea::Box& box);
+  void endClip();
+  /// A range of vertices shown only inside a box.
+  struct Clip {
+    std::size_t first = 0, count = 0;
+    RectArea::Box box{};
+  };
   const std::vector<UiVertex>& vertices() const { return vertices_; }
+  const std::vector<Clip>& clips() const { return clips_; }
+  void clear() {
+    vertices_.clear();
+    clips_.clear();
+  }
 
  private:
   void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Colour c);
+  UiVertex white(Vec2 at, Colour c) const { return {at.x, at.y, font_.whiteU(), font_.whiteV(), c.r, c.g, c.b, c.a}; }
   const FontAtlas& font_;
   std::vector<UiVertex> vertices_;
+  std::vector<Clip> clips_;
 };
 
-/// Every active image (its fill amount from the left; the sprites "circle"
-/// and "ring" draw round), slider and text label, in hierarchy order, on the
-/// screen of the engine's Input.
-void addSceneUi(Engine& engine, UiBatch& batch);
+class MinimapView;
+
+/// The running scene's widgets, found by one walk of the scene that is made
+/// again only when the hierarchy changed (Engine::hierarchyVersion) or a scene
+/// was loaded; the widgets' fields are read at every frame, a canvas's
+/// `sortOrder` only when the walk is made.
+class SceneUi {
+ public:
+  /// Draws a minimap's picture inside its box, after the panel's own image.
+  using MinimapDrawer = std::function<void(MinimapView&, const RectArea::Box&, UiBatch&)>;
+  /// Every active image (its fill amount from the left; the sprites "circle"
+  /// and "ring" draw round), slider and text label, in UI draw order
+  /// (forEachUiObject), on the screen of the engine's Input.
+  void add(Engine& engine, UiBatch& batch, const MinimapDrawer& minimap = {});
+
+ private:
+  struct Widget {
+    Ref<Component> widget;
+    enum Kind : std::uint8_t { Image, Slider, Text, Minimap } kind;
+  };
+  std::vector<Widget> widgets_;
+  std::uint64_t version_ = ~0ull;
+  int load_ = -1;
+};
 
 /// Where a displayed banner sits (its size in reference pixels; width -1 spans the screen).
 RectArea::Box bannerBox(const admob::BannerView& banner, const Canvas& canvas);

@@ -71,7 +71,10 @@ void FPSPlayer::Die() {
   playOn(generalSource.get(), dieFx);
 }
 
-void FPSPlayer::PlayHitMarker() { playOn(hitMarkerSource.get(), hitMarkerFx); }
+void FPSPlayer::PlayHitMarker() {
+  hitMarkerTime = engine().time();
+  playOn(hitMarkerSource.get(), hitMarkerFx);
+}
 
 void FPSPlayer::playOn(AudioSource* source, const ClipRef& clip) {
   if (!source || !clip) return;

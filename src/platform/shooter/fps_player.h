@@ -29,6 +29,7 @@ class FPSPlayer : public Component {
   float useRange = 2.5f;              // reach of the use action
   std::uint32_t useMask = 0xFFFFFFFFu;  // layers the use action tests
   Ref<PlayerInput> inputComponent;    // the controls; own object's when empty, none: no control
+  float hitMarkerTime = -16;          // game time of the last hit marker (views flash a marker)
 
   // ---- sounds (volume from the game's sound level) ----
   ClipRef painLittleFx;               // a hit that leaves more than a quarter of the maximum
@@ -50,7 +51,7 @@ class FPSPlayer : public Component {
   /// gives the NPC registry's move order at the hit point.
   void UseAction();
 
-  /// The hit-marker sound.
+  /// The hit marker: its sound, and the time views show the marker from.
   void PlayHitMarker();
 
   /// The weapon inventory under `weaponObj`, or nullptr.

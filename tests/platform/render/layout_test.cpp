@@ -3,10 +3,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/engine/camera.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
+#include "platform/shooter/npc_agent.h"
+#include "platform/shooter/npc_registry.h"
+#include "platform/look/minimap_view.h"
 #include "platform/render/audio_output.h"
+#include "platform/render/hud_overlay.h"
 #include "platform/render/input_map.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_layout.h"
@@ -29,79 +35,6 @@ TEST(SceneView, ProjectsWhatTheCameraFacesToTheMiddleAndKeepsRightOnTheRight) {
   EXPECT_GT(vp.project({1, 2, 0}).x, 0);   // +X is right on screen
   EXPECT_GT(vp.project({0, 3, 0}).y, 0);   // +Y is up
   EXPECT_LT(vp.project({0, 2, 5}).z, vp.project({0, 2, 50}).z);  // farther is deeper
-}
-
-TEST(SceneView, DrawsSolidCollidersAndFollowsTheMainCamera) {
-  Engine e;
-  auto& wall = e.createObject("Wall").addComponent<BoxCollider>();
-  wall.size = {2, 2, 2};
-  auto& zone = e.createObject("Zone").addComponent<SphereCollider>();
-  zone.isTrigger = true;  // an invisible volume
-  auto& off = e.createObject("Off").addComponent<BoxCollider>();
-  off.object().setActive(false);
-  auto mesh = buildSceneMesh(e);
-  EXPECT_EQ(mesh.size(), 36u);  // one box: 12 triangles
-  for (auto& p : mesh) EXPECT_NEAR(std::abs(p.x), 1, 1e-4);  // ...not the others
-  EXPECT_FALSE(chooseCamera(e, mesh).fromScene);
-  // The fixed view sees the scene.
-  CameraView fixed = chooseCamera(e, mesh);
-  Vec3 centre = viewProjection(fixed, 1.5f).project({0, 0, 0});
-  EXPECT_LT(std::abs(centre.x), 1);
-  EXPECT_LT(std::abs(centre.y), 1);
-
-  auto& cam = e.createObject("Cam");
-  cam.setTag("MainCamera");
-  cam.transform().setPosition({3, 4, 5});
-  EXPECT_FALSE(chooseCamera(e, mesh).fromScene);  // a tag alone is no camera
-  auto& lens = cam.addComponent<Camera>();
-  lens.fieldOfView = 45;
-  lens.nearClipPlane = 0.5f;
-  lens.farClipPlane = 300;
-  CameraView v = chooseCamera(e, mesh);
-  EXPECT_TRUE(v.fromScene);
-  EXPECT_EQ(v.position, (Vec3{3, 4, 5}));
-  EXPECT_EQ(v.fovY, 45);
-  EXPECT_EQ(v.nearPlane, 0.5f);
-  EXPECT_EQ(v.farPlane, 300);
-}
-
-// Each kind of shape is made once and drawn for every collider of that kind
-// with the collider's own transform.
-TEST(SceneView, ShapesAreMadeOncePerKindAndDrawnWithEachObjectsTransform) {
-  Engine e;
-  for (float w : {1.0f, 2.0f, 4.0f}) {
-    auto& box = e.createObject("Box").addComponent<BoxCollider>();
-    box.size = {w, 1, 1};
-    box.transform().setPosition({10 * w, 0, 0});
-  }
-  auto soldier = [&](float height, Vec3 at) {
-    SceneObject& o = e.createObject("Soldier");
-    o.transform().setPosition(at);
-    auto& c = o.addComponent<CapsuleCollider>();
-    c.radius = 0.3f;
-    c.height = height;
-    c.center = {0, height / 2, 0};
-  };
-  soldier(1.8f, {0, 0, 5});
-  soldier(1.8f, {2, 0, 5});
-  soldier(1.2f, {4, 0, 5});
-  SceneDrawList list;
-  list.collect(e);
-  EXPECT_EQ(list.shapeCount(), 3u);  // a box, and two capsule proportions
-  ASSERT_EQ(list.batches().size(), 3u);
-  EXPECT_EQ(list.instances().size(), 6u);
-  list.collect(e);
-  EXPECT_EQ(list.shapeCount(), 3u);  // nothing made again
-  // What is drawn is where the colliders are.
-  Vec3 lo, hi;
-  ASSERT_TRUE(list.bounds(lo, hi));
-  EXPECT_NEAR(lo.x, -0.3f, 1e-4f);  // the first soldier
-  EXPECT_NEAR(hi.x, 40 + 2, 1e-4f);
-  EXPECT_NEAR(hi.y, 1.8f, 1e-4f);
-  float tallest = 0;
-  for (const SceneVertex& v : list.triangles())
-    if (std::abs(v.z - 5) < 0.31f && std::abs(v.x - 4) < 0.31f) tallest = std::max(tallest, v.y);
-  EXPECT_NEAR(tallest, 1.2f, 1e-4f);
 }
 
 struct UiScene {
@@ -127,10 +60,12 @@ TEST(UiLayout, ImagesHonourTheirFillAndHiddenOnesAreLeftOut) {
   UiScene s;
   auto& bar = s.widget<Image>("Bar", {100, 100, 300, 120});
   bar.fillAmount = 0.25f;
-  s.widget<Image>("Hidden", {0, 0, 10, 10}).object().setActive(false);
+  SceneObject& hidden = s.widget<Image>("Hidden", {0, 0, 10, 10}).object();
+  hidden.setActive(false);
   auto font = FontAtlas::blank();
   UiBatch batch(*font);
-  addSceneUi(s.e, batch);
+  SceneUi ui;
+  ui.add(s.e, batch);
   ASSERT_EQ(batch.vertices().size(), 6u);
   float maxX = 0;
   for (auto& v : batch.vertices()) maxX = std::max(maxX, v.x);
@@ -139,9 +74,86 @@ TEST(UiLayout, ImagesHonourTheirFillAndHiddenOnesAreLeftOut) {
   for (float fill : {2.0f, -1.0f, std::nanf("")}) {
     bar.fillAmount = fill;
     UiBatch b(*font);
-    addSceneUi(s.e, b);
+    ui.add(s.e, b);
     for (auto& v : b.vertices()) EXPECT_LE(v.x, 300);
   }
+  // Shown again, it is drawn again (the widgets found are looked for anew after a change).
+  bar.fillAmount = 1;
+  hidden.setActive(true);
+  UiBatch again(*font);
+  ui.add(s.e, again);
+  EXPECT_EQ(again.vertices().size(), 12u);
+}
+
+TEST(HudOverlay, CrosshairHitMarkerAndHurtFlash) {
+  auto font = FontAtlas::blank();
+  const Canvas canvas = Canvas::forScreen({1280, 720});
+  auto drawn = [&](HudState h) {
+    UiBatch b(*font);
+    addHudOverlay(h, canvas, b);
+    return b.vertices();
+  };
+  EXPECT_TRUE(drawn({}).empty());  // nothing to show
+  HudState aiming;
+  aiming.crosshair = true;
+  auto cross = drawn(aiming);
+  ASSERT_FALSE(cross.empty());
+  for (const UiVertex& v : cross) EXPECT_LT(std::abs(v.x - 640) + std::abs(v.y - 360), 40);  // round the middle
+  aiming.spread = 1;  // right after a shot it opens
+  float open = 0, closed = 0;
+  for (const UiVertex& v : drawn(aiming)) open = std::max(open, std::abs(v.x - 640));
+  for (const UiVertex& v : cross) closed = std::max(closed, std::abs(v.x - 640));
+  EXPECT_GT(open, closed + 5);
+  HudState hit;
+  hit.hitMarker = 1;
+  EXPECT_FALSE(drawn(hit).empty());
+  HudState hurt;
+  hurt.hurt = 1;
+  auto red = drawn(hurt);
+  ASSERT_FALSE(red.empty());
+  EXPECT_TRUE(std::any_of(red.begin(), red.end(), [](const UiVertex& v) { return v.r > 0.7f && v.g < 0.1f && v.a > 0.4f; }));
+}
+
+TEST(HudOverlay, TheMinimapShowsNearbyNpcsAroundThePlayersView) {
+  Engine e;
+  SceneObject& cam = e.createObject("Player");
+  cam.setTag(kMainCameraTag);
+  cam.addComponent<Camera>();
+  auto& registry = e.createObject(NPCRegistry::kObjectName).addComponent<NPCRegistry>();
+  auto npc = [&](Vec3 at, int faction) {
+    auto& agent = e.createObject("Npc").addComponent<NPCAgent>();
+    agent.transform().setPosition(at);
+    agent.factionNum = faction;
+    registry.Register(agent);
+  };
+  npc({0, 0, 10}, 2);    // ahead: hostile
+  npc({10, 0, 0}, 1);    // to the right: friendly
+  npc({0, 0, -200}, 2);  // far away: not on the map
+  MinimapView map;
+  map.range = 20;
+  map.showObstacles = false;
+  auto font = FontAtlas::blank();
+  auto dotsAt = [&](Vec2 at) {  // the colour of what is drawn there, last on top
+    UiBatch b(*font);
+    addMinimap(e, map, {0, 0, 100, 100}, b);
+    Colour found{0, 0, 0, 0};
+    for (std::size_t i = 0; i + 2 < b.vertices().size(); i += 3) {
+      const UiVertex& v = b.vertices()[i];
+      float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+      for (std::size_t k = i; k < i + 3; ++k) {
+        x0 = std::min(x0, b.vertices()[k].x), x1 = std::max(x1, b.vertices()[k].x);
+        y0 = std::min(y0, b.vertices()[k].y), y1 = std::max(y1, b.vertices()[k].y);
+      }
+      if (x1 - x0 < 12 && y1 - y0 < 12 && at.x >= x0 && at.x <= x1 && at.y >= y0 && at.y <= y1) found = {v.r, v.g, v.b, v.a};
+    }
+    return found;
+  };
+  // 50 pixels from the middle to the edge for 20 units: 2.5 pixels a unit, the view up.
+  EXPECT_GT(dotsAt({50, 75}).r, 0.9f);
+  EXPECT_GT(dotsAt({75, 50}).g, 0.9f);
+  cam.transform().setRotation(Quat::angleAxis(90, Vec3::up()));  // facing +X: the friend is ahead
+  EXPECT_GT(dotsAt({50, 75}).g, 0.9f);
+  EXPECT_GT(dotsAt({25, 50}).r, 0.9f);  // and the enemy on the left
 }
 
 TEST(UiLayout, TheLayoutIsDrawnWhereTheUiStepHitsIt) {
@@ -154,7 +166,7 @@ TEST(UiLayout, TheLayoutIsDrawnWhereTheUiStepHitsIt) {
   Input::of(s.e).setScreenSize({1560, 720});  // a wider phone: it stays in the corner
   auto font = FontAtlas::blank();
   UiBatch batch(*font);
-  addSceneUi(s.e, batch);
+  SceneUi().add(s.e, batch);
   ASSERT_EQ(batch.vertices().size(), 6u);
   float minX = 1e9f, maxX = 0;
   for (auto& v : batch.vertices()) minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);

@@ -12,6 +12,7 @@
 #include "platform/controls/player_controls.h"
 #include "platform/engine/camera.h"
 #include "platform/input/input.h"
+#include "platform/look/scene_look.h"
 #include "platform/physics/collider.h"
 #include "platform/render/desktop_window.h"
 #include "platform/render/ui_layout.h"
@@ -145,7 +146,7 @@ TEST_F(WindowTest, ScreenshotShowsTheSceneUnderTheUiRightWayUp) {
   EXPECT_TRUE(near(png.at(0.55f, 0.55f), 0, 0, 0));      // the panel
   // The ground fills the middle of the fixed view, unlike the sky above it.
   const unsigned char* middle = png.at(0.5f, 0.5f);
-  EXPECT_FALSE(near(middle, 115, 158, 204, 10)) << int(middle[0]) << "," << int(middle[1]) << "," << int(middle[2]);
+  EXPECT_FALSE(near(middle, 178, 204, 229, 10)) << int(middle[0]) << "," << int(middle[1]) << "," << int(middle[2]);
   // Text: some of the panel is lit, most is not.
   int lit = 0, total = 0;
   for (float fy = 0.55f; fy < 0.95f; fy += 0.01f)
@@ -172,8 +173,10 @@ TEST_F(WindowTest, TheMainCameraGivesTheView) {
     const unsigned char* px = png.at(0.5f, 0.5f);
     return std::array<int, 3>{px[0], px[1], px[2]};
   };
-  auto sky = [](std::array<int, 3> c) {
-    return std::abs(c[0] - 115) <= 10 && std::abs(c[1] - 158) <= 10 && std::abs(c[2] - 204) <= 10;
+  auto sky = [](std::array<int, 3> c) {  // at the horizon, as a level view sees it
+    const Colour h = SceneLook{}.skyHorizon;
+    auto at = [](float v) { return static_cast<int>(v * 255); };
+    return std::abs(c[0] - at(h.r)) <= 10 && std::abs(c[1] - at(h.g)) <= 10 && std::abs(c[2] - at(h.b)) <= 10;
   };
   EXPECT_FALSE(sky(middle()));  // facing the crate
   cam.transform().setRotation(Quat::angleAxis(180, Vec3::up()));

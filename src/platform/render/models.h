@@ -1,0 +1,54 @@
+#pragma once
+// The built-in models the desktop draws, put together from the mesh
+// library's unit shapes: a soldier in each stance, a health kit, a tree, a
+// rock, a crate, and the weapons the player holds. Each model hands its
+// parts, placed in the model's own space, to a sink.
+//
+// Model spaces: a soldier stands on the origin facing +Z, about 1.8 tall; a
+// kit, a rock and a crate fill the box from -0.5 to 0.5 on each axis; a tree
+// stands on the origin; a held weapon's grip is at the origin, its barrel
+// along +Z.
+
+#include "platform/anim/pose.h"
+#include "platform/render/affine.h"
+#include "platform/render/mesh_library.h"
+#include "platform/render/scene_view.h"
+
+namespace vantor {
+
+class PartSink {
+ public:
+  virtual ~PartSink() = default;
+  virtual void part(MeshId mesh, const Affine& local, Vec3 colour, Surface surface) = 0;
+  void part(MeshId mesh, const Affine& local, Vec3 colour) { part(mesh, local, colour, Surface::Plain); }
+};
+
+struct SoldierLook {
+  Stance stance = Stance::Standing;
+  float cycle = 0;     // walking or running: the stride, in turns (one step of each leg per turn)
+  float fallen = 0;    // dead: 0 upright to 1 on the ground
+  bool firing = false;  // a muzzle flash at the rifle
+  Vec3 uniform{0.36f, 0.4f, 0.24f};
+  Detail detail = Detail::Near;  // far soldiers are drawn with fewer parts
+};
+
+/// The colour of a soldier's uniform by faction (1 friendly, 2 and 3 hostile).
+Vec3 uniformForFaction(int faction);
+
+void addSoldier(PartSink& out, const MeshLibrary& meshes, const SoldierLook& look);
+/// A kit whose bottom floats `lift` above the ground at the origin, turned
+/// `spin` degrees about its vertical axis, with its shadow on the ground.
+void addHealthKit(PartSink& out, const MeshLibrary& meshes, Vec3 tint, float spin, float lift);
+/// A trunk `trunkWidth` wide and `height` tall with its crown.
+void addTree(PartSink& out, const MeshLibrary& meshes, float trunkWidth, float height, Vec3 tint);
+void addRock(PartSink& out, const MeshLibrary& meshes, Vec3 tint);
+void addCrate(PartSink& out, const MeshLibrary& meshes, Vec3 tint);
+
+/// The kinds of weapon the player holds, in the weapon inventory's order.
+enum class HeldKind : std::uint8_t { Pistol, Shotgun, Rifle, Carbine, Sniper, Knife };
+HeldKind heldKindFor(int inventoryIndex, bool melee);
+/// The weapon and the hands that hold it; `flash` adds the muzzle flash at
+/// its barrel, turned by `flashRoll` degrees.
+void addHeldWeapon(PartSink& out, const MeshLibrary& meshes, HeldKind kind, bool flash, float flashRoll);
+
+}  // namespace vantor
