@@ -66,7 +66,7 @@ struct PointerEvent {
 class Input : public EngineSystem {
  public:
   static constexpr SystemPlace kPlace{SystemStep::Input, 20, "input snapshot"};
-  explicit Input(Engine& engine) : engine_(engine) {}
+  explicit Input(Engine&) {}
   static Input& of(Engine& e) { return e.system<Input>(); }
 
   // ---- this frame's state ----
@@ -121,7 +121,6 @@ class Input : public EngineSystem {
   static bool valid(int key) { return key >= 0 && key < Key::Count; }
   static std::size_t idx(int key) { return static_cast<std::size_t>(key); }
 
-  Engine& engine_;
   std::array<bool, Key::Count> held_{}, down_{}, up_{};
   std::array<bool, Key::Count> pendingHeld_{}, pendingDown_{}, pendingUp_{};
   std::map<std::string, float, std::less<>> axes_, pendingAxes_, deltas_, pendingDeltas_;
