@@ -21,6 +21,8 @@ constexpr float kReplanInterval = 0.5f;
 // while it steps aside.
 constexpr std::uint8_t kLookEvery = 3;
 constexpr std::uint8_t kLookEveryWhileAside = 2;
+// Room for this many path corners is kept from the first path on.
+constexpr std::size_t kCornersKept = 24;
 
 }  // namespace
 
@@ -70,13 +72,15 @@ bool NavAgent::setDestination(Vec3 target) {
   }
   plannedAt_ = engine().time();
   float keptSpeed = hasPath_ ? currentSpeed_ : 0;  // a new goal does not stop a walking agent
+  if (path_.corners.capacity() < kCornersKept) path_.corners.reserve(kCornersKept);  // paths of most lengths without growing
   if (m->findPath(start, target, path_) == PathStatus::Invalid || path_.corners.empty()) {
     clearPath();
     return false;
   }
   destination_ = path_.corners.back();
   pos_ = path_.corners.front();
-  next_ = path_.corners.size() > 1 ? 1 : 0;
+  beyondFor_ = ~std::size_t{0};
+  walkTo(path_.corners.size() > 1 ? 1 : 0);
   written_ = from;
   hasPath_ = true;
   offPath_ = false;
@@ -90,11 +94,17 @@ void NavAgent::stop() {
 }
 
 float NavAgent::remainingDistance() const {
-  if (!hasPath_) return 0;
+  if (!hasPath_ || next_ >= path_.corners.size()) return 0;
+  return distance(pos_, path_.corners[next_]) + beyond_;
+}
+
+void NavAgent::walkTo(std::size_t next) {
+  if (next == next_ && beyondFor_ == next) return;
+  next_ = next;
+  beyondFor_ = next;
   const auto& c = path_.corners;
-  float d = distance(pos_, c[next_]);
-  for (std::size_t i = next_ + 1; i < c.size(); ++i) d += distance(c[i - 1], c[i]);
-  return d;
+  beyond_ = 0;
+  for (std::size_t i = next_ + 1; i < c.size(); ++i) beyond_ += distance(c[i - 1], c[i]);
 }
 
 bool NavAgent::warp(Vec3 position) {
@@ -200,7 +210,7 @@ void NavAgent::onFrame() {
 
   if (alone && !offPath_) {
     pos_ = along;
-    next_ = nextAlong;
+    walkTo(nextAlong);
     if (!m->over(polygon_, pos_)) polygon_ = m->moveAlong({true, start, polygon_}, pos_).polygon;
   } else {
     // Off the path (or stepping aside): walk on the mesh, whose edges hold it.
@@ -211,9 +221,10 @@ void NavAgent::onFrame() {
     polygon_ = moved.polygon;
     std::size_t before = next_;
     if (alone && !held)
-      next_ = nextAlong;  // went the straight way toward the corner
+      walkTo(nextAlong);  // went the straight way toward the corner
     else
-      while (next_ < corners.size() && flatDistance(pos_, corners[next_]) <= std::max(step, 0.5f * radius)) ++next_;
+      while (next_ < corners.size() && flatDistance(pos_, corners[next_]) <= std::max(step, 0.5f * radius))
+        walkTo(next_ + 1);
     // Back on the path once it reached a corner by itself.
     offPath_ = !(alone && !held && next_ > before);
     if (held && engine().time() - plannedAt_ >= kReplanInterval) {

@@ -86,12 +86,16 @@ class NavAgent : public Component {
   NavPoint standing(const NavMesh& m, Vec3 at);
   void clearPath();
   void face(Vec3 moved, float dt);
+  // Walks toward corner `next` from now on (and knows the length past it).
+  void walkTo(std::size_t next);
 
   bool stopped_ = false;
   bool hasPath_ = false;
   Vec3 destination_{};
   NavPath path_;          // the whole path, start first (its memory kept for the next)
   std::size_t next_ = 0;  // corner being walked to
+  float beyond_ = 0;      // the path's length past corner next_
+  std::size_t beyondFor_ = ~std::size_t{0};  // the corner beyond_ was measured from
   Vec3 pos_{};            // position on the mesh
   std::uint32_t polygon_ = 0;        // the mesh polygon under pos_
   const NavMesh* polygonMesh_ = nullptr;  // the mesh polygon_ belongs to

@@ -18,7 +18,7 @@ class NPCAgent;
 
 class NPCGrid {
  public:
-  static constexpr float kCellSize = 4;
+  static constexpr float kCellSize = 2;
 
   NPCGrid() = default;
   ~NPCGrid() { clear(); }
