@@ -132,7 +132,8 @@ class WorkloadPlayer : public Component {
     float step = speed * engine().deltaTime();
     while (step > 0) {
       if (next_ >= path_.corners.size()) {
-        path_ = workload->mesh().findPath(transform().position(), workload->walkablePoint());
+        const NavMesh& mesh = workload->mesh();
+        mesh.findPath(mesh.nearest(transform().position(), NavMesh::kSearchExtents), workload->walkablePoint(), path_);
         next_ = 1;
         if (path_.corners.size() < 2) return;
       }

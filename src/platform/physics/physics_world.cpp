@@ -609,7 +609,10 @@ void PhysicsWorld::sync(bool all) {
   impl.moved.clear();
 }
 
-void PhysicsWorld::syncTransforms() { sync(true); }
+void PhysicsWorld::syncTransforms() {
+  sync(true);
+  impl_->fresh.clear();  // read now: from here on once per frame, like the others
+}
 
 // ---- queries ----------------------------------------------------------------------
 

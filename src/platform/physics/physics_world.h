@@ -114,8 +114,8 @@ class PhysicsWorld : public EngineSystem {
   // ---- state ---------------------------------------------------------------
   /// Reads every collider's pose and shape (its fields) again now. Fields
   /// are read once per frame, and at every query in the frame the collider
-  /// entered the world; call this after changing one of an older collider
-  /// within a frame.
+  /// entered the world (until this is called); call this after changing one
+  /// of an older collider within a frame.
   void syncTransforms();
   /// The colliders in the world (enabled on active objects), in registration order.
   const std::vector<Collider*>& colliders() const { return colliders_; }
