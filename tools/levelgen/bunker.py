@@ -32,6 +32,11 @@ SCENE_NAME = "DeeperDownFPS"
 FILE = "bunker.json"
 BASE_ID = 2
 NAVIGATION = {"agentRadius": 0.3, "agentHeight": 1.8, "agentClimb": 0.4, "cellSize": 0.2, "cellHeight": 0.1}
+# Under ground: no sky, strip lights from above, the far end of a corridor dark.
+LOOK = {"sky": False, "skyHorizon": {"r": 0.09, "g": 0.1, "b": 0.11}, "sunDirection": [0.2, -1, 0.35],
+        "sunColour": {"r": 0.95, "g": 0.97, "b": 1}, "ambient": 0.55, "fogStart": 14, "fogEnd": 70,
+        "groundColour": {"r": 0.44, "g": 0.44, "b": 0.42}, "wallColour": {"r": 0.56, "g": 0.58, "b": 0.56},
+        "propColour": {"r": 0.34, "g": 0.39, "b": 0.3}}
 
 UP, DOWN = 0.0, -4.0
 HALL = (-14, -6, 14, 24)

@@ -27,6 +27,11 @@ SCENE_NAME = "Test_Dungeon"
 FILE = "dungeon.json"
 BASE_ID = 3
 NAVIGATION = {"agentRadius": 0.3, "agentHeight": 1.8, "agentClimb": 0.4, "cellSize": 0.2, "cellHeight": 0.1}
+# Old stone by torchlight: no sky, warm light, the passages sinking into the dark.
+LOOK = {"sky": False, "skyHorizon": {"r": 0.07, "g": 0.055, "b": 0.045}, "sunDirection": [-0.3, -1, 0.2],
+        "sunColour": {"r": 1, "g": 0.82, "b": 0.58}, "ambient": 0.5, "fogStart": 10, "fogEnd": 55,
+        "groundColour": {"r": 0.42, "g": 0.38, "b": 0.32}, "wallColour": {"r": 0.5, "g": 0.46, "b": 0.39},
+        "propColour": {"r": 0.44, "g": 0.31, "b": 0.2}}
 
 HALL = (-12, -12, 12, 12)
 BALCONY_Y = 3.5

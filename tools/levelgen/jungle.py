@@ -27,12 +27,17 @@ import math
 
 from kit import Level
 from props import crates, drums, hut, in_rect, near_segment, rock, sandbags, scatter, seeded, tower, tree, truck
-from scene import box, floor, group, obj, wall
+from scene import box, floor, group, material, obj, wall
 
 SCENE_NAME = "Jungle_Scene"
 FILE = "jungle_outpost.json"
 BASE_ID = 1
 NAVIGATION = {"agentRadius": 0.3, "agentHeight": 1.8, "agentClimb": 0.4, "cellSize": 0.3, "cellHeight": 0.1}
+# A humid day: a hazy green horizon, the far bank fading out.
+LOOK = {"skyTop": {"r": 0.3, "g": 0.5, "b": 0.74}, "skyHorizon": {"r": 0.7, "g": 0.78, "b": 0.72},
+        "sunDirection": [-0.4, -1, 0.5], "ambient": 0.42, "fogStart": 30, "fogEnd": 150,
+        "groundColour": {"r": 0.34, "g": 0.46, "b": 0.22}, "wallColour": {"r": 0.52, "g": 0.49, "b": 0.42},
+        "propColour": {"r": 0.46, "g": 0.36, "b": 0.24}}
 
 X0, X1, Z0, Z1 = -60, 60, -70, 70
 RIVER = (-5, 5)           # the river's banks (z)
@@ -71,7 +76,8 @@ def _keep_out(x, z):
 
 
 def _river():
-    parts = [box("River Water", (0, -1.0, 0), (X1 - X0, 1.0, RIVER[1] - RIVER[0]))]
+    parts = [box("River Water", (0, -1.0, 0), (X1 - X0, 1.0, RIVER[1] - RIVER[0]),
+                 comps=[material((0.2, 0.36, 0.38))])]
     # Reed banks on both sides, with gaps at the three crossings. They stop a
     # player at the water (taller than a jump) and are cover for a crouching one.
     gaps = sorted([(BRIDGE_X[0] - 0.5, BRIDGE_X[1] + 0.5), (LOG_X[0] - 0.3, LOG_X[1] + 0.3),
@@ -84,7 +90,8 @@ def _river():
     edges.append((x, X1))
     for side, z in (("South", RIVER[0] - 0.3), ("North", RIVER[1] + 0.3)):
         for i, (a, b) in enumerate(edges):
-            parts.append(box("Reeds %s %d" % (side, i + 1), ((a + b) / 2, 0.65, z), (b - a, 1.3, 0.6)))
+            parts.append(box("Reeds %s %d" % (side, i + 1), ((a + b) / 2, 0.65, z), (b - a, 1.3, 0.6),
+                             comps=[material((0.42, 0.5, 0.2))]))
     deck = 0.25
     bx = (BRIDGE_X[0] + BRIDGE_X[1]) / 2
     bridge = [floor("Deck", BRIDGE_X[0], -8, BRIDGE_X[1], 8, top=deck, thickness=0.4),
@@ -108,7 +115,7 @@ def _palisade():
         ("West Wall South", x0, z0, x0, 38), ("West Wall North", x0, 44, x0, z1),
         ("East Wall South", x1, z0, x1, 30), ("East Wall North", x1, 36, x1, z1),
     ]
-    parts = [wall(n, a, b, c, d, h, thickness=0.4) for n, a, b, c, d in segs]
+    parts = [wall(n, a, b, c, d, h, thickness=0.4, comps=[material((0.42, 0.3, 0.18))]) for n, a, b, c, d in segs]
     for n, x, z in (("Gate Post South West", -3.2, z0), ("Gate Post South East", 3.2, z0),
                     ("Gate Post North West", -3.2, z1), ("Gate Post North East", 3.2, z1)):
         parts.append(box(n, (x, 1.8, z), (0.6, 3.6, 0.6)))

@@ -33,7 +33,7 @@ def scene_text(base):
     levels = base.levels()
     assert len(levels) == 10, base.SCENE_NAME
     templates, objects = base_objects(levels, base.geometry())
-    return write_scene(IMPORTS, {"navigation": base.NAVIGATION}, templates, objects), levels
+    return write_scene(IMPORTS, {"navigation": base.NAVIGATION, "look": base.LOOK}, templates, objects), levels
 
 
 def kinds_text(lv):

@@ -71,6 +71,16 @@ def comp(type_name, **fields):
     return c
 
 
+def material(colour=None, model=None):
+    """How an object is drawn (src/platform/look/material.h): its colour (r, g, b), or a built-in model."""
+    fields = {}
+    if colour is not None:
+        fields["colour"] = {"r": num(colour[0]), "g": num(colour[1]), "b": num(colour[2])}
+    if model is not None:
+        fields["model"] = model
+    return comp("Material", **fields)
+
+
 def box(name, center, size, yaw=0, pitch=0, roll=0, walkable=False, static=True, trigger=False,
         comps=(), **kw):
     """A box collider object centred at `center` (world, or local to its parent)."""

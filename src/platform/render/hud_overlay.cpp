@@ -80,6 +80,9 @@ void addMinimap(Engine& engine, const MinimapView& view, const RectArea::Box& bo
       Vec3 centre = t.transformPoint(c->center), sc = t.lossyScale();
       float radius = std::max({std::fabs(sc.x), std::fabs(sc.y), std::fabs(sc.z)}) * half3.length();
       if (distance(Vec3{centre.x, 0, centre.z}, Vec3{at.x, 0, at.z}) - radius > reach) continue;
+      // Only what stands in the player's way: not tree crowns or ceilings overhead, nor the floor below.
+      float halfHeight = std::fabs(sc.y) * half3.y;
+      if (centre.y - halfHeight > at.y + 2.2f || centre.y + halfHeight < at.y + 0.3f) continue;
       std::vector<Vec2> corners;
       for (Vec2 s : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, 1}})
         corners.push_back(toMap(t.transformPoint(c->center + Vec3{s.x * half3.x, 0, s.y * half3.z})));

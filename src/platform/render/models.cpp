@@ -153,15 +153,20 @@ void addHealthKit(PartSink& out, const MeshLibrary& m, Vec3 tint, float spin, fl
 }
 
 void addTree(PartSink& out, const MeshLibrary& m, float trunkWidth, float height, Vec3 tint) {
+  // The trunk is the collider; the crown spreads over its top, where a soldier's head is well below it.
   const float w = std::max(trunkWidth, 0.1f), h = std::max(height, 0.5f);
-  const float crown = std::max(w * 2.6f, h * 0.3f);
-  shadow(out, m, {}, crown * 0.85f, crown * 0.85f);
-  out.part(m.cylinder(), Affine::translate({0, h * 0.25f, 0}) * Affine::scale({w * 0.4f, h * 0.5f, w * 0.4f}),
-           tinted({0.38f, 0.26f, 0.16f}, tint));
-  const Vec3 leaves[3] = {{0.17f, 0.38f, 0.15f}, {0.2f, 0.44f, 0.17f}, {0.24f, 0.5f, 0.2f}};
-  const float base[3] = {0.28f, 0.48f, 0.66f}, radius[3] = {1, 0.76f, 0.5f}, tall[3] = {0.44f, 0.38f, 0.34f};
+  const float crown = std::max(w * 3.2f, h * 0.32f), deep = std::max(h * 0.22f, 0.6f);
+  shadow(out, m, {}, crown * 0.9f, crown * 0.9f);
+  out.part(m.cylinder(), Affine::translate({0, h * 0.5f, 0}) * Affine::scale({w * 0.42f, h, w * 0.42f}),
+           tinted({0.38f, 0.27f, 0.17f}, tint));
+  // Three overlapping clumps of leaves in three greens.
+  const Vec3 leaves[3] = {{0.16f, 0.36f, 0.14f}, {0.2f, 0.42f, 0.16f}, {0.24f, 0.48f, 0.19f}};
+  const Vec3 at[3] = {{0, 0.98f, 0}, {0.32f, 1.1f, 0.2f}, {-0.25f, 1.16f, -0.22f}};
+  const float size[3] = {1, 0.72f, 0.62f};
   for (int i = 0; i < 3; ++i)
-    out.part(m.cone(), Affine::translate({0, h * base[i], 0}) * Affine::scale({crown * radius[i], h * tall[i], crown * radius[i]}),
+    out.part(m.sphere(Detail::Far),
+             Affine::translate({at[i].x * crown, at[i].y * h, at[i].z * crown}) *
+                 Affine::scale(Vec3{crown, deep, crown} * size[i]),
              tinted(leaves[i], tint));
 }
 

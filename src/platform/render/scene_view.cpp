@@ -572,7 +572,10 @@ void SceneView::Impl::heldWeapon(Engine& engine, FPSPlayer& p, float aspect) {
   // Brought up from below after a switch; tipped down while reloading.
   float raise = std::clamp(static_cast<float>(realNow - switchedAt) / 0.25f, 0.0f, 1.0f);
   at.y -= 0.2f * (1 - raise) * (1 - raise) + 0.09f * reloadBlend;
-  Quat turn = Quat::angleAxis(-pitchUp + 28 * reloadBlend, Vec3::right()) * Quat::angleAxis(-22 * reloadBlend, Vec3::forward());
+  // Turned a little inward, so that the weapon's side shows, less so when aiming down it.
+  Quat turn = Quat::angleAxis(-8 * (1 - aimBlend), Vec3::up()) *
+              Quat::angleAxis(-pitchUp + 28 * reloadBlend, Vec3::right()) *
+              Quat::angleAxis(-22 * reloadBlend - 4 * (1 - aimBlend), Vec3::forward());
 
   sinkSpace = Affine::translate(at) * Affine::rotate(turn);
   sinkTint = Vec3::one();
