@@ -8,7 +8,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all build deps configure run test bench test-asan fuzz clean
+.PHONY: all build deps configure run campaign test bench test-asan fuzz clean
 
 all: build
 
@@ -24,7 +24,9 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # With a display, the program is built with its desktop front-end (in a build
-# folder of its own); without one, the headless build runs.
+# folder of its own) and opens at the splash; without one, the headless build
+# runs and the bot plays level 1 of base 1 from a fresh data folder (the
+# player's own saved progress is left alone).
 ifneq ($(DISPLAY),)
 run:
 	@bash scripts/install-deps.sh --desktop
@@ -33,8 +35,15 @@ run:
 	./$(DESKTOP_BUILD)/vantor $(ARGS)
 else
 run: build
-	./$(BUILD)/vantor --headless --log $(ARGS)
+	@dir=$$(mktemp -d) && ./$(BUILD)/vantor --headless --autoplay=1 --data-dir $$dir $(ARGS); \
+	  status=$$?; rm -rf $$dir; exit $$status
 endif
+
+# The bot plays the whole campaign from a fresh data folder: one line per
+# level and a summary (a longer run, so not part of make test).
+campaign: build
+	@dir=$$(mktemp -d) && ./$(BUILD)/vantor --headless --autoplay --data-dir $$dir $(ARGS); \
+	  status=$$?; rm -rf $$dir; exit $$status
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --no-tests=error

@@ -10,6 +10,7 @@
 #include "platform/adsdk/local_clock.h"
 #include "platform/input/input_script.h"
 #include "app/prefs_command.h"
+#include "bot/autoplay.h"
 #include "progress/data_centre.h"
 #include "progress/prefs_store.h"
 #ifdef VANTOR_HAS_DESKTOP
@@ -58,7 +59,9 @@ std::unique_ptr<Engine> makeGameEngine(const Options& o) {
   return engine;
 }
 
-int runGame(const Options& o) {
+int runGame(const Options& o) { return runGame(o, std::cout, nullptr); }
+
+int runGame(const Options& o, std::ostream& botLines, CampaignReport* botReport) {
   if (std::error_code ec; !o.scenesDir.empty() && !fs::is_directory(o.scenesDir, ec)) {
     std::cerr << "vantor: --scenes needs a folder, and '" << o.scenesDir << "' is none\n";
     return 2;
@@ -103,12 +106,18 @@ int runGame(const Options& o) {
       for (auto& l : e.log().texts(LogLevel::Error)) std::cerr << l << '\n';
     return 1;
   }
+  Autoplay* bot = nullptr;
+  if (o.autoplay.enabled) {
+    bot = &e.system<Autoplay>();
+    bot->start(o.autoplay, botLines);
+  }
   const bool limited = o.frames || o.seconds;
   const auto started = std::chrono::steady_clock::now();
   auto done = [&](long frames, bool interactive) {
     if (o.frames && frames >= *o.frames) return true;
     if (o.seconds && e.timeExact() >= *o.seconds - 1e-9) return true;
-    if (limited || interactive) return false;
+    // The bot quits the game once it is done.
+    if (limited || interactive || bot) return false;
     // A script plays out, and the run ends a second after its last line.
     if (script) return script->finished() && e.unscaledTimeExact() >= script->lastTime() + 1.0;
     // The wall clock too: with tiny frames the engine's clocks crawl.
@@ -132,6 +141,11 @@ int runGame(const Options& o) {
   e.store().saveIfChanged();
   e.log().info("vantor: stopped after " + std::to_string(frames) + " frames, " + std::to_string(e.time()) +
                " s of game time, in scene \"" + e.activeSceneName() + "\"");
+  if (bot) {
+    if (!bot->finished()) bot->stopShort(e.quitRequested() ? "the game quit" : "the frame or time limit came first");
+    if (botReport) *botReport = bot->report();
+    return bot->exitStatus();
+  }
   return 0;
 }
 

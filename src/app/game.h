@@ -3,6 +3,7 @@
 // sets up the scene list and services, boots the start-up scene and runs frames.
 
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 
 #include "app/options.h"
@@ -31,5 +32,10 @@ std::unique_ptr<Engine> makeGameEngine(const Options& o);
 /// frames are tiny); with a script, a second after
 /// the script's last line. Returns the exit status.
 int runGame(const Options& o);
+
+class CampaignReport;
+/// The same, with the bot's lines (--autoplay) written to `botLines` and its
+/// report copied to `botReport` when that is given.
+int runGame(const Options& o, std::ostream& botLines, CampaignReport* botReport);
 
 }  // namespace vantor

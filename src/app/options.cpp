@@ -36,6 +36,11 @@ std::string usage() {
          "  --ads SETTINGS    simulated ad networks, e.g. fill=0.5,latency=2,rewarded=skipped/finished\n"
          "  --date YYYY-MM-DD the day the local clock gives (the release-date gate)\n"
          "  --screen WxH      screen size in pixels: the window's, or the one scripts press on (default 1280x720)\n"
+         "  --autoplay[=N]    a bot plays the campaign from the splash (N: stop after N levels) and prints\n"
+         "                    one line per level and a summary\n"
+         "  --autoplay-from B-L  the bot starts with level L of base B (it must be unlocked)\n"
+         "  --autoplay-cease-fire K  the bot stops shooting after K kills (0: never shoots) and so loses\n"
+         "  --autoplay-trace  the bot writes what it does in a mission to the log once a second (with --log)\n"
          "  --help            show this text\n"
          "--ads keys:\n" +
          adsOptionUsage();
@@ -140,6 +145,41 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       }
       o.screenWidth = w;
       o.screenHeight = h;
+    } else if (a == "--autoplay" || a.starts_with("--autoplay=")) {
+      o.autoplay.enabled = true;
+      o.autoplay.levels = 0;
+      if (a.size() > std::strlen("--autoplay")) {
+        std::string n = a.substr(std::strlen("--autoplay="));
+        if (!parseNumber(n.c_str(), o.autoplay.levels) || o.autoplay.levels < 1) {
+          error = "--autoplay=N needs a number of levels of at least 1, got '" + n + "'";
+          return std::nullopt;
+        }
+      }
+    } else if (a == "--autoplay-from") {
+      const char* v = value("a base and a level, such as 2-10");
+      if (!v) return std::nullopt;
+      std::string at = v;
+      auto dash = at.find('-');
+      int base = 0, level = 0;
+      bool ok = dash != std::string::npos && parseNumber(at.substr(0, dash).c_str(), base) &&
+                parseNumber(at.substr(dash + 1).c_str(), level) && base >= 1 && base <= 3 && level >= 1 && level <= 10;
+      if (!ok) {
+        error = "--autoplay-from needs a base (1 to 3) and a level (1 to 10), such as 2-10, got '" + at + "'";
+        return std::nullopt;
+      }
+      o.autoplay.startBase = base;
+      o.autoplay.startLevel = level;
+    } else if (a == "--autoplay-trace") {
+      o.autoplay.trace = true;
+    } else if (a == "--autoplay-cease-fire") {
+      const char* v = value("a number of kills");
+      int kills = 0;
+      if (!v) return std::nullopt;
+      if (!parseNumber(v, kills) || kills < 0) {
+        error = "--autoplay-cease-fire needs a number of kills of at least 0, got '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.autoplay.ceaseFireAfter = kills;
     } else if (a == "--ads") {
       const char* v = value("settings");
       if (!v) return std::nullopt;
@@ -157,8 +197,18 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     error = "--bench-frames times the window's frames, so it cannot go with --headless";
     return std::nullopt;
   }
-  // After the loop, so that --seed seeds the ad fills wherever it stands.
+  if (!o.autoplay.enabled &&
+      (o.autoplay.ceaseFireAfter || o.autoplay.trace || o.autoplay.startBase != 1 || o.autoplay.startLevel != 1)) {
+    error = "--autoplay-from, --autoplay-cease-fire and --autoplay-trace go with --autoplay";
+    return std::nullopt;
+  }
+  if (o.autoplay.enabled && !o.script.empty()) {
+    error = "--autoplay plays by itself, so it cannot go with --script";
+    return std::nullopt;
+  }
+  // After the loop, so that --seed seeds the ad fills (and the bot) wherever it stands.
   o.adSettings.seed = o.seed;
+  o.autoplay.seed = o.seed;
   for (auto& v : o.ads)
     if (!parseAdsOption(v, o.adSettings, error)) return std::nullopt;
   return o;

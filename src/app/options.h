@@ -8,6 +8,7 @@
 
 #include "platform/adsdk/ad_settings.h"
 #include "platform/adsdk/local_clock.h"
+#include "bot/autoplay_settings.h"
 
 namespace vantor {
 
@@ -28,6 +29,7 @@ struct Options {
   std::vector<std::string> ads;    // --ads values as given
   AdSdkSettings adSettings;        // what they make of the simulated ad networks
   std::optional<LocalDateTime> date;  // --date: the day the local clock gives
+  AutoplaySettings autoplay;       // --autoplay[=N], --autoplay-from, --autoplay-cease-fire
 };
 
 /// The shortest headless frame --fixed-dt takes, in seconds.

@@ -33,6 +33,13 @@ class AudioSystem : public EngineSystem {
   std::vector<Voice> voices() const;
   /// Sources that are sounding (for tests and tools).
   std::size_t soundingCount() const { return sounding_.size(); }
+  /// Calls `f` with every source sounding now (its main clip or a one-shot),
+  /// in the order they started: what a listener could hear, and from where.
+  template <class F>
+  void forEachSounding(F&& f) const {
+    for (const Ref<AudioSource>& r : sounding_)
+      if (const AudioSource* s = r.get()) f(*s);
+  }
 
  private:
   friend class AudioSource;

@@ -4,10 +4,9 @@
 
 namespace vantor {
 
-namespace {
-
-bool takesPointers(const SceneObject& o, const RectArea& r) {
+bool UiSystem::takesPointers(const RectArea& r) {
   if (r.blocksPointer) return true;
+  const SceneObject& o = r.object();
   for (auto& c : o.components()) {
     if (!c->enabled()) continue;
     if (auto* img = dynamic_cast<const Image*>(c.get())) {
@@ -19,8 +18,6 @@ bool takesPointers(const SceneObject& o, const RectArea& r) {
   }
   return false;
 }
-
-}  // namespace
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) { Input::of(engine); }
 
@@ -54,7 +51,7 @@ std::vector<RectArea*> UiSystem::targetsAt(Vec2 p) const {
   std::vector<RectArea*> out;
   forEachUiObject(engine_, [&](SceneObject& o) {
     RectArea* r = o.getComponent<RectArea>();
-    if (r && r->enabled() && takesPointers(o, *r) && c.box(*r).contains(p)) out.push_back(r);
+    if (r && r->enabled() && takesPointers(*r) && c.box(*r).contains(p)) out.push_back(r);
     return true;
   });
   std::reverse(out.begin(), out.end());  // topmost first

@@ -58,6 +58,9 @@ class UiSystem final : public EngineSystem {
   Hit hitAt(Vec2 screenPoint) const;
   /// The widget that presses on `rect` go to: on its object, or the nearest parent with one; nullptr for a panel.
   static Component* widgetFor(const RectArea& rect);
+  /// Whether `rect` takes the presses that land on it (a widget, or a panel
+  /// that covers what lies under it) rather than letting them through.
+  static bool takesPointers(const RectArea& rect);
   /// What pointer `id` is over now; nothing for a pointer that is not in this frame.
   Hit over(int pointer) const;
   /// The widget or handler that owns pointer `id`: it went down on it and

@@ -1,0 +1,415 @@
+#include "bot/mission_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/anim/pose.h"
+#include "platform/engine/camera.h"
+#include "platform/nav/navigation.h"
+#include "platform/shooter/fps_player.h"
+#include "platform/shooter/look.h"
+#include "platform/shooter/npc_agent.h"
+#include "platform/shooter/player_input.h"
+
+namespace vantor {
+
+namespace {
+constexpr double kThinkEvery = 0.1;     // game seconds between two looks
+constexpr double kReaction = 0.2;       // from first sight of a foe to the first shot
+constexpr double kForgetFoe = 12;       // a foe out of sight this long is forgotten
+constexpr double kHeardFor = 4;         // a sound is followed up this long
+constexpr float kEngageRange = 22;      // nearer than this it fights on the spot
+constexpr float kCloseInRange = 5;      // how near it walks up to a foe when it will not shoot
+constexpr float kHeadShotRange = 25;    // aims at the head nearer than this, else at the chest
+constexpr float kFightTurnRate = 720;   // degrees per second
+constexpr float kWalkTurnRate = 300;
+constexpr float kEyeHeight = 1.6f;
+
+Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+float flatDistance(Vec3 a, Vec3 b) { return flat(a - b).length(); }
+
+bool lyingDead(const SceneObject* soldier) {
+  Pose* pose = soldier ? soldier->getComponent<Pose>() : nullptr;
+  return pose && pose->stance() == Stance::Dead;
+}
+}  // namespace
+
+MissionPlayer::MissionPlayer(Engine& engine, const AutoplaySettings& settings)
+    : engine_(engine), settings_(settings), sight_(engine), random_(settings.seed) {}
+
+void MissionPlayer::begin() {
+  sight_.begin();
+  explorer_.map(engine_.system<NavigationSystem>().navMesh());
+  // The player's own controls and look settings, as he set them up.
+  keys_ = {Key::Mouse0, 'r', Key::Tab, Key::Space, Key::LeftShift};
+  if (const PlayerInput* in = engine_.findFirst<PlayerInput>())
+    keys_ = {in->fireKey, in->reloadKey, in->selectNextKey, in->jumpKey, in->sprintKey};
+  if (const MouseLook* look = engine_.findFirst<MouseLook>()) {
+    lookGainX_ = look->sensitivityX != 0 ? look->sensitivityX : 2.0f;
+    lookGainY_ = look->sensitivityY != 0 ? look->sensitivityY : 2.0f;
+  }
+  const double now = engine_.timeExact();
+  nextThink_ = now;
+  mode_ = Mode::Idle;
+  holdFire_ = false;
+  target_.reset();
+  foes_.clear();
+  goal_.reset();
+  lookAt_.reset();
+  path_ = {};
+  planned_ = -1;
+  exploring_ = false;
+  strafeUntil_ = 0;
+  lastPlace_ = sight_.feet();
+  lastPlaceTime_ = now;
+  stuck_ = 0;
+  lastHealth_ = -1;
+  hurtAt_ = emptySince_ = -100;
+  reloadAt_ = switchedAt_ = -100;
+}
+
+void MissionPlayer::end(BotHands& hands) { hands.releaseAll(); }
+
+const char* MissionPlayer::doing() const {
+  switch (mode_) {
+    case Mode::Idle: return "look around";
+    case Mode::Fight: return "fight";
+    case Mode::Chase: return "chase";
+    case Mode::Investigate: return "investigate";
+    case Mode::Heal: return "heal";
+    case Mode::Explore: return "explore";
+  }
+  return "";
+}
+
+bool MissionPlayer::ceasedFire(const HudReading& hud) const {
+  return settings_.ceaseFireAfter && std::max(hud.kills, 0) >= *settings_.ceaseFireAfter;
+}
+
+void MissionPlayer::play(BotHands& hands, const HudReading& hud) {
+  if (!sight_.ready()) {
+    sight_.begin();
+    if (!sight_.ready()) return;
+  }
+  sight_.listen();
+  const double now = engine_.timeExact();
+  if (now >= nextThink_) {
+    think(hud);
+    nextThink_ = now + kThinkEvery;
+  }
+  aim(hands);
+  trigger(hands);
+  steer(hands);
+  handleWeapon(hands, hud);
+  checkStuck(hands);
+}
+
+// ---- deciding ------------------------------------------------------------------
+
+void MissionPlayer::think(const HudReading& hud) {
+  const double now = engine_.timeExact();
+  sight_.look();
+  explorer_.update(sight_, now);
+  if (hud.health >= 0) {
+    if (lastHealth_ >= 0 && hud.health < lastHealth_) hurtAt_ = now;
+    lastHealth_ = hud.health;
+  }
+  holdFire_ = ceasedFire(hud);
+  chooseTarget();
+  chooseGoal(hud);
+  if (settings_.trace && now - tracedAt_ >= 1) trace(hud);
+}
+
+void MissionPlayer::trace(const HudReading& hud) {
+  tracedAt_ = engine_.timeExact();
+  const Vec3 at = sight_.feet();
+  const SeenSoldier* foe = target_ ? sight_.see(target_.get()) : nullptr;
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "autoplay: %.1f s %s: health %d%%, ammo %d/%d, kills %d/%d, at (%.1f, %.1f, %.1f) facing %.0f, %zu in "
+                "view, foe %s, places seen %zu/%zu",
+                tracedAt_, doing(), hud.health, hud.magazine, hud.magazineSize, hud.kills, hud.enemies, at.x, at.y, at.z,
+                sight_.yaw(), sight_.soldiers().size(),
+                foe ? (std::to_string(static_cast<int>(foe->distance)) + " m").c_str() : "none", explorer_.seenCount(),
+                explorer_.places());
+  engine_.log().info(buf);
+}
+
+void MissionPlayer::chooseTarget() {
+  const double now = engine_.timeExact();
+  const SeenSoldier* current = nullptr;
+  const SeenSoldier* best = nullptr;
+  float bestScore = 0;
+  for (const SeenSoldier& s : sight_.soldiers()) {
+    if (s.friendly) continue;
+    foes_[keyOf(*s.object.get())] = {s.object, s.feet, now};
+    if (s.object == target_) current = &s;
+    // Nearer first; one to the side costs a turn.
+    const Vec3 to = s.head - sight_.eye();
+    const float off = angleBetween(flat(to), flat(sight_.forward()));
+    const float score = s.distance + off / 90.0f * 8.0f;
+    if (!best || score < bestScore) best = &s, bestScore = score;
+  }
+  // What it remembers and looks at again with nobody there has moved on (or fallen).
+  std::erase_if(foes_, [&](const auto& entry) {
+    const Memory& m = entry.second;
+    if (!m.soldier || lyingDead(m.soldier.get()) || now - m.time > kForgetFoe) return true;
+    if (m.time >= now) return false;
+    const Vec3 spot = m.at + Vec3{0, 1.0f, 0};
+    return sight_.inView(spot, 40) && sight_.clearLine(spot, nullptr);
+  });
+  if (current && best && best != current && best->distance < current->distance * 0.5f) current = nullptr;
+  if (current) {
+    targetSeen_ = now;
+    return;
+  }
+  if (best) {
+    if (best->object != target_) targetSince_ = now;
+    target_ = best->object;
+    targetSeen_ = now;
+    return;
+  }
+  // Out of sight for a moment: it keeps aiming where he was before it lets go.
+  if (target_ && (now - targetSeen_ > 0.5 || lyingDead(target_.get()))) target_.reset();
+}
+
+void MissionPlayer::setGoal(Mode mode, Vec3 goal) {
+  if (mode != mode_ || !goal_ || distance(*goal_, goal) > 1.0f) planned_ = -1;
+  mode_ = mode;
+  goal_ = goal;
+  exploring_ = mode == Mode::Explore;
+}
+
+void MissionPlayer::chooseGoal(const HudReading& hud) {
+  const double now = engine_.timeExact();
+  const Vec3 feet = sight_.feet();
+  lookAt_.reset();
+  if (target_) {
+    mode_ = Mode::Fight;
+    exploring_ = false;
+    if (const SeenSoldier* s = sight_.see(target_.get())) {
+      const float stayWithin = holdFire_ ? kCloseInRange : kEngageRange;
+      if (flatDistance(s->feet, feet) > stayWithin) setGoal(Mode::Fight, s->feet);
+      else goal_.reset();
+    }
+    return;
+  }
+  // Where a foe was last seen.
+  const Memory* latest = nullptr;
+  for (const auto& [key, m] : foes_)
+    if (!latest || m.time > latest->time) latest = &m;
+  if (latest) {
+    setGoal(Mode::Chase, latest->at);
+    lookAt_ = latest->at + Vec3{0, kEyeHeight, 0};
+    if (flatDistance(latest->at, feet) < 2) {
+      for (auto it = foes_.begin(); it != foes_.end(); ++it)
+        if (&it->second == latest) {
+          foes_.erase(it);
+          break;
+        }
+    }
+    return;
+  }
+  // Shots or steps heard, not from a friend.
+  for (const HeardSound& h : sight_.heardSince(now - kHeardFor)) {
+    if (h.soldier) {
+      const NPCAgent* agent = h.soldier->getComponent<NPCAgent>();
+      if (agent && agent->factionNum == 1 && !agent->playerAttacked) continue;
+      if (lyingDead(h.soldier.get())) continue;
+    }
+    if (flatDistance(h.position, feet) < 2.5f) continue;
+    setGoal(Mode::Investigate, h.position);
+    lookAt_ = h.position + Vec3{0, 1.0f, 0};
+    return;
+  }
+  // Hurt: a kit it knows of.
+  if (hud.health >= 0 && hud.health < 75 && !sight_.kits().empty()) {
+    const SeenKit* nearest = nullptr;
+    for (const SeenKit& k : sight_.kits())
+      if (!nearest || distance(k.ground, feet) < distance(nearest->ground, feet)) nearest = &k;
+    setGoal(Mode::Heal, nearest->ground);
+    return;
+  }
+  // Otherwise the map: the current place until it is done, then the next.
+  if (exploring_ && goal_ && !explorer_.done(*goal_, now)) return;
+  if (std::optional<Vec3> next = explorer_.next(feet, now)) {
+    setGoal(Mode::Explore, *next);
+    return;
+  }
+  // Everything walked: another round.
+  explorer_.forgetVisits();
+  mode_ = Mode::Idle;
+  goal_.reset();
+  exploring_ = false;
+}
+
+// ---- acting ----------------------------------------------------------------------
+
+void MissionPlayer::plan() {
+  const double now = engine_.timeExact();
+  if (!goal_ || (planned_ >= 0 && now - planned_ < 0.5)) return;
+  planned_ = now;
+  const NavMesh* mesh = engine_.system<NavigationSystem>().navMesh();
+  path_ = mesh ? mesh->findPath(sight_.feet(), *goal_) : NavPath{};
+  const bool reachable = path_.status == PathStatus::Complete;
+  if (!reachable && exploring_) {
+    explorer_.unreachable(*goal_, now);
+    goal_.reset();
+    path_ = {};
+  } else if (path_.status == PathStatus::Invalid) {
+    goal_.reset();
+  }
+}
+
+void MissionPlayer::steer(BotHands& hands) {
+  const double now = engine_.timeExact();
+  const Vec3 feet = sight_.feet();
+  Vec3 dir{};
+  float remaining = 0;
+  plan();
+  if (goal_ && !path_.corners.empty()) {
+    std::size_t next = 1;
+    while (next < path_.corners.size() && flatDistance(path_.corners[next], feet) < 0.5f) ++next;
+    if (next < path_.corners.size()) {
+      dir = flat(path_.corners[next] - feet).normalized();
+      remaining = flatDistance(path_.corners[next], feet);
+      for (std::size_t i = next + 1; i < path_.corners.size(); ++i)
+        remaining += flatDistance(path_.corners[i], path_.corners[i - 1]);
+    } else {
+      goal_.reset();  // arrived
+    }
+  } else if (mode_ == Mode::Fight && target_) {
+    // On the spot: side to side, so that his aim trails behind.
+    if (now >= strafeUntil_) {
+      strafe_ = -strafe_;
+      strafeUntil_ = now + random_.range(0.7f, 1.6f);
+    }
+    const Vec3 f = flat(sight_.forward()).normalized();
+    dir = cross(Vec3::up(), f).normalized() * strafe_;
+    if (const NavMesh* mesh = engine_.system<NavigationSystem>().navMesh()) {
+      NavPoint here = mesh->nearest(feet, {1, 2, 1});
+      if (here.found && distance(mesh->moveAlong(here, feet + dir * 1.5f).point, feet + dir * 1.5f) > 0.3f) {
+        strafe_ = -strafe_;  // a wall or an edge that way
+        dir = dir * -1.0f;
+      }
+    }
+  }
+  const float yaw = sight_.yaw() * kDeg2Rad;
+  const Vec3 forward{std::sin(yaw), 0, std::cos(yaw)}, right{std::cos(yaw), 0, -std::sin(yaw)};
+  hands.move(dot(dir, right), dot(dir, forward));
+  const bool calm = mode_ != Mode::Fight && !target_ && now - hurtAt_ > 3;
+  hands.hold(keys_.sprint, calm && remaining > 6 && mode_ != Mode::Investigate);
+}
+
+void MissionPlayer::turnToward(BotHands& hands, Vec3 point, float maxRate) {
+  const Vec3 to = point - sight_.eye();
+  if (flat(to).length() < 0.05f) return;
+  const float wantYaw = std::atan2(to.x, to.z) * kRad2Deg;
+  const float wantPitch = std::atan2(to.y, flat(to).length()) * kRad2Deg;
+  const float dt = engine_.unscaledDeltaTime() > 0 ? engine_.unscaledDeltaTime() : 1.0f / 60.0f;
+  const float most = maxRate * dt;
+  // Most of the way each frame, as a steady hand closes in on a mark, never faster than a wrist turns.
+  const float yawStep = std::clamp(deltaAngle(sight_.yaw(), wantYaw) * 0.85f, -most, most);
+  const float pitchStep = std::clamp((wantPitch - sight_.pitch()) * 0.85f, -most, most);
+  hands.look(yawStep / lookGainX_, pitchStep / lookGainY_);
+}
+
+void MissionPlayer::aim(BotHands& hands) {
+  const Vec3 eye = sight_.eye();
+  if (mode_ == Mode::Fight && target_) {
+    if (const SeenSoldier* s = sight_.see(target_.get())) {
+      turnToward(hands, s->distance < kHeadShotRange ? s->head : s->chest, kFightTurnRate);
+      return;
+    }
+  }
+  if (lookAt_) return turnToward(hands, *lookAt_, kWalkTurnRate);
+  if (goal_ && path_.corners.size() >= 2) {
+    // A few steps ahead along the way, at eye height.
+    const Vec3 feet = sight_.feet();
+    Vec3 ahead = path_.corners.back();
+    float left = 5;
+    Vec3 from = feet;
+    for (std::size_t i = 1; i < path_.corners.size(); ++i) {
+      const float d = flatDistance(path_.corners[i], from);
+      if (flatDistance(path_.corners[i], feet) < 0.5f) continue;
+      if (d >= left) {
+        ahead = from + flat(path_.corners[i] - from).normalized() * left;
+        ahead.y = path_.corners[i].y;
+        break;
+      }
+      left -= d;
+      from = path_.corners[i];
+    }
+    return turnToward(hands, Vec3{ahead.x, ahead.y + kEyeHeight, ahead.z}, kWalkTurnRate);
+  }
+  // Nothing to go for: a slow look round, level.
+  const float yaw = (sight_.yaw() + 30) * kDeg2Rad;
+  turnToward(hands, eye + Vec3{std::sin(yaw), 0, std::cos(yaw)} * 10.0f, 90);
+}
+
+void MissionPlayer::trigger(BotHands& hands) {
+  bool fire = false;
+  const double now = engine_.timeExact();
+  if (mode_ == Mode::Fight && target_ && !holdFire_ && now - targetSince_ >= kReaction) {
+    if (const SeenSoldier* s = sight_.see(target_.get())) {
+      const bool head = s->distance < kHeadShotRange;
+      const Vec3 mark = head ? s->head : s->chest;
+      const float error = angleBetween(sight_.forward(), mark - sight_.eye());
+      const float allowed = std::max(std::atan((head ? 0.12f : 0.22f) / std::max(s->distance, 0.5f)) * kRad2Deg, 0.25f);
+      fire = error <= allowed && sight_.underCrosshair(Sight::kSightRange + 30) == target_.get();
+    }
+  }
+  hands.hold(keys_.fire, fire);
+}
+
+void MissionPlayer::handleWeapon(BotHands& hands, const HudReading& hud) {
+  const double now = engine_.timeExact();
+  if (hud.magazineSize < 0) return;
+  // A knife (or empty hands) reads 0/0: a gun is the better choice.
+  if (hud.magazineSize == 0) {
+    if (now - switchedAt_ > 1) hands.tap(keys_.next), switchedAt_ = now;
+    return;
+  }
+  if (hud.magazine == 0) {
+    if (emptySince_ < 0) {
+      emptySince_ = now;
+      hands.tap(keys_.reload);
+    } else if (now - emptySince_ > 4 && now - switchedAt_ > 2) {
+      hands.tap(keys_.next);  // no more rounds for this one
+      switchedAt_ = now;
+      emptySince_ = -1;
+    }
+    return;
+  }
+  emptySince_ = -1;
+  // Topped up between fights.
+  if (!target_ && hud.magazine < hud.magazineSize / 2 && now - reloadAt_ > 3) {
+    hands.tap(keys_.reload);
+    reloadAt_ = now;
+  }
+}
+
+void MissionPlayer::checkStuck(BotHands& hands) {
+  const double now = engine_.timeExact();
+  if (now - lastPlaceTime_ < 1.0) return;
+  const Vec3 feet = sight_.feet();
+  const bool meaning = goal_.has_value();
+  if (meaning && distance(feet, lastPlace_) < 0.4f) {
+    ++stuck_;
+    if (stuck_ == 1) hands.tap(keys_.jump);
+    if (stuck_ >= 3) {
+      if (exploring_ && goal_) explorer_.unreachable(*goal_, now);
+      if (mode_ == Mode::Chase) foes_.clear();
+      goal_.reset();
+      stuck_ = 0;
+    }
+  } else {
+    stuck_ = 0;
+  }
+  lastPlace_ = feet;
+  lastPlaceTime_ = now;
+}
+
+}  // namespace vantor

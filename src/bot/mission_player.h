@@ -1,0 +1,114 @@
+#pragma once
+// The bot in a mission: a player's habits in a loop. Every tenth of a
+// second it looks (what is in view, what it heard) and decides what to do;
+// every frame it turns the view, walks and pulls the trigger through its
+// hands. In order of need: fight the nearest foe in view (aim at the head,
+// fire while the crosshair is on him, sidestep while he is close, close in
+// while he is far); go where a foe was last seen; go where shots or steps
+// were heard; fetch a health kit when hurt; otherwise explore the map. It
+// reloads from the ammo read-out, and changes weapon when one runs dry.
+
+#include <map>
+#include <optional>
+
+#include "bot/autoplay_settings.h"
+#include "bot/bot_hands.h"
+#include "bot/explorer.h"
+#include "bot/sight.h"
+#include "platform/engine/random.h"
+#include "platform/nav/nav_mesh.h"
+
+namespace vantor {
+
+/// What the HUD shows, as the bot last read it.
+struct HudReading {
+  int health = -1;        // percent; -1 unread
+  int magazine = -1;      // bullets in the magazine
+  int magazineSize = -1;  // bullets per magazine
+  int kills = -1;
+  int enemies = -1;       // at the start of the mission
+  int level = -1;
+};
+
+class MissionPlayer {
+ public:
+  MissionPlayer(Engine& engine, const AutoplaySettings& settings);
+
+  /// A mission has started (its HUD is up).
+  void begin();
+  /// One frame of the running mission.
+  void play(BotHands& hands, const HudReading& hud);
+  /// The mission is over: lets go of everything.
+  void end(BotHands& hands);
+
+  /// Why it is doing what it does now ("fight", "explore"...), for the log.
+  const char* doing() const;
+
+ private:
+  enum class Mode { Idle, Fight, Chase, Investigate, Heal, Explore };
+  struct Memory {
+    Ref<SceneObject> soldier;
+    Vec3 at;
+    double time = 0;
+  };
+
+  void think(const HudReading& hud);
+  void chooseTarget();
+  void chooseGoal(const HudReading& hud);
+  void setGoal(Mode mode, Vec3 goal);
+  void plan();
+  void steer(BotHands& hands);
+  void aim(BotHands& hands);
+  void trigger(BotHands& hands);
+  void handleWeapon(BotHands& hands, const HudReading& hud);
+  void checkStuck(BotHands& hands);
+  bool ceasedFire(const HudReading& hud) const;
+  void turnToward(BotHands& hands, Vec3 point, float maxRate);
+  void trace(const HudReading& hud);
+
+  Engine& engine_;
+  const AutoplaySettings& settings_;
+  Sight sight_;
+  Explorer explorer_;
+  Random random_;
+  struct Keys {
+    int fire, reload, next, jump, sprint;
+  } keys_{};
+  float lookGainX_ = 2, lookGainY_ = 2;  // degrees of view per unit of look movement
+
+  double nextThink_ = 0;
+  Mode mode_ = Mode::Idle;
+  bool holdFire_ = false;
+
+  // The foe being fought.
+  Ref<SceneObject> target_;
+  double targetSince_ = 0;   // first seen this time
+  double targetSeen_ = 0;    // last seen
+  std::map<std::uint64_t, Memory> foes_;  // where each foe was last seen
+
+  // Where it is going.
+  std::optional<Vec3> goal_;
+  std::optional<Vec3> lookAt_;  // a point of interest to face while going
+  NavPath path_;
+  double planned_ = -1;
+  bool exploring_ = false;
+
+  // Fighting on the spot.
+  float strafe_ = 1;
+  double strafeUntil_ = 0;
+
+  // Stuck on the way.
+  Vec3 lastPlace_{};
+  double lastPlaceTime_ = 0;
+  int stuck_ = 0;
+
+  // Health and weapon.
+  int lastHealth_ = -1;
+  double hurtAt_ = -100;
+  double emptySince_ = -1;
+  double reloadAt_ = -100;
+  double switchedAt_ = -100;
+  double tracedAt_ = -100;
+};
+
+}  // namespace vantor

@@ -1,0 +1,213 @@
+#include "bot/sight.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio_system.h"
+#include "platform/engine/camera.h"
+#include "platform/input/input.h"
+#include "platform/nav/navigation.h"
+#include "platform/physics/physics_world.h"
+#include "platform/shooter/character_damage.h"
+#include "platform/shooter/fps_player.h"
+#include "platform/shooter/npc_registry.h"
+
+namespace vantor {
+
+namespace {
+constexpr const char* kKitTag = "HeathKit";
+constexpr float kEyeHeight = 1.6f;  // of a soldier whose head cannot be made out
+}  // namespace
+
+std::uint64_t keyOf(const Handled& h) {
+  return (static_cast<std::uint64_t>(h.handleId().slot) << 32) | h.handleId().gen;
+}
+
+Sight::Sight(Engine& engine) : engine_(engine), physics_(engine.system<PhysicsWorld>()) {}
+
+void Sight::begin() {
+  FPSPlayer* body = engine_.findFirst<FPSPlayer>();
+  player_ = body ? &body->object() : nullptr;
+  soldiers_.clear();
+  kits_.clear();
+  heads_.clear();
+  heard_.clear();
+}
+
+bool Sight::ready() const { return player_ && engine_.mainCamera(); }
+
+Vec3 Sight::eye() const {
+  const Camera* c = engine_.mainCamera();
+  return c ? c->transform().position() : feet() + Vec3{0, kEyeHeight, 0};
+}
+
+Vec3 Sight::forward() const {
+  const Camera* c = engine_.mainCamera();
+  return c ? c->transform().forward() : Vec3::forward();
+}
+
+Vec3 Sight::feet() const {
+  const SceneObject* p = player_.get();
+  return p ? p->transform().position() : Vec3{};
+}
+
+float Sight::yaw() const {
+  const Vec3 f = forward();
+  return std::atan2(f.x, f.z) * kRad2Deg;
+}
+
+float Sight::pitch() const { return std::asin(std::clamp(forward().y, -1.0f, 1.0f)) * kRad2Deg; }
+
+float Sight::halfHeight() const {
+  const Camera* c = engine_.mainCamera();
+  return (c ? c->fieldOfView : 60.0f) * 0.5f;
+}
+
+float Sight::halfWidth() const {
+  const Vec2 screen = Input::of(engine_).screenSize();
+  const float aspect = screen.y > 0 ? screen.x / screen.y : 16.0f / 9.0f;
+  return std::atan(std::tan(halfHeight() * kDeg2Rad) * aspect) * kRad2Deg;
+}
+
+bool Sight::own(const SceneObject& o) const {
+  const SceneObject* p = player_.get();
+  return p && o.transform().isChildOf(p->transform());
+}
+
+SceneObject* Sight::soldierOf(SceneObject* part) {
+  if (!part) return nullptr;
+  CharacterDamage* d = part->getComponentInParent<CharacterDamage>();
+  return d ? &d->object() : nullptr;
+}
+
+bool Sight::inView(Vec3 p, float range) const {
+  const Vec3 to = p - eye();
+  const float d = to.length();
+  if (d > range) return false;
+  if (d < 0.5f) return true;
+  const Vec3 f = forward();
+  // Across and up against the view's own axes.
+  const Vec3 flat = Vec3{f.x, 0, f.z}.normalized();
+  const Vec3 right = cross(Vec3::up(), flat).normalized();
+  const float across = std::atan2(std::abs(dot(to, right)), std::max(dot(to, f), 1e-4f)) * kRad2Deg;
+  const float up = std::abs(std::asin(std::clamp(to.y / d, -1.0f, 1.0f)) * kRad2Deg - pitch());
+  return dot(to, f) > 0 && across <= halfWidth() && up <= halfHeight();
+}
+
+bool Sight::clearLine(Vec3 to, const SceneObject* target) const {
+  const Vec3 from = eye();
+  const Vec3 d = to - from;
+  const float length = d.length();
+  if (length < 1e-3f) return true;
+  for (const RaycastHit& h : physics_.raycastAll(from, d, length + 0.05f)) {
+    SceneObject* o = h.object();
+    if (!o || own(*o)) continue;
+    if (target && soldierOf(o) == target) return true;
+    // Anything else on the way, soldier or wall, hides the point; the far end itself may be touched.
+    return h.distance >= length - 0.05f && !target;
+  }
+  return true;
+}
+
+const SceneObject* Sight::underCrosshair(float range) const {
+  for (const RaycastHit& h : physics_.raycastAll(eye(), forward(), range)) {
+    SceneObject* o = h.object();
+    if (!o || own(*o)) continue;
+    return soldierOf(o);
+  }
+  return nullptr;
+}
+
+Vec3 Sight::headOf(SceneObject& soldier) {
+  const std::uint64_t key = keyOf(soldier);
+  auto it = heads_.find(key);
+  if (it == heads_.end()) {
+    Ref<SceneObject> head;
+    soldier.visit([&](SceneObject& part) {
+      if (HitZone* z = part.getComponent<HitZone>(); z && z->isHead()) head = &part;
+      return !head;
+    });
+    it = heads_.emplace(key, head).first;
+  }
+  if (SceneObject* h = it->second.get()) return h->transform().position();
+  return soldier.transform().position() + Vec3{0, kEyeHeight, 0};
+}
+
+bool Sight::seeSoldier(SceneObject& soldier, SeenSoldier& out) const {
+  if (!inView(out.head, kSightRange) && !inView(out.chest, kSightRange)) return false;
+  return clearLine(out.head, &soldier) || clearLine(out.chest, &soldier);
+}
+
+void Sight::look() {
+  soldiers_.clear();
+  if (!ready()) return;
+  if (NPCRegistry* registry = NPCRegistry::find(engine_)) {
+    for (const Ref<NPCAgent>& r : registry->Npcs) {
+      NPCAgent* agent = r.get();
+      if (!agent || !agent->object().activeInHierarchy()) continue;
+      SceneObject& soldier = agent->object();
+      SeenSoldier s;
+      s.object = &soldier;
+      s.feet = soldier.transform().position();
+      s.head = headOf(soldier);
+      s.chest = s.feet + (s.head - s.feet) * 0.65f;
+      // The uniform tells the side; a friend shooting at the player shows he is none.
+      s.friendly = agent->factionNum == 1 && !agent->playerAttacked;
+      s.distance = distance(eye(), s.head);
+      if (seeSoldier(soldier, s)) soldiers_.push_back(s);
+    }
+  }
+  std::sort(soldiers_.begin(), soldiers_.end(), [](const SeenSoldier& a, const SeenSoldier& b) { return a.distance < b.distance; });
+
+  // Kits: those seen stay known until they are gone (taken, or never there).
+  std::erase_if(kits_, [](const SeenKit& k) { return !k.object || !k.object->activeInHierarchy(); });
+  const NavMesh* mesh = engine_.system<NavigationSystem>().navMesh();
+  for (SceneObject* kit : engine_.findAllWithTag(kKitTag)) {
+    if (std::any_of(kits_.begin(), kits_.end(), [&](const SeenKit& k) { return k.object.get() == kit; })) continue;
+    Vec3 at = kit->transform().position();
+    if (mesh)
+      if (NavPoint p = mesh->nearest(at, {1.5f, 4.0f, 1.5f}); p.found) at = p.point;
+    const Vec3 shown = at + Vec3{0, 0.4f, 0};
+    if (inView(shown, 40) && clearLine(shown, nullptr)) kits_.push_back({kit, at});
+  }
+}
+
+const SeenSoldier* Sight::see(const SceneObject* who) {
+  for (SeenSoldier& s : soldiers_) {
+    if (s.object.get() != who) continue;
+    SceneObject* soldier = s.object.get();
+    s.feet = soldier->transform().position();
+    s.head = headOf(*soldier);
+    s.chest = s.feet + (s.head - s.feet) * 0.65f;
+    s.distance = distance(eye(), s.head);
+    return &s;
+  }
+  return nullptr;
+}
+
+void Sight::listen() {
+  if (!ready()) return;
+  const Vec3 ear = eye();
+  const double now = engine_.timeExact();
+  engine_.system<AudioSystem>().forEachSounding([&](const AudioSource& s) {
+    const SceneObject& o = s.object();
+    // Only sounds that come from a place in the mission: not the player's own, not the music or the menu's.
+    if (s.spatialBlend <= 0 || o.keptAcrossLoads() || own(o)) return;
+    const Vec3 at = o.transform().position();
+    if (distance(at, ear) > kHearingRange) return;
+    HeardSound& h = heard_[keyOf(s)];
+    h.position = at;
+    h.time = now;
+    h.soldier = soldierOf(const_cast<SceneObject*>(&o));
+  });
+}
+
+std::vector<HeardSound> Sight::heardSince(double since) const {
+  std::vector<HeardSound> out;
+  for (const auto& [key, h] : heard_)
+    if (h.time >= since) out.push_back(h);
+  std::sort(out.begin(), out.end(), [](const HeardSound& a, const HeardSound& b) { return a.time > b.time; });
+  return out;
+}
+
+}  // namespace vantor

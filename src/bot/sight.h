@@ -1,0 +1,110 @@
+#pragma once
+// What the bot sees and hears of a mission, and nothing more: its own view
+// (the main camera) and where it stands, the soldiers and health kits in
+// its field of view with nothing in between, what lies under the crosshair,
+// and the sounds it hears with where they come from. A soldier's side is
+// told by his uniform (the renderer's colour for his faction), and a friend
+// who has turned his gun on the player counts as a foe, as he shows by
+// shooting; hit points, alertness, targets and routines stay hidden.
+//
+// The NPC registry serves only as the list of soldiers to look for: one is
+// seen when he stands in the view with a clear line to his head or body.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/math.h"
+
+namespace vantor {
+
+class NavMesh;
+class PhysicsWorld;
+
+/// A key for a scene object or component that no later one reuses.
+std::uint64_t keyOf(const Handled& h);
+
+struct SeenSoldier {
+  Ref<SceneObject> object;  // the soldier (the object of his character damage)
+  Vec3 feet{};
+  Vec3 head{};              // the centre of his head
+  Vec3 chest{};
+  bool friendly = false;
+  float distance = 0;       // from the eye
+};
+
+struct SeenKit {
+  Ref<SceneObject> object;
+  Vec3 ground{};            // the floor under it, where the player walks to take it
+};
+
+struct HeardSound {
+  Vec3 position{};
+  double time = 0;          // game time it was heard
+  Ref<SceneObject> soldier;  // the soldier it came from, when it came from one
+};
+
+class Sight {
+ public:
+  static constexpr float kSightRange = 120;   // farthest soldier it makes out
+  static constexpr float kHearingRange = 45;  // farthest sound it hears
+
+  explicit Sight(Engine& engine);
+
+  /// A new mission: the player's body and view are looked up again.
+  void begin();
+  /// The player and the view are there.
+  bool ready() const;
+
+  // ---- its own body and view ----
+  Vec3 eye() const;
+  Vec3 forward() const;
+  Vec3 feet() const;
+  /// The view's heading, degrees clockwise from +z seen from above, and its pitch (up positive).
+  float yaw() const;
+  float pitch() const;
+  /// The view's half angles, degrees, across and up.
+  float halfWidth() const;
+  float halfHeight() const;
+  const SceneObject* body() const { return player_.get(); }
+
+  // ---- looking ----
+  /// Looks: the soldiers and kits in view now (replacing the last look).
+  void look();
+  const std::vector<SeenSoldier>& soldiers() const { return soldiers_; }
+  /// Kits seen and not yet gone, remembered where they were seen.
+  const std::vector<SeenKit>& kits() const { return kits_; }
+  /// The soldier `who` if he is in view now, refreshed (nullptr otherwise).
+  const SeenSoldier* see(const SceneObject* who);
+  /// Whether `p` lies in the view within `range`.
+  bool inView(Vec3 p, float range) const;
+  /// Whether nothing but `target` (or nothing at all, when it is null) lies on the line from the eye to `to`.
+  bool clearLine(Vec3 to, const SceneObject* target) const;
+  /// The soldier whose body the crosshair lies on within `range`, when no wall or other soldier comes first.
+  const SceneObject* underCrosshair(float range) const;
+
+  // ---- listening ----
+  /// Hears what sounds now (call every frame: gunshots are short).
+  void listen();
+  /// Sounds heard since game time `since`, the latest of each source.
+  std::vector<HeardSound> heardSince(double since) const;
+
+  /// The soldier a collider's object belongs to, or nullptr.
+  static SceneObject* soldierOf(SceneObject* part);
+
+ private:
+  bool own(const SceneObject& o) const;
+  bool seeSoldier(SceneObject& soldier, SeenSoldier& out) const;
+  Vec3 headOf(SceneObject& soldier);
+
+  Engine& engine_;
+  PhysicsWorld& physics_;
+  Ref<SceneObject> player_;
+  std::vector<SeenSoldier> soldiers_;
+  std::vector<SeenKit> kits_;
+  std::map<std::uint64_t, Ref<SceneObject>> heads_;  // each soldier's head, by soldier
+  std::map<std::uint64_t, HeardSound> heard_;  // the latest sound of each source
+};
+
+}  // namespace vantor
