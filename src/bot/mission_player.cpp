@@ -8,6 +8,7 @@
 #include "platform/anim/pose.h"
 #include "platform/engine/camera.h"
 #include "platform/nav/navigation.h"
+#include "platform/physics/physics_world.h"
 #include "platform/shooter/fps_player.h"
 #include "platform/shooter/look.h"
 #include "platform/shooter/npc_agent.h"
@@ -20,7 +21,12 @@ constexpr double kThinkEvery = 0.1;     // game seconds between two looks
 constexpr double kReaction = 0.2;       // from first sight of a foe to the first shot
 constexpr double kForgetFoe = 12;       // a foe out of sight this long is forgotten
 constexpr double kHeardFor = 4;         // a sound is followed up this long
+constexpr double kGiveUpFor = 20;       // a spot it could not reach is left alone this long
+constexpr int kWeakHealth = 45;         // below this much health it fights from cover
+constexpr double kRetreatFor = 6;       // how long it keeps to cover once there
+constexpr float kTrailStep = 1.5f;      // between the spots it remembers of its way
 constexpr float kEngageRange = 22;      // nearer than this it fights on the spot
+constexpr float kTooFar = 32;           // a foe farther than this is closed in on, whoever else is about
 constexpr float kCloseInRange = 5;      // how near it walks up to a foe when it will not shoot
 constexpr float kHeadShotRange = 25;    // aims at the head nearer than this, else at the chest
 constexpr float kFightTurnRate = 720;   // degrees per second
@@ -29,6 +35,14 @@ constexpr float kEyeHeight = 1.6f;
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 float flatDistance(Vec3 a, Vec3 b) { return flat(a - b).length(); }
+
+// How far `p` lies from the segment from `a` to `b`.
+float segmentDistance(Vec3 p, Vec3 a, Vec3 b) {
+  const Vec3 ab = b - a;
+  const float len2 = ab.lengthSquared();
+  const float t = len2 > 0 ? std::clamp(dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return distance(p, a + ab * t);
+}
 
 bool lyingDead(const SceneObject* soldier) {
   Pose* pose = soldier ? soldier->getComponent<Pose>() : nullptr;
@@ -56,6 +70,11 @@ void MissionPlayer::begin() {
   holdFire_ = false;
   target_.reset();
   foes_.clear();
+  friends_.clear();
+  givenUp_.clear();
+  blocked_.clear();
+  trail_.clear();
+  retreatUntil_ = -100;
   goal_.reset();
   lookAt_.reset();
   path_ = {};
@@ -95,6 +114,11 @@ void MissionPlayer::play(BotHands& hands, const HudReading& hud) {
   }
   sight_.listen();
   const double now = engine_.timeExact();
+  const Vec3 feet = sight_.feet();
+  if (trail_.empty() || flatDistance(trail_.back(), feet) >= kTrailStep) {
+    trail_.push_back(feet);
+    if (trail_.size() > 60) trail_.pop_front();
+  }
   if (now >= nextThink_) {
     think(hud);
     nextThink_ = now + kThinkEvery;
@@ -143,7 +167,11 @@ void MissionPlayer::chooseTarget() {
   const SeenSoldier* best = nullptr;
   float bestScore = 0;
   for (const SeenSoldier& s : sight_.soldiers()) {
-    if (s.friendly) continue;
+    if (s.friendly) {
+      friends_.insert(keyOf(*s.object.get()));
+      continue;
+    }
+    friends_.erase(keyOf(*s.object.get()));
     foes_[keyOf(*s.object.get())] = {s.object, s.feet, now};
     if (s.object == target_) current = &s;
     // Nearer first; one to the side costs a turn.
@@ -175,6 +203,47 @@ void MissionPlayer::chooseTarget() {
   if (target_ && (now - targetSeen_ > 0.5 || lyingDead(target_.get()))) target_.reset();
 }
 
+std::optional<Vec3> MissionPlayer::coverFrom(const SeenSoldier& foe) const {
+  // The nearest spot of the way it came that the foe cannot see, some steps back.
+  const Vec3 feet = sight_.feet();
+  float back = 0;
+  Vec3 from = feet;
+  for (auto it = trail_.rbegin(); it != trail_.rend(); ++it) {
+    back += flatDistance(*it, from);
+    from = *it;
+    if (back < 3) continue;
+    if (back > 25) break;
+    const Vec3 head = *it + Vec3{0, kEyeHeight, 0};
+    bool hidden = true;
+    for (const RaycastHit& h : engine_.system<PhysicsWorld>().raycastAll(foe.head, head - foe.head, distance(head, foe.head))) {
+      SceneObject* o = h.object();
+      if (!o || Sight::soldierOf(o) == foe.object.get() || o->transform().isChildOf(sight_.body()->transform())) continue;
+      if (Sight::soldierOf(o)) continue;  // another soldier is no wall
+      hidden = false;  // something solid in between
+      break;
+    }
+    if (!hidden) return *it;
+  }
+  return std::nullopt;
+}
+
+bool MissionPlayer::givenUp(Vec3 p) const {
+  const double now = engine_.timeExact();
+  return std::any_of(givenUp_.begin(), givenUp_.end(), [&](const GivenUp& g) { return g.until > now && distance(g.at, p) < 4; });
+}
+
+void MissionPlayer::giveUpGoal() {
+  const double now = engine_.timeExact();
+  if (!goal_) return;
+  if (exploring_) explorer_.unreachable(*goal_, now);
+  std::erase_if(givenUp_, [&](const GivenUp& g) { return g.until <= now; });
+  givenUp_.push_back({*goal_, now + kGiveUpFor});
+  // A foe last seen there is looked for elsewhere.
+  std::erase_if(foes_, [&](const auto& f) { return distance(f.second.at, *goal_) < 4; });
+  goal_.reset();
+  path_ = {};
+}
+
 void MissionPlayer::setGoal(Mode mode, Vec3 goal) {
   if (mode != mode_ || !goal_ || distance(*goal_, goal) > 1.0f) planned_ = -1;
   mode_ = mode;
@@ -186,20 +255,45 @@ void MissionPlayer::chooseGoal(const HudReading& hud) {
   const double now = engine_.timeExact();
   const Vec3 feet = sight_.feet();
   lookAt_.reset();
+  const int foesInView = static_cast<int>(std::count_if(sight_.soldiers().begin(), sight_.soldiers().end(),
+                                                         [](const SeenSoldier& s) { return !s.friendly; }));
+  const bool weak = hud.health >= 0 && hud.health < kWeakHealth;
   if (target_) {
     mode_ = Mode::Fight;
     exploring_ = false;
     if (const SeenSoldier* s = sight_.see(target_.get())) {
+      // Hurt and outnumbered: back the way it came, out of their sight, firing as it goes.
+      if (!holdFire_ && weak && (foesInView > 1 || now - hurtAt_ < 1)) {
+        if (std::optional<Vec3> cover = coverFrom(*s)) {
+          setGoal(Mode::Fight, *cover);
+          retreatUntil_ = now + kRetreatFor;
+          return;
+        }
+      }
+      if (retreatUntil_ > now && goal_) return;  // on its way back
       const float stayWithin = holdFire_ ? kCloseInRange : kEngageRange;
-      if (flatDistance(s->feet, feet) > stayWithin) setGoal(Mode::Fight, s->feet);
+      // One at a time: against several it closes in only on one too far to fight.
+      const float d = flatDistance(s->feet, feet);
+      if (d > stayWithin && (foesInView <= 1 || holdFire_ || d > kTooFar)) setGoal(Mode::Fight, s->feet);
       else goal_.reset();
     }
+    return;
+  }
+  // Hurt, and nobody in view: it keeps its cover a while, facing where they were, and lets them come.
+  if (weak && retreatUntil_ > now && sight_.kits().empty()) {
+    mode_ = Mode::Idle;
+    goal_.reset();
+    exploring_ = false;
+    const Memory* latest = nullptr;
+    for (const auto& [key, m] : foes_)
+      if (!latest || m.time > latest->time) latest = &m;
+    if (latest) lookAt_ = latest->at + Vec3{0, kEyeHeight, 0};
     return;
   }
   // Where a foe was last seen.
   const Memory* latest = nullptr;
   for (const auto& [key, m] : foes_)
-    if (!latest || m.time > latest->time) latest = &m;
+    if ((!latest || m.time > latest->time) && !givenUp(m.at)) latest = &m;
   if (latest) {
     setGoal(Mode::Chase, latest->at);
     lookAt_ = latest->at + Vec3{0, kEyeHeight, 0};
@@ -212,16 +306,22 @@ void MissionPlayer::chooseGoal(const HudReading& hud) {
     }
     return;
   }
-  // Shots or steps heard, not from a friend.
-  for (const HeardSound& h : sight_.heardSince(now - kHeardFor)) {
-    if (h.soldier) {
-      const NPCAgent* agent = h.soldier->getComponent<NPCAgent>();
-      if (agent && agent->factionNum == 1 && !agent->playerAttacked) continue;
-      if (lyingDead(h.soldier.get())) continue;
+  // Shots or steps heard, the nearest first, from nobody it has seen to be a friend.
+  const std::vector<HeardSound> sounds = sight_.heardSince(now - kHeardFor);
+  const HeardSound* heard = nullptr;
+  for (const HeardSound& h : sounds) {
+    if (h.soldier && (friends_.contains(keyOf(*h.soldier.get())) || lyingDead(h.soldier.get()))) continue;
+    if (givenUp(h.position)) continue;
+    if (!heard || distance(h.position, feet) < distance(heard->position, feet)) heard = &h;
+  }
+  if (heard) {
+    lookAt_ = heard->position + Vec3{0, 1.2f, 0};
+    if (flatDistance(heard->position, feet) > 3) {
+      setGoal(Mode::Investigate, heard->position);
+    } else {
+      mode_ = Mode::Investigate;  // right here: a look round is enough
+      goal_.reset();
     }
-    if (flatDistance(h.position, feet) < 2.5f) continue;
-    setGoal(Mode::Investigate, h.position);
-    lookAt_ = h.position + Vec3{0, 1.0f, 0};
     return;
   }
   // Hurt: a kit it knows of.
@@ -253,14 +353,14 @@ void MissionPlayer::plan() {
   planned_ = now;
   const NavMesh* mesh = engine_.system<NavigationSystem>().navMesh();
   path_ = mesh ? mesh->findPath(sight_.feet(), *goal_) : NavPath{};
+  // A way through a spot where it got stuck (a shut door the map does not know of) is no way, for a while.
+  for (std::size_t i = 1; i < path_.corners.size() && path_.status != PathStatus::Invalid; ++i)
+    for (const GivenUp& b : blocked_)
+      if (b.until > now && segmentDistance(b.at, path_.corners[i - 1], path_.corners[i]) < 0.8f) path_.status = PathStatus::Invalid;
   const bool reachable = path_.status == PathStatus::Complete;
-  if (!reachable && exploring_) {
-    explorer_.unreachable(*goal_, now);
-    goal_.reset();
-    path_ = {};
-  } else if (path_.status == PathStatus::Invalid) {
-    goal_.reset();
-  }
+  // A place to explore out of reach waits; a foe or a sound out of reach is
+  // gone after as near as the way goes, and given up there.
+  if ((!reachable && exploring_) || path_.status == PathStatus::Invalid) giveUpGoal();
 }
 
 void MissionPlayer::steer(BotHands& hands) {
@@ -277,6 +377,8 @@ void MissionPlayer::steer(BotHands& hands) {
       remaining = flatDistance(path_.corners[next], feet);
       for (std::size_t i = next + 1; i < path_.corners.size(); ++i)
         remaining += flatDistance(path_.corners[i], path_.corners[i - 1]);
+    } else if (path_.status == PathStatus::Partial) {
+      giveUpGoal();  // as near as it goes
     } else {
       goal_.reset();  // arrived
     }
@@ -400,9 +502,9 @@ void MissionPlayer::checkStuck(BotHands& hands) {
     ++stuck_;
     if (stuck_ == 1) hands.tap(keys_.jump);
     if (stuck_ >= 3) {
-      if (exploring_ && goal_) explorer_.unreachable(*goal_, now);
-      if (mode_ == Mode::Chase) foes_.clear();
-      goal_.reset();
+      std::erase_if(blocked_, [&](const GivenUp& b) { return b.until <= now; });
+      blocked_.push_back({feet + flat(sight_.forward()).normalized() * 0.5f, now + kGiveUpFor});
+      giveUpGoal();
       stuck_ = 0;
     }
   } else {

@@ -8,7 +8,10 @@
 // were heard; fetch a health kit when hurt; otherwise explore the map. It
 // reloads from the ammo read-out, and changes weapon when one runs dry.
 
+#include <deque>
 #include <map>
+#include <set>
+#include <vector>
 #include <optional>
 
 #include "bot/autoplay_settings.h"
@@ -56,6 +59,11 @@ class MissionPlayer {
   void chooseTarget();
   void chooseGoal(const HudReading& hud);
   void setGoal(Mode mode, Vec3 goal);
+  /// The goal cannot be reached: it and what was heard or seen there are left alone for a while.
+  void giveUpGoal();
+  bool givenUp(Vec3 p) const;
+  /// A spot of the way it came, out of the foe's sight.
+  std::optional<Vec3> coverFrom(const SeenSoldier& foe) const;
   void plan();
   void steer(BotHands& hands);
   void aim(BotHands& hands);
@@ -85,6 +93,15 @@ class MissionPlayer {
   double targetSince_ = 0;   // first seen this time
   double targetSeen_ = 0;    // last seen
   std::map<std::uint64_t, Memory> foes_;  // where each foe was last seen
+  std::set<std::uint64_t> friends_;      // soldiers last seen in a friend's uniform
+  struct GivenUp {
+    Vec3 at;
+    double until = 0;
+  };
+  std::vector<GivenUp> givenUp_;
+  std::vector<GivenUp> blocked_;  // spots where it got stuck
+  std::deque<Vec3> trail_;        // the way it came, a spot every few steps
+  double retreatUntil_ = -100;
 
   // Where it is going.
   std::optional<Vec3> goal_;
