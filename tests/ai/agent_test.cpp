@@ -354,4 +354,42 @@ TEST_F(Agent, DeathShowsInThePoseAndStopsTheRoutines) {
   EXPECT_EQ(npc.behaviour(), AI::Behaviour::None);
 }
 
+// Without an "NPC Manager" or a player camera the agent cannot fight; the
+// kinds stand (or walk to where they were told) and nothing breaks.
+TEST(AgentAlone, WithoutRegistryOrCameraTheNpcsJustStand) {
+  Engine e;
+  SceneObject& f = e.createObject("Floor");
+  f.transform().setPosition({0, -0.5f, 0});
+  auto& box = f.addComponent<BoxCollider>();
+  box.size = {40, 1, 40};
+  box.walkable = true;
+  NavMeshSettings s;
+  s.agentRadius = 0.3f;
+  ASSERT_TRUE(e.system<NavigationSystem>().build(s).mesh);
+  std::vector<AI*> npcs;
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& o = e.createObject("N" + std::to_string(i));
+    o.setActive(false);
+    o.transform().setPosition({float(i) * 3, 0, 0});
+    o.addComponent<NavAgent>().radius = 0.3f;
+    o.addComponent<CapsuleCollider>();
+    o.addComponent<CharacterDamage>();
+    o.addComponent<NPCAttack>();
+    AI& ai = o.addComponent<AI>();
+    ai.factionNum = 1 + i;
+    ai.huntPlayer = i == 2;
+    ai.followPlayer = i == 0;
+    o.setActive(true);
+    npcs.push_back(&ai);
+  }
+  e.runFor(3);
+  for (AI* a : npcs) {
+    EXPECT_FALSE(a->playerObj);
+    EXPECT_FALSE(a->NPCRegistryComponent);
+    EXPECT_EQ(a->NPCAttackComponent->shotsFired, 0);
+    EXPECT_LT(distance(a->transform().position(), a->startPosition), 0.01f);
+  }
+  EXPECT_EQ(npcs[2]->behaviour(), AI::Behaviour::Attack);
+}
+
 }  // namespace

@@ -286,4 +286,132 @@ TEST_F(Behaviour, AFollowerRunsFarWalksNearAndStopsClose) {
   EXPECT_TRUE(runUntil([&] { return ally.speedAmt == 0; }, 4));
 }
 
+// ---- shared steps of stand watch and patrol ------------------------------------------------
+
+TEST_F(Behaviour, ContactsWithThePlayerGoOffAtTheFirstWatchTickAndStayOff) {
+  world({0, 0, 20});
+  player.object->setActive(false);
+  AI& guard = makeNpc("Guard", {0, 0, 0}, 2, [&](AI& a) {
+    SceneObject& head = e.createObject("Head", &a.transform());
+    head.transform().setLocalPosition({0, 1.6f, 0});
+    head.addComponent<SphereCollider>().radius = 0.17f;
+  });
+  auto& physics = e.system<PhysicsWorld>();
+  ASSERT_EQ(guard.colliders.size(), 2u);
+  run(0.7);
+  EXPECT_FALSE(guard.collisionState);  // no active player yet
+  player.object->setActive(true);
+  run(0.35);
+  EXPECT_TRUE(guard.collisionState);
+  for (const Ref<Collider>& c : guard.colliders) EXPECT_TRUE(physics.isIgnored(*c, *player.capsule));
+  // A hunter never stands watch, so its body keeps blocking the player.
+  AI& hunter = makeNpc("Hunter", {5, 0, 0}, 2, [](AI& a) { a.huntPlayer = true; });
+  run(1);
+  EXPECT_FALSE(hunter.collisionState);
+  EXPECT_FALSE(physics.isIgnored(*hunter.colliders[0], *player.capsule));
+}
+
+TEST_F(Behaviour, AFollowerHoldsStillForTwoSecondsAfterItsShot) {
+  world({0, 0, 0});
+  AI& ally = makeNpc("Ally", {0, 0, 2}, 1, [](AI& a) { a.followPlayer = true; });
+  run(0.5);
+  player.capsule->teleport({0, 0, -12});
+  ally.attackTime = e.time() + 2;  // as a shot leaves it
+  Vec3 at = ally.transform().position();
+  run(1.8);
+  EXPECT_LT(distance(ally.transform().position(), at), 0.01f);
+  EXPECT_TRUE(runUntil([&] { return distance(ally.transform().position(), at) > 1; }, 1.5));
+  EXPECT_FLOAT_EQ(ally.speedAmt, ally.runSpeed);
+}
+
+TEST_F(Behaviour, AVisibleTargetBeyondShootRangeIsChasedNotShot) {
+  world({0, 0, 14});
+  AI& guard = makeNpc("Guard", {0, 0, 0}, 2, [](AI& a) { a.shootRange = 6; });
+  player.body->hitPoints = 1e6f;
+  playerFires();  // heard: it engages at once
+  ASSERT_TRUE(runUntil([&] { return guard.targetVisible; }, 2));
+  const Vec3 playerAt = player.object->transform().position();
+  bool ranAtIt = false;
+  while (distance(guard.transform().position(), playerAt) > guard.shootRange + 0.5f && e.time() < 8) {
+    EXPECT_EQ(guard.NPCAttackComponent->shotsFired, 0);
+    ranAtIt = ranAtIt || (guard.speedAmt == guard.runSpeed && guard.agent->hasPath());
+    e.step();
+  }
+  EXPECT_TRUE(ranAtIt);
+  EXPECT_LT(distance(guard.agent->destination(), playerAt), 1);  // where the player is now
+  EXPECT_TRUE(runUntil([&] { return guard.NPCAttackComponent->shotsFired > 0; }, 4));
+  EXPECT_LT(distance(guard.transform().position(), playerAt), guard.shootRange);
+}
+
+TEST_F(Behaviour, APatrolGivenAnOrderedMoveStopsThereAndStandsWatch) {
+  world({0, 0, -35}, 40);
+  waypoints(4);
+  AI& npc = makeNpc("P", {-9, 0, 3}, 1, [&](AI& a) {
+    a.waypointGroup = group;
+    a.walkSpeed = 3;
+  });
+  run(2);
+  ASSERT_EQ(npc.behaviour(), AI::Behaviour::Patrol);
+  npc.GoToPosition({10, 0, 10}, true);
+  run(0.35);
+  EXPECT_FLOAT_EQ(npc.speedAmt, npc.runSpeed);
+  ASSERT_TRUE(runUntil([&] { return npc.behaviour() == AI::Behaviour::StandWatch; }, 8));
+  EXPECT_LT(distance(npc.transform().position(), {10, 0, 10}), npc.pickNextDestDist);
+  EXPECT_FLOAT_EQ(npc.speedAmt, 0);
+  Vec3 stood = npc.transform().position();
+  run(2);
+  EXPECT_LT(distance(npc.transform().position(), stood), 0.01f);  // it stays at the ordered point
+}
+
+TEST_F(Behaviour, AGuardToldToHuntSpawnsAgainAsAHunter) {
+  world({0, 0, -20}, 30);
+  AI& guard = makeNpc("Guard", {0, 0, 20}, 1, [](AI& a) { a.standWatch = true; });
+  run(0.5);
+  ASSERT_EQ(guard.behaviour(), AI::Behaviour::StandWatch);
+  guard.huntPlayer = true;
+  run(0.35);
+  EXPECT_EQ(guard.behaviour(), AI::Behaviour::Attack);
+  EXPECT_EQ(guard.factionNum, 2);
+  EXPECT_FLOAT_EQ(guard.attackRange, 2048);
+  EXPECT_EQ(guard.object().getComponents<AI>().size(), 1u);
+  EXPECT_TRUE(runUntil([&] { return distance(guard.transform().position(), {0, 0, -20}) < guard.shootRange; }, 10));
+}
+
+// Whom the watch tick's search picks: the nearest NPC of a hostile faction,
+// never one of its own, the player only for factions 2 and 3 and only when
+// nearer than every candidate.
+struct FactionCase {
+  const char* name;
+  int faction;
+  float playerDistance;
+  const char* chosen;  // object name, or "Player"
+};
+
+class Factions : public AiTest, public ::testing::WithParamInterface<FactionCase> {};
+
+TEST_P(Factions, TheSearchPicksTheNearestHostile) {
+  const FactionCase& c = GetParam();
+  world({0, 0, -c.playerDistance}, 30);
+  AI& watcher = makeNpc("Watcher", {0, 0, 0}, c.faction, [](AI& a) { a.standWatch = true; });
+  // A mate of its own faction nearest, then one of each faction.
+  std::vector<AI*> others{&makeNpc("Mate", {3, 0, 0}, c.faction), &makeNpc("F1", {-6, 0, 0}, 1),
+                          &makeNpc("F2", {0, 0, 8}, 2), &makeNpc("F3", {10, 0, 0}, 3)};
+  for (AI* o : others) o->stopAllRoutines();
+  e.step();  // all registered
+  watcher.target.reset();
+  run(0.35);
+  SceneObject* t = watcher.target.get();
+  ASSERT_NE(t, nullptr) << c.name;
+  EXPECT_EQ(t->name(), c.chosen) << c.name;
+  EXPECT_EQ(watcher.TargetAIComponent.get() == nullptr, std::string(c.chosen) == "Player") << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Factions,
+                         ::testing::Values(FactionCase{"friend_never_the_player", 1, 2, "F2"},
+                                           FactionCase{"red_takes_the_nearer_friend", 2, 12, "F1"},
+                                           FactionCase{"red_takes_the_nearer_player", 2, 4, "Player"},
+                                           FactionCase{"blue_takes_the_nearer_friend", 3, 12, "F1"},
+                                           FactionCase{"blue_takes_the_nearer_player", 3, 5, "Player"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 }  // namespace

@@ -74,6 +74,7 @@ TEST_F(Scenario, AGuardDoesNotSeeThePlayerBehindItButHearsAShotThroughTheWall) {
   EXPECT_EQ(guard.behaviour(), AI::Behaviour::StandWatch);
   EXPECT_FALSE(guard.targetVisible);
   EXPECT_TRUE(guard.sightBlocked);
+  EXPECT_TRUE(guard.playerIsBehind);  // behind it: the wall is not even looked at
   // A silenced pistol is not heard.
   selectWeapon(1);
   script("0.1 key down mouse0\n0.3 key up mouse0\n");
@@ -227,6 +228,115 @@ TEST_F(Scenario, TheSameSeedPlaysTheSameFight) {
     return local.find("Player")->getComponent<FPSPlayer>()->hitPoints;
   };
   EXPECT_EQ(fight(3), fight(3));
+}
+
+// ---- the framework's hand-overs, with the real agent ------------------------------------------
+
+TEST_F(Scenario, ASpawnedPatrollerRunsToItsFirstWaypointThenWalks) {
+  SceneObject& at = e.createObject("Spawner");
+  at.transform().setPosition({-16, 0, 8});
+  auto& spawner = at.addComponent<NPCSpawner>();
+  spawner.NPCPrefab = e.findTemplate("Patroller");
+  spawner.waypointGroup = e.find("Route")->getComponent<WaypointGroup>();
+  spawner.firstWaypoint = 2;
+  spawner.spawnOnStart = false;
+  AI* npc = dynamic_cast<AI*>(spawner.Spawn());
+  ASSERT_NE(npc, nullptr);
+  WaypointGroup& group = *npc->waypointGroup;
+  EXPECT_TRUE(npc->spawned);
+  EXPECT_EQ(npc->NPCSpawnerComponent.get(), &spawner);
+  EXPECT_EQ(npc->behaviour(), AI::Behaviour::Patrol);  // its own spawn at activation was replaced
+  EXPECT_EQ(group.indexOf(npc->curWayPoint.get()), 1);
+  EXPECT_FALSE(npc->walkOnPatrol);
+  EXPECT_FLOAT_EQ(npc->speedAmt, npc->runSpeed);
+  ASSERT_TRUE(runUntil([&] { return group.indexOf(npc->curWayPoint.get()) == 2; }, 8));
+  EXPECT_TRUE(npc->walkOnPatrol);
+  e.runFor(0.35);
+  EXPECT_FLOAT_EQ(npc->speedAmt, npc->walkSpeed);
+  e.step();
+  EXPECT_EQ(NPCRegistry::find(e)->count(), 1u);
+}
+
+TEST_F(Scenario, AMoveTriggerLeadsAnAllyThatThenTurnsToThePlayer) {
+  AI& guide = place("Ally", {-6, 0, -8});
+  SceneObject& goal = e.createObject("Goal");
+  goal.transform().setPosition({-14, 0, 8});
+  SceneObject& zone = e.createObject("Zone");
+  zone.transform().setPosition({0, 1, -12});
+  auto& box = zone.addComponent<BoxCollider>();
+  box.size = {4, 2, 4};
+  box.isTrigger = true;
+  auto& trigger = zone.addComponent<MoveTrigger>();
+  trigger.npcToMove = &guide;
+  trigger.movePosition = &goal;
+  e.step();
+  EXPECT_TRUE(guide.leadPlayer);
+  EXPECT_FALSE(guide.followOnUse);
+  // A leader takes no use orders and no move orders.
+  guide.CommandNPC();
+  EXPECT_FALSE(guide.followPlayer);
+  NPCRegistry::find(e)->MoveOrder({5, 0, 5});
+  EXPECT_FALSE(guide.orderedMove);
+
+  teleportPlayer({0, 0, -12});
+  ASSERT_TRUE(runUntil([&] { return trigger.fired; }, 0.5));
+  EXPECT_TRUE(guide.orderedMove);
+  EXPECT_TRUE(guide.followed);
+  EXPECT_EQ(guide.startPosition, goal.transform().position());
+  ASSERT_TRUE(runUntil([&] { return !zone.activeSelf(); }, 8));
+  EXPECT_LT(distance(guide.transform().position(), goal.transform().position()), guide.pickNextDestDist);
+  EXPECT_FALSE(guide.followed);
+  EXPECT_TRUE(guide.turning);
+  e.runFor(2.2);
+  Vec3 to = playerAt() - guide.transform().position();
+  EXPECT_LT(angleBetween(guide.transform().forward(), {to.x, 0, to.z}), 5);
+  EXPECT_LT(distance(guide.transform().position(), goal.transform().position()), guide.pickNextDestDist);
+}
+
+// ---- among others: the crowd -------------------------------------------------------------------
+
+TEST_F(Scenario, FollowersKeepUpWithoutPushingThePlayer) {
+  teleportPlayer({8, 0, -6});
+  std::vector<AI*> mates;
+  for (float x : {6.0f, 8.0f, 10.0f}) mates.push_back(&place("Follower", {x, 0, 6}));
+  // Standing still, the player is not moved by those who gather round him.
+  e.runFor(4);
+  EXPECT_LT(distance(playerAt(), {8, 0, -6}), 0.01f);
+  for (AI* m : mates) {
+    EXPECT_LT(distance(m->transform().position(), playerAt()), 2 * m->pickNextDestDist);
+    EXPECT_FLOAT_EQ(m->speedAmt, 0);
+  }
+  // Walking straight back through them, his line is his own.
+  script("4.2 axis Vertical 1\n7.2 axis Vertical 0\n");
+  double x0 = playerAt().x;
+  double worst = 0;
+  while (e.time() < 8) {
+    e.step();
+    worst = std::max(worst, std::fabs(playerAt().x - x0));
+    for (AI* m : mates) EXPECT_NEAR(m->transform().position().y, 0, 0.02f);  // on the floor
+  }
+  EXPECT_GT(playerAt().z, 4);
+  EXPECT_LT(worst, 0.01);
+  e.runFor(3);
+  for (AI* m : mates) EXPECT_LT(distance(m->transform().position(), playerAt()), 2 * m->pickNextDestDist + 0.5f);
+}
+
+TEST_F(Scenario, HuntersFromAcrossTheMapAllReachAndShootThePlayer) {
+  std::vector<AI*> hunters;
+  for (int i = 0; i < 4; ++i) hunters.push_back(&place("Hunter", {-12.0f + 8.0f * float(i), 0, 30}, 180));
+  body->hitPoints = 1e6f;
+  auto allShot = [&] {
+    for (AI* h : hunters)
+      if (h->NPCAttackComponent->shotsFired == 0) return false;
+    return true;
+  };
+  ASSERT_TRUE(runUntil(allShot, 15));
+  for (AI* h : hunters) {
+    EXPECT_LT(distance(h->transform().position(), playerAt()), h->shootRange);
+    EXPECT_NEAR(h->transform().position().y, 0, 0.02f);
+  }
+  EXPECT_LT(body->hitPoints, 1e6f);
+  EXPECT_LT(distance(playerAt(), {0, 0, -6}), 0.01f);  // they went round him, not through
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ void CharacterDamage::ApplyDamage(const DamageHit& hit) {
     if (!agent->damaged && !agent->huntPlayer && hitPoints < 0.65f * initialHitPoints && attacker && !hit.explosion) {
       if (hit.fromPlayer) {
         if (!agent->ignoreFriendlyFire) {
-          agent->target = attacker;
+          // The player as the agent knows him (its sight tests compare with that object).
+          agent->target = agent->playerObj ? agent->playerObj : hit.attacker;
           agent->targetEyeHeight = agent->playerAimHeight();
           agent->playerAttacked = true;
           agent->TargetAIComponent.reset();

@@ -181,6 +181,19 @@ TEST_F(NpcDamage, RetaliatesOnceBelowTwoThirdsOfItsHitPoints) {
   EXPECT_FLOAT_EQ(npc.agent->targetEyeHeight, 0.5f);  // capsule 2 x 0.25
 }
 
+TEST_F(NpcDamage, RetaliationTargetsThePlayerAsTheAgentKnowsHim) {
+  // The agent knows the player's rig; the shot comes from the body below it.
+  SceneObject& rig = e.createObject("Rig");
+  SceneObject& body = makePlayer({0, 0, 5});
+  body.transform().setParent(&rig.transform());
+  Npc npc = makeNpc("A", {0, 0, 0}, 2);
+  npc.agent->playerObj = &rig;
+  npc.damage->hitPoints = 50;
+  npc.damage->ApplyDamage(playerHit(body, 1));
+  EXPECT_TRUE(npc.agent->damaged);
+  EXPECT_EQ(npc.agent->target.get(), &rig);
+}
+
 TEST_F(NpcDamage, RetaliationRules) {
   SceneObject& player = makePlayer({0, 0, 5});
   auto wounded = [&](const char* name, int faction) {
