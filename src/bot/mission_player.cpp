@@ -26,6 +26,7 @@ constexpr int kWeakHealth = 45;         // below this much health it fights from
 constexpr double kRetreatFor = 6;       // how long it keeps to cover once there
 constexpr float kTrailStep = 1.5f;      // between the spots it remembers of its way
 constexpr float kEngageRange = 22;      // nearer than this it fights on the spot
+constexpr double kPressAfter = 4;       // seconds in a fight without a shot before it moves in
 constexpr float kTooFar = 32;           // a foe farther than this is closed in on, whoever else is about
 constexpr float kCloseInRange = 5;      // how near it walks up to a foe when it will not shoot
 constexpr float kHeadShotRange = 25;    // aims at the head nearer than this, else at the chest
@@ -75,6 +76,7 @@ void MissionPlayer::begin() {
   blocked_.clear();
   trail_.clear();
   retreatUntil_ = -100;
+  firedAt_ = -100;
   goal_.reset();
   lookAt_.reset();
   path_ = {};
@@ -273,9 +275,14 @@ void MissionPlayer::chooseGoal(const HudReading& hud) {
       if (retreatUntil_ > now && goal_) return;  // on its way back
       const float stayWithin = holdFire_ ? kCloseInRange : kEngageRange;
       // One at a time: against several it closes in only on one too far to fight.
+      // And a fight where it finds no shot for a while (a wall, a rail, a crate in the way) is
+      // pressed on from nearer.
       const float d = flatDistance(s->feet, feet);
-      if (d > stayWithin && (foesInView <= 1 || holdFire_ || d > kTooFar)) setGoal(Mode::Fight, s->feet);
-      else goal_.reset();
+      const bool noShot = !holdFire_ && now - std::max(firedAt_, targetSince_) > kPressAfter;
+      if ((d > stayWithin && (foesInView <= 1 || holdFire_ || d > kTooFar)) || (noShot && d > 2))
+        setGoal(Mode::Fight, s->feet);
+      else
+        goal_.reset();
     }
     return;
   }
@@ -354,9 +361,12 @@ void MissionPlayer::plan() {
   const NavMesh* mesh = engine_.system<NavigationSystem>().navMesh();
   path_ = mesh ? mesh->findPath(sight_.feet(), *goal_) : NavPath{};
   // A way through a spot where it got stuck (a shut door the map does not know of) is no way, for a while.
+  // (Not one it stands at now: it may always walk away from it.)
   for (std::size_t i = 1; i < path_.corners.size() && path_.status != PathStatus::Invalid; ++i)
     for (const GivenUp& b : blocked_)
-      if (b.until > now && segmentDistance(b.at, path_.corners[i - 1], path_.corners[i]) < 0.8f) path_.status = PathStatus::Invalid;
+      if (b.until > now && distance(b.at, sight_.feet()) > 1.5f &&
+          segmentDistance(b.at, path_.corners[i - 1], path_.corners[i]) < 0.8f)
+        path_.status = PathStatus::Invalid;
   const bool reachable = path_.status == PathStatus::Complete;
   // A place to explore out of reach waits; a foe or a sound out of reach is
   // gone after as near as the way goes, and given up there.
@@ -422,7 +432,7 @@ void MissionPlayer::aim(BotHands& hands) {
   const Vec3 eye = sight_.eye();
   if (mode_ == Mode::Fight && target_) {
     if (const SeenSoldier* s = sight_.see(target_.get())) {
-      turnToward(hands, s->distance < kHeadShotRange ? s->head : s->chest, kFightTurnRate);
+      turnToward(hands, s->mark(kHeadShotRange), kFightTurnRate);
       return;
     }
   }
@@ -456,13 +466,14 @@ void MissionPlayer::trigger(BotHands& hands) {
   const double now = engine_.timeExact();
   if (mode_ == Mode::Fight && target_ && !holdFire_ && now - targetSince_ >= kReaction) {
     if (const SeenSoldier* s = sight_.see(target_.get())) {
-      const bool head = s->distance < kHeadShotRange;
-      const Vec3 mark = head ? s->head : s->chest;
+      const bool head = s->markIsHead(kHeadShotRange);
+      const Vec3 mark = s->mark(kHeadShotRange);
       const float error = angleBetween(sight_.forward(), mark - sight_.eye());
       const float allowed = std::max(std::atan((head ? 0.12f : 0.22f) / std::max(s->distance, 0.5f)) * kRad2Deg, 0.25f);
       fire = error <= allowed && sight_.underCrosshair(Sight::kSightRange + 30) == target_.get();
     }
   }
+  if (fire) firedAt_ = now;
   hands.hold(keys_.fire, fire);
 }
 

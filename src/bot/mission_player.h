@@ -102,6 +102,7 @@ class MissionPlayer {
   std::vector<GivenUp> blocked_;  // spots where it got stuck
   std::deque<Vec3> trail_;        // the way it came, a spot every few steps
   double retreatUntil_ = -100;
+  double firedAt_ = -100;  // it last held the trigger
 
   // Where it is going.
   std::optional<Vec3> goal_;

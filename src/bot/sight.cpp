@@ -134,8 +134,9 @@ Vec3 Sight::headOf(SceneObject& soldier) {
 }
 
 bool Sight::seeSoldier(SceneObject& soldier, SeenSoldier& out) const {
-  if (!inView(out.head, kSightRange) && !inView(out.chest, kSightRange)) return false;
-  return clearLine(out.head, &soldier) || clearLine(out.chest, &soldier);
+  out.headShown = inView(out.head, kSightRange) && clearLine(out.head, &soldier);
+  out.chestShown = inView(out.chest, kSightRange) && clearLine(out.chest, &soldier);
+  return out.headShown || out.chestShown;
 }
 
 void Sight::look() {

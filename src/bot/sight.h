@@ -32,6 +32,12 @@ struct SeenSoldier {
   Vec3 chest{};
   bool friendly = false;
   float distance = 0;       // from the eye
+  bool headShown = false;   // nothing hides his head (at the last look)
+  bool chestShown = false;
+  /// Where to aim: the head when it shows and he is near enough (or it is all
+  /// that shows), else the chest.
+  Vec3 mark(float headRange) const { return headShown && (distance < headRange || !chestShown) ? head : chest; }
+  bool markIsHead(float headRange) const { return headShown && (distance < headRange || !chestShown); }
 };
 
 struct SeenKit {
