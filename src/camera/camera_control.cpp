@@ -93,7 +93,11 @@ float CameraControl::AdjustLineOfSight(Vec3 target, Vec3 dir) {
   auto found = physics->sphereCast(target, sphereSizeTpCol, unit, zoomDistance, clipMask);
   if (!found) return 0;
   hit = *found;
-  return hit.distance - zoomDistance + rayTestPadding;
+  // How far along the line of sight the obstacle is: to the point the sphere
+  // touches, not to where the sphere's centre stops, so the padding keeps the
+  // camera that far in front of the wall itself.
+  float wall = hit.distance > 0 ? std::max(hit.distance, dot(hit.point - target, unit)) : 0.0f;
+  return wall - zoomDistance + rayTestPadding;
 }
 
 Transform* CameraControl::pivot() const {

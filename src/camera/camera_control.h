@@ -123,8 +123,9 @@ class CameraControl : public Component {
   /// The remainder of angle ÷ 360 (with the sign of angle), clamped to [min, max].
   static float ClampAngle(float angle, float min, float max);
   /// The wall test: a sphere of sphereSizeTpCol swept from `target` along
-  /// `dir`, at most zoomDistance long, on clipMask; on a hit the hit
-  /// distance − zoomDistance + rayTestPadding, else 0.
+  /// `dir`, at most zoomDistance long, on clipMask; on a hit the distance to
+  /// the wall (along `dir`, to the point the sphere touches) − zoomDistance +
+  /// rayTestPadding, else 0. A wall 3 units behind at zoom 5 gives −2.5.
   float AdjustLineOfSight(Vec3 target, Vec3 dir);
 
   /// The camera control of the main camera: the enabled one on the object of

@@ -192,6 +192,78 @@ TEST_F(CameraTest, AWorldRecenterTakesTheCameraAlongAtOnce) {
   EXPECT_LT(std::fabs(camPosition().x - p.x), 0.35f);
 }
 
+// The roll settings in force, by what the player is doing: the iron sights'
+// values, scaled as the view needs them.
+struct RollCase {
+  const char* name;
+  double after;  // seconds since the load
+  bool underwater, sprinting;
+  float timeScale;
+  float returnSpeed, strafeRoll, lookRoll;
+};
+
+class RollSettings : public CameraTest, public ::testing::WithParamInterface<RollCase> {};
+
+TEST_P(RollSettings, FollowWhatThePlayerIsDoing) {
+  const RollCase& c = GetParam();
+  rig({}, false);
+  walker->setEnabled(false);  // its state is the test's
+  // Values that tell each setting apart.
+  sights->rollReturnSpeed = 4;
+  sights->rollReturnSpeedSwim = 2;
+  sights->sprintStrafeRoll = 0.5f;
+  sights->walkStrafeRoll = 1;
+  sights->lookRoll = 0.25f;
+  sights->swimLookRoll = 0.5f;
+  sights->slomoLookRoll = 0.3f;
+  e.runFor(c.after);
+  walker->sprintActive = c.sprinting;
+  cam->viewUnderwater = c.underwater;
+  e.setTimeScale(c.timeScale);
+  e.step();
+  EXPECT_FLOAT_EQ(cam->returnSpeedAmt, c.returnSpeed);
+  EXPECT_FLOAT_EQ(cam->rollAmt, c.strafeRoll);
+  EXPECT_NEAR(cam->lookRollAmt, c.lookRoll, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Camera, RollSettings,
+    ::testing::Values(RollCase{"TheFirstSecondAfterALoad", 0.5, false, false, 1, 32, 1, -25},
+                      RollCase{"Walking", 1.5, false, false, 1, 4, 1, -25},
+                      RollCase{"UnderWater", 1.5, true, false, 1, 2, 1, -50},
+                      RollCase{"SlowMotion", 1.5, false, false, 0.5f, 4, 1, 0.5f * -500 * 0.3f},
+                      RollCase{"UnderWaterInSlowMotion", 1.5, true, false, 0.5f, 2, 1, -50},
+                      RollCase{"Sprinting", 1.5, false, true, 1, 4, 0.5f, 0},
+                      RollCase{"SprintingInSlowMotion", 1.5, false, true, 0.5f, 4, 0.5f, 0.5f * -1000 * 0.3f},
+                      RollCase{"SprintingUnderWater", 1.5, true, true, 1, 2, 0.5f, 0}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(CameraTest, ShakeRatesAndBobAnglesTurnTheViewWhileACameraAnimationPlays) {
+  rig({}, false);
+  walker->setEnabled(false);  // no lean, no strafe
+  auto& shake = cameraObj->addComponent<ClipPlayer>();
+  shake.addClip("shake", 100);
+  e.runFor(1.5);  // the view has settled level
+  ASSERT_LT(angleBetween(cameraObj->transform().localRotation(), Quat::identity()), 1e-3f);
+  ASSERT_TRUE(shake.Play("shake"));
+  cam->bobAngles = {1, 2, 3};
+  cam->CameraPitchAmt = 6;
+  cam->CameraYawAmt = -4;
+  cam->CameraRollAmt = 8;
+  e.step();
+  const float k = e.deltaTime() * 75;  // the rates are per 1/75 s
+  Vec3 a = cameraObj->transform().localEulerAngles();
+  EXPECT_NEAR(deltaAngle(0, a.x), -1 + 6 * k, 1e-3f);  // pitch: less the bob
+  EXPECT_NEAR(deltaAngle(0, a.y), 2 - 4 * k, 1e-3f);   // yaw: plus the bob
+  EXPECT_NEAR(deltaAngle(0, a.z), -3 + 8 * k, 1e-3f);  // roll: less the bob
+  EXPECT_FLOAT_EQ(cam->CameraPitchAmt, 6);              // kept while the animation plays
+  shake.Stop();
+  e.step();
+  EXPECT_EQ(cam->CameraPitchAmt, 0);
+  EXPECT_EQ(cam->CameraYawAmt, 0);
+  EXPECT_EQ(cam->CameraRollAmt, 0);
+}
+
 // The landing dip: a fall of landTime, half down, half back up.
 class LandingDip : public CameraTest, public ::testing::WithParamInterface<bool> {};
 

@@ -133,7 +133,7 @@ TEST_F(ThirdPerson, TheWheelZoomsByFiveTimesItsAxisWithinTheLimits) {
 
 struct WallCase {
   const char* name;
-  float wallAt;  // where the wall test meets the wall behind the anchor; 0: no wall
+  float wallAt;  // how far behind the anchor the wall's face is; 0: no wall
   float maxZoom;
   float settles;  // the camera's distance from the anchor
 };
@@ -144,7 +144,7 @@ TEST_P(WallTest, TheCameraSettlesInFrontOfTheWall) {
   const WallCase& c = GetParam();
   rig({}, false);  // the anchor at the origin, offset zero, facing +Z
   cam->maxZoom = c.maxZoom;
-  if (c.wallAt > 0) wall({0, 0, -(c.wallAt + cam->sphereSizeTpCol + 0.5f)}, {20, 20, 1});
+  if (c.wallAt > 0) wall({0, 0, -(c.wallAt + 0.5f)}, {20, 20, 1});
   e.runFor(1.0);
   tap(kCameraKey);
   e.runFor(3.0);
@@ -160,6 +160,73 @@ INSTANTIATE_TEST_SUITE_P(Camera, WallTest,
                          ::testing::Values(WallCase{"NoWall", 0, 10, 5}, WallCase{"WallAt3Zoom5", 3, 10, 2.5f},
                                            WallCase{"WallAt3Zoom8", 3, 16, 2.5f}, WallCase{"WallAt1", 1, 10, 0.5f}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// One frame at a time: the eases of the orbit, the wall test's pull-in
+// (at once to 0.5 short of the wall's distance, then smoothed over 0.15 s),
+// and the return's (0.075 s).
+TEST_F(ThirdPerson, EachOrbitFrameEasesByItsOwnRates) {
+  enter();
+  const Vec3 up = player->transform().up();
+  // The offset eases in by 6 × the smoothed frame time; the wall test starts
+  // 1.25 × the height in force above the anchor.
+  Vec2 before = cam->offsetAmt;
+  cam->offset = {1, 2};
+  e.step();
+  float f = e.smoothDeltaTime() * 6;
+  EXPECT_NEAR(cam->offsetAmt.x, before.x + (1 - before.x) * f, 1e-5f);
+  EXPECT_NEAR(cam->offsetAmt.y, before.y + (2 - before.y) * f, 1e-5f);
+  expectNear(cam->targetPos2, cam->camPos + up * (before.y * 1.25f), 1e-4f, "wall test origin");
+  cam->offset = before;
+  e.runFor(2.0);
+
+  // The orbit's rotation turns by 0.35 × 60 × the smoothed frame time ÷ the time scale.
+  e.setTimeScale(0.5f);
+  e.step();
+  Quat from = cam->camRotation;
+  look->rotationX += 40;
+  e.step();
+  Quat wanted = Quat::euler(-cam->vertical, cam->horizontal, 0);
+  Quat expected = slerp(from, wanted, e.smoothDeltaTime() * 0.35f * 60 / 0.5f);
+  EXPECT_LT(angleBetween(cam->camRotation, expected), 0.01f);
+  EXPECT_GT(angleBetween(cam->camRotation, from), 5.0f);
+  e.setTimeScale(1);
+  look->rotationX -= 40;
+  e.runFor(2.0);
+
+  // A wall 2 units behind the anchor: the camera jumps in to 0.5 short of it
+  // at once, then eases the rest of the way.
+  wall({0, 1, -2.5f}, {20, 20, 1});
+  for (int frame = 0; frame < 3; ++frame) {
+    float current = cam->currentDistance, velocity = cam->distanceVelocity;
+    e.step();
+    EXPECT_NEAR(cam->targetDistance, 2 - 5 - 0.5f, 1e-3f);
+    float eased = smoothDamp(current, cam->targetDistance, velocity, 0.15f, e.deltaTime());
+    EXPECT_NEAR(cam->currentDistance, std::min(cam->targetDistance + 0.5f, eased), 1e-4f) << frame;
+    if (frame == 0) {
+      EXPECT_NEAR(cam->currentDistance, cam->targetDistance + 0.5f, 1e-4f);  // the jump
+    }
+  }
+  e.runFor(2.0);
+  EXPECT_NEAR(cam->currentDistance, cam->targetDistance, 1e-3f);
+
+  // The return: the pull-in eases to 0 over 0.075 s, the orbit closes in to
+  // tpModeSwitchZoomDist, the offset eases toward the head height.
+  keys().pressKey(kCameraKey);
+  e.step();
+  float current = cam->currentDistance, velocity = cam->distanceVelocity;
+  before = cam->offsetAmt;
+  keys().releaseKey(kCameraKey);
+  e.step();
+  ASSERT_TRUE(cam->tpSwitching);
+  EXPECT_NEAR(cam->currentDistance, smoothDamp(current, 0.0f, velocity, 0.075f, e.deltaTime()), 1e-4f);
+  EXPECT_FLOAT_EQ(cam->zoomDistance, 0.65f);
+  f = e.smoothDeltaTime() * 6;
+  EXPECT_NEAR(cam->offsetAmt.x, before.x * (1 - f), 1e-5f);
+  EXPECT_NEAR(cam->offsetAmt.y, before.y + (1.27f - before.y) * f, 1e-5f);
+  ASSERT_TRUE(runUntil([&] { return !cam->thirdPersonActive; }, 2.0));
+  // The last frame of the return starts the wall test at the capsule's half height.
+  expectNear(cam->targetPos2, cam->camPos + up * (cam->offsetAmt.y * walker->capsuleHeight * 0.5f), 1e-4f);
+}
 
 TEST_F(ThirdPerson, TheIdlePlayerIsOrbitedAndTheActivePlayerTurnsWithTheCamera) {
   enter();
