@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "missions_fixture.h"
 #include "audio/sound_manager.h"
@@ -172,6 +173,33 @@ TEST_F(OutcomeTest, EmptyRegistryOnTheFirstFrameIsAWin) {
   EXPECT_EQ(hud.completes, 1);
 }
 
+/// An NPC left in the registry of a fresh mission.
+struct LeftNpc {
+  int faction;
+  bool hurtByPlayer;
+};
+struct Outcome {
+  int completes, fails;
+};
+
+/// The HUD calls of a fresh mission over three frames, with these NPCs left and this shown health.
+Outcome outcomeOf(const TempDir& dir, const std::vector<LeftNpc>& left, float health) {
+  Engine e(EngineConfig{.dataDirectory = dir.path()});
+  auto& hud = e.createObject("HUD").addComponent<RecordingHud>();
+  e.createObject("GM").addComponent<VantorGameController>();
+  auto& reg = e.createObject(NPCRegistry::kObjectName).addComponent<NPCRegistry>();
+  e.createObject("Player").addComponent<FPSPlayer>().hitPoints = health;
+  e.createObject("Readout").addComponent<HealthText>();
+  for (const LeftNpc& n : left) {
+    auto& npc = e.createObject("NPC").addComponent<TestNpc>();
+    npc.factionNum = n.faction;
+    npc.playerAttacked = n.hurtByPlayer;
+    reg.Register(npc);
+  }
+  e.runFrames(3);
+  return {hud.completes, hud.fails};
+}
+
 TEST_F(OutcomeTest, ShownHealthDecidesAtTheEdges) {
   struct Case {
     float health;
@@ -181,16 +209,42 @@ TEST_F(OutcomeTest, ShownHealthDecidesAtTheEdges) {
   for (Case c : {Case{1.5f, true, 0, 1}, Case{1.5f, false, 1, 0}, Case{2.0f, true, 0, 0}, Case{0.0f, false, 0, 0},
                  Case{-4.0f, false, 0, 0}, Case{0.1f, false, 1, 0}}) {
     SCOPED_TRACE(testing::Message() << "health " << c.health << " npcs left " << c.npcsLeft);
-    Engine e(EngineConfig{.dataDirectory = dir.path()});
-    auto& hud = e.createObject("HUD").addComponent<RecordingHud>();
-    e.createObject("GM").addComponent<VantorGameController>();
-    auto& reg = e.createObject(NPCRegistry::kObjectName).addComponent<NPCRegistry>();
-    e.createObject("Player").addComponent<FPSPlayer>().hitPoints = c.health;
-    e.createObject("Readout").addComponent<HealthText>();
-    if (c.npcsLeft) reg.Register(e.createObject("NPC").addComponent<TestNpc>());
-    e.runFrames(3);
-    EXPECT_EQ(hud.completes, c.completes);
-    EXPECT_EQ(hud.fails, c.fails);
+    Outcome o = outcomeOf(dir, c.npcsLeft ? std::vector<LeftNpc>{{2, false}} : std::vector<LeftNpc>{}, c.health);
+    EXPECT_EQ(o.completes, c.completes);
+    EXPECT_EQ(o.fails, c.fails);
+  }
+}
+
+// Who is left in the registry, against the shown health: only NPCs that fight
+// the player (every faction but 1, and a friendly one the player hurt) count
+// for either test, and the edges stay where they are (win above 0, fail below 2).
+TEST_F(OutcomeTest, OnlyNpcsThatFightThePlayerDecide) {
+  struct Case {
+    const char* name;
+    std::vector<LeftNpc> left;
+    float health;
+    int completes, fails;
+  };
+  const LeftNpc ally{1, false}, turned{1, true}, soldier{2, false}, merc{3, false};
+  const Case cases[] = {
+      {"nobody", {}, 50, 1, 0},
+      {"an ally", {ally}, 50, 1, 0},
+      {"an ally, health 1.5", {ally}, 1.5f, 1, 0},
+      {"an ally, health 0", {ally}, 0, 0, 0},
+      {"an ally the player hurt", {turned}, 50, 0, 0},
+      {"an ally the player hurt, health 1.5", {turned}, 1.5f, 0, 1},
+      {"a soldier, health 1.5", {soldier}, 1.5f, 0, 1},
+      {"a soldier, health 2", {soldier}, 2, 0, 0},
+      {"a mercenary", {merc}, 50, 0, 0},
+      {"a mercenary, health 1.5", {merc}, 1.5f, 0, 1},
+      {"a soldier and an ally", {soldier, ally}, 50, 0, 0},
+      {"a soldier and an ally, health 0", {soldier, ally}, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = outcomeOf(dir, c.left, c.health);
+    EXPECT_EQ(o.completes, c.completes);
+    EXPECT_EQ(o.fails, c.fails);
   }
 }
 
