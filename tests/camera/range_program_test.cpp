@@ -1,11 +1,13 @@
-// The range played by the program itself: a touch-only script through
-// --script, on the range as the start-up scene, headless and at a phone's
-// wider screen.
+// Touch scripts played by the program itself through --script, headless: on
+// the range as the start-up scene at a phone's wider screen, and on the first
+// level of "Jungle_Scene" reached through the menus, at both screen widths
+// (the same script whose every step mission_touch_test.cpp checks in-process).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "camera/mission_touch_script.h"
 #include "support/test_support.h"
 
 namespace {
@@ -40,6 +42,24 @@ TEST(RangeProgram, PlaysATouchScriptToItsEndWithoutAComplaint) {
   EXPECT_THAT(r.output, ::testing::ContainsRegex("stopped after 30[01] frames"));  // a second after the last line
   EXPECT_THAT(r.output, ::testing::Not(::testing::HasSubstr("warning"))) << r.output;
   EXPECT_THAT(r.output, ::testing::Not(::testing::HasSubstr("error"))) << r.output;
+}
+
+TEST(MissionProgram, PlaysTheTouchScriptOnAMissionSceneToItsEnd) {
+  for (int width : {1280, 1560}) {
+    SCOPED_TRACE(width);
+    vantor::test::TempDir dir;
+    fs::path script = dir.write("touch.txt", vantor::test::missionTouchScript(width));
+    ProgramRun r = run("--headless --log --screen " + std::to_string(width) + "x720 --data-dir " +
+                       (dir.path() / "data").string() + " --scenes " + (kSource / "scenes").string() + " --script " +
+                       script.string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    // A second after the last line, still in the mission: nothing on the way ended it.
+    EXPECT_THAT(r.output, ::testing::ContainsRegex("stopped after 90[01] frames.*in scene \"Jungle_Scene\"")) << r.output;
+    EXPECT_THAT(r.output, ::testing::Not(::testing::HasSubstr("[warning]"))) << r.output;
+    EXPECT_THAT(r.output, ::testing::Not(::testing::HasSubstr("[error]"))) << r.output;
+    // Every tap of the menus landed on its button.
+    EXPECT_THAT(r.output, ::testing::Not(::testing::HasSubstr("lands on"))) << r.output;
+  }
 }
 
 }  // namespace

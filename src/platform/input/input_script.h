@@ -45,6 +45,25 @@
 // of its own in Input while it is down, and lines at the same time play in
 // their order, so a down and an up at one time make a tap within one frame.
 // The mouse is pointer 0 and presses the mouse0 key as well.
+//
+// Gestures as finger lines. A move line puts the finger there within one
+// frame, so a slide that the game should see over several frames is several
+// move lines; a hold is a down and a later up.
+//   5.0  finger 1 down 1150 150   # a tap
+//   5.0  finger 1 up
+//   6.0  finger 2 down 900 450    # a swipe over three frames
+//   6.05 finger 2 move 850 450
+//   6.1  finger 2 move 800 450
+//   6.15 finger 2 up
+//   7.0  finger 1 down 800 450    # a pinch: two fingers land, spread, lift
+//   7.0  finger 2 down 1000 450
+//   7.05 finger 1 move 780 450
+//   7.05 finger 2 move 1020 450
+//   7.1  finger 1 up
+//   7.1  finger 2 up
+//   8.0  finger 3 down 200 200    # a drag released somewhere else
+//   8.1  finger 3 move 900 200
+//   8.2  finger 3 up 950 200
 
 #include <filesystem>
 #include <map>

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
 #include "platform/input/input_script.h"
 #include "platform/ui/ui.h"
 
@@ -187,6 +192,36 @@ TEST(InputScript, FingerAndMouseLinesDriveThePointers) {
   e.runFrames(6);
   EXPECT_TRUE(in.pointers().empty());
   EXPECT_TRUE(e.log().contains("script line 8: finger 3 is not down"));
+}
+
+// The examples in input_script.h are what a script writer copies: each is a
+// line the script reads, and the finger lines, played in order as the
+// gestures they show, act without a complaint.
+TEST(InputScript, TheHeadersExamplesAreLinesItReads) {
+  std::ifstream header(std::string(VANTOR_SOURCE_DIR) + "/src/platform/input/input_script.h");
+  ASSERT_TRUE(header);
+  const std::regex example(R"(^//\s{2,}([0-9][0-9.]*\s+.*)$)");
+  std::vector<std::string> lines;
+  std::string fingers;
+  for (std::string line; std::getline(header, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, example)) continue;
+    lines.push_back(m[1]);
+    if (m[1].str().find(" finger ") != std::string::npos) fingers += m[1].str() + "\n";
+  }
+  EXPECT_GE(lines.size(), 30u);
+  for (const std::string& line : lines) {
+    Engine e;
+    std::string err;
+    EXPECT_TRUE(e.system<InputScript>().load(line, "example", err)) << line << ": " << err;
+  }
+  Engine e;
+  std::string err;
+  ASSERT_TRUE(e.system<InputScript>().load(fingers, "gestures", err)) << err;
+  e.runFor(9.0);
+  EXPECT_TRUE(e.system<InputScript>().finished());
+  EXPECT_TRUE(e.log().texts(LogLevel::Warning).empty()) << e.log().texts(LogLevel::Warning).front();
+  EXPECT_TRUE(Input::of(e).pointers().empty());  // every finger lifted
 }
 
 }  // namespace
