@@ -199,6 +199,8 @@ void Autoplay::onComplete() {
     recordEnd(true);
     return;
   }
+  // A weapon offered over the screen: declined (it is bought in the shop, when the balance covers it).
+  if (tap("NO THANKS")) return;
   // The double reward: its video, watched to the end, pays twice the reward again.
   if (!doublePressed_) {
     doublePressed_ = true;

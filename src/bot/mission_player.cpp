@@ -6,10 +6,8 @@
 #include <string>
 
 #include "platform/anim/pose.h"
-#include "platform/engine/camera.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/physics_world.h"
-#include "platform/shooter/fps_player.h"
 #include "platform/shooter/look.h"
 #include "platform/shooter/npc_agent.h"
 #include "platform/shooter/player_input.h"
