@@ -800,6 +800,7 @@ bool Engine::performLoad(int index) {
   } else {
     // Every object of the scene exists before the first onCreate runs.
     for (SceneObject* r : staged.roots) attachStaged(*r, nullptr);
+    systems_.beforeSceneActivate();
     for (SceneObject* r : staged.roots) activateTree(*r);
   }
   systems_.afterSceneLoad();

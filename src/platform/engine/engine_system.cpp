@@ -69,6 +69,13 @@ void SystemList::beforeSceneUnload() {
   mergeIncoming();
 }
 
+void SystemList::beforeSceneActivate() {
+  ++running_;
+  for (Entry& e : order_) e.system->beforeSceneActivate();
+  --running_;
+  mergeIncoming();
+}
+
 void SystemList::afterSceneLoad() {
   ++running_;
   for (Entry& e : order_) e.system->afterSceneLoad();

@@ -59,6 +59,10 @@ class EngineSystem {
   virtual bool holdsGame() const { return false; }
   /// Scene changes, every system in its place order (so physics before navigation).
   virtual void beforeSceneUnload() {}
+  /// A scene file's objects are all in the scene, and none has been activated
+  /// yet (no component has heard of it): what must be there before the first
+  /// onCreate (the colliders the navigation mesh is built from) goes in now.
+  virtual void beforeSceneActivate() {}
   virtual void afterSceneLoad() {}
 };
 
@@ -98,6 +102,7 @@ class SystemList {
   /// Some system holds the game this frame.
   bool holdGame() const;
   void beforeSceneUnload();
+  void beforeSceneActivate();
   void afterSceneLoad();
 
   /// Per-system time, in run order.

@@ -946,8 +946,23 @@ void PhysicsWorld::deliverExits(Collider& c) {
 
 void PhysicsWorld::beforeSceneUnload() { unloading_ = true; }
 
+void PhysicsWorld::beforeSceneActivate() {
+  earlyJoined_.clear();
+  engine_.forEachActive([&](SceneObject& o) {
+    for (Collider* c : o.getComponents<Collider>())
+      if (c->enabled() && !c->body_) {
+        add(*c);
+        earlyJoined_.emplace_back(c);
+      }
+    return true;
+  });
+}
+
 void PhysicsWorld::afterSceneLoad() {
   unloading_ = false;
+  for (auto& ref : earlyJoined_)
+    if (Collider* c = ref.get(); c && c->body_ && !c->isActiveAndEnabled()) remove(*c, true);
+  earlyJoined_.clear();
   // Pairs whose other side went with the old scene end without events.
   auto& pairs = impl_->pairs;
   pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](auto& p) { return !p.a || !p.b; }), pairs.end());

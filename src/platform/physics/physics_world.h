@@ -130,6 +130,12 @@ class PhysicsWorld : public EngineSystem {
   // ---- engine hooks ----------------------------------------------------------
   void run() override;  // one fixed step
   void beforeSceneUnload() override;
+  /// The new scene's colliders on active objects join before any component
+  /// starts, so the first query (an NPC placed before its floor asking for
+  /// the navigation mesh) already sees every wall and floor of the file.
+  void beforeSceneActivate() override;
+  /// Those whose object the activation turned off again (another level's
+  /// walls) leave.
   void afterSceneLoad() override;
 
  private:
@@ -168,6 +174,7 @@ class PhysicsWorld : public EngineSystem {
   std::vector<CapsuleMover*> movers_;
   std::uint64_t staticVersion_ = 0;
   bool unloading_ = false;
+  std::vector<Ref<Collider>> earlyJoined_;  // joined before the load's activation
 };
 
 }  // namespace vantor

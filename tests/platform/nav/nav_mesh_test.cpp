@@ -164,6 +164,71 @@ TEST(NavScene, BuiltAtLoadWithTheScenesSettingsAndCachedPerFile) {
   EXPECT_EQ(nav.cachedCount(), 1u);
 }
 
+// What an NPC asks when it is created: is it on the mesh, and can it go round
+// the wall? Listed before the floor and walls in its scene file.
+struct MeshProbe : Component {
+  static inline bool onMesh = false;
+  static inline PathStatus round = PathStatus::Invalid;
+  void onCreate() override {
+    NavAgent* agent = object().getComponent<NavAgent>();
+    onMesh = agent && agent->isOnNavMesh();
+    const NavMesh* mesh = engine().system<NavigationSystem>().navMesh();
+    round = mesh ? mesh->findPath(transform().position(), {-8, 0, 5}).status : PathStatus::Invalid;
+  }
+};
+
+// The mesh an NPC meets when it is created is that of the whole file, wherever
+// the NPC stands in the file; walls of a level that the load turns off go.
+TEST(NavScene, AnNpcListedBeforeItsFloorFindsTheWholeMesh) {
+  Engine e;
+  registerPhysicsClasses(e.registry());
+  registerNavClasses(e.registry());
+  e.registry().add<MeshProbe>("MeshProbe");
+  auto& nav = e.system<NavigationSystem>();
+  test::TempDir dir;
+  auto mission = dir.write("mission.json", R"({"objects": [
+      {"name": "Npc", "position": [-8, 0, -5], "components": [{"type": "NavAgent"}, {"type": "MeshProbe"}]},
+      {"name": "Floor", "position": [0, -0.5, 0],
+       "components": [{"type": "BoxCollider", "size": [20, 1, 20], "walkable": true}]},
+      {"name": "Wall", "position": [-4, 1.5, 0], "components": [{"type": "BoxCollider", "size": [12, 3, 1], "isStatic": true}]},
+      {"name": "OtherLevel", "active": false, "children": [
+        {"name": "Wall", "position": [4, 1.5, 0], "components": [{"type": "BoxCollider", "size": [12, 3, 1], "isStatic": true}]}]}]})");
+  e.setSceneList({{"Mission", mission, {}}});
+  ASSERT_TRUE(e.loadSceneNow("Mission"));
+  EXPECT_TRUE(MeshProbe::onMesh);
+  EXPECT_EQ(MeshProbe::round, PathStatus::Complete) << "round the east end of the wall";
+  // The inactive level's wall never joined: the way round stays open.
+  EXPECT_EQ(nav.navMesh()->findPath({-8, 0, -5}, {-8, 0, 5}).status, PathStatus::Complete);
+  EXPECT_EQ(e.system<PhysicsWorld>().colliders().size(), 2u);
+}
+
+// Activation that turns walls off (a level controller) leaves them out of the world.
+struct HideWalls : Component {
+  void onCreate() override {
+    if (SceneObject* w = engine().findByPath("Walls")) w->setActive(false);
+  }
+};
+
+TEST(NavScene, WallsTheLoadTurnsOffLeaveTheWorld) {
+  Engine e;
+  registerPhysicsClasses(e.registry());
+  registerNavClasses(e.registry());
+  e.registry().add<HideWalls>("HideWalls");
+  test::TempDir dir;
+  auto mission = dir.write("mission.json", R"({"objects": [
+      {"name": "Controller", "components": [{"type": "HideWalls"}]},
+      {"name": "Floor", "position": [0, -0.5, 0],
+       "components": [{"type": "BoxCollider", "size": [20, 1, 20], "walkable": true}]},
+      {"name": "Walls", "children": [
+        {"name": "Wall", "position": [-4, 1.5, 0], "components": [{"type": "BoxCollider", "size": [12, 3, 1], "isStatic": true}]}]}]})");
+  e.setSceneList({{"Mission", mission, {}}});
+  ASSERT_TRUE(e.loadSceneNow("Mission"));
+  EXPECT_EQ(e.system<PhysicsWorld>().colliders().size(), 1u);
+  EXPECT_FALSE(e.system<PhysicsWorld>().raycast({-4, 1.5f, -5}, {0, 0, 1}, 10).has_value());
+  EXPECT_EQ(e.system<NavigationSystem>().navMesh()->findPath({-8, 0, -5}, {-8, 0, 5}).corners.size(), 2u)
+      << "straight across, the wall is gone";
+}
+
 // A level object that turns on the walls of the level being played, as the
 // ten levels of one mission scene do.
 struct LevelWalls : Component {
