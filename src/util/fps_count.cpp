@@ -1,5 +1,6 @@
 #include "util/fps_count.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/ui/ui.h"
@@ -17,8 +18,12 @@ void FPScount::onFrame() {
   ++frames;
   if (timeleft > 0) return;
   if (TextLabel* label = object().getComponent<TextLabel>()) {
+    // Two decimals, a half rounded away from zero (4.125 reads 4.13), as the
+    // readout's format has it; printf would round such a half to even. A
+    // float times 100 is exact in a double, so only true halves are moved.
+    const double mean = static_cast<double>(accum / static_cast<float>(frames));
     char text[48];
-    std::snprintf(text, sizeof text, "%.2f FPS", static_cast<double>(accum / static_cast<float>(frames)));
+    std::snprintf(text, sizeof text, "%.2f FPS", std::round(mean * 100) / 100);
     label->text = text;
   }
   accum = 0;

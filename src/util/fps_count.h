@@ -8,9 +8,10 @@ namespace vantor {
 
 /// Every `updateInterval` seconds of game time, writes the frames per second
 /// of real time, averaged over the interval, into the text label on its
-/// object ("59.87 FPS"). Frames at time scale 0 have no frame time, so they
-/// give no sample and let no interval time pass: the readout after a pause
-/// averages the frames that ran, as if the pause had not been.
+/// object ("59.87 FPS", a half rounded away from zero). Frames at time scale
+/// 0 have no frame time, so they give no sample and let no interval time
+/// pass: the readout after a pause averages the frames that ran, as if the
+/// pause had not been.
 class FPScount : public Component {
  public:
   float updateInterval = 0.5f;  // seconds between readouts

@@ -139,6 +139,18 @@ TEST_F(FpsFixture, TheReadoutAveragesTheSamplesOfItsInterval) {
   EXPECT_EQ(label.text, "45.00 FPS");  // a mean of samples, not of time
 }
 
+TEST_F(FpsFixture, AHalfRoundsAwayFromZero) {
+  e.step();  // started
+  fps.updateInterval = fps.timeleft = 7.875f;
+  fps.accum = 0;
+  fps.frames = 0;
+  // 31 samples of 4 frames a second and one of 8: 132 / 32 = 4.125 exactly.
+  for (int i = 0; i < 31; ++i) e.step(0.25);
+  EXPECT_EQ(label.text, "");
+  e.step(0.125);
+  EXPECT_EQ(label.text, "4.13 FPS");
+}
+
 TEST_F(FpsFixture, FramesWhilePausedAreNoSamples) {
   e.runFrames(15);
   e.setTimeScale(0);
