@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "ads/ad_manager.h"
 #include "app/game.h"
 #include "menus/menus.h"
 #include "missions/missions.h"
@@ -23,14 +26,21 @@ namespace {
 
 struct MenuScenes : ::testing::Test {
   test::TempDir dir;
+  std::filesystem::path scenes;
   std::unique_ptr<Engine> engine;
 
-  MenuScenes() {
+  MenuScenes() { start(1280); }
+  /// A game engine on a screen `width` pixels wide and 720 high.
+  void start(int width) {
     test::resetGameState();
+    engine.reset();
     Options o;
     o.headless = true;
     o.dataDir = (dir.path() / "data").string();
-    o.scenesDir = test::gameScenesWith(dir, {std::string(VANTOR_SOURCE_DIR) + "/tests/fixtures/menu_flow/bunker.json"});
+    if (scenes.empty())
+      scenes = test::gameScenesWith(dir, {std::string(VANTOR_SOURCE_DIR) + "/tests/fixtures/menu_flow/bunker.json"});
+    o.scenesDir = scenes;
+    o.screenWidth = width;
     o.adSettings.latency = 0.1;  // quick ads: each full-screen ad holds the game while it shows
     o.adSettings.showDuration = 0.5;
     engine = makeGameEngine(o);
@@ -169,6 +179,53 @@ TEST_F(MenuScenes, AWinPaysTheDoubleRewardLeadsToTheNextLevelAndALossBackToTheMe
   EXPECT_EQ(engine->activeSceneName(), "MainMenu");
   EXPECT_TRUE(shown("Canvas/MainMenu"));
   EXPECT_FLOAT_EQ(engine->timeScale(), 1);
+}
+
+// What a player reads or taps, on every screen of the scenes (shown or not),
+// must not lie under the banners the screens show: the top banner over the
+// menus, the HUD and the pause screen, the rectangle at the bottom left of
+// the end screens.
+TEST_F(MenuScenes, NoButtonOrTextLiesUnderTheBannersOnEitherScreenShape) {
+  for (int width : {1280, 1560}) {
+    SCOPED_TRACE(width);
+    start(width);
+    ASSERT_TRUE(engine->loadSceneNow(0)) << errors();
+    engine->step();
+    ASSERT_EQ(engine->activeSceneName(), "MainMenu") << errors();
+    AdManager* ads = AdManager::Instance(*engine);
+    ASSERT_NE(ads, nullptr);
+    // The layouts are made for these banners of the start-up scene.
+    ASSERT_TRUE(ads->admobBanner);
+    ASSERT_EQ(ads->admobBannerSize, BannerSize::SmartBanner);
+    ASSERT_EQ(ads->admobBannerPosition, admob::AdPosition::Top);
+    ASSERT_EQ(ads->admobBannerRectanglePosition, admob::AdPosition::BottomLeft);
+    const Canvas canvas = UiSystem::of(*engine).canvas();
+    const RectArea::Box top{0, canvas.height - static_cast<float>(admob::AdSize::SmartBanner.height), canvas.width,
+                            canvas.height};
+    const RectArea::Box rectangle{0, 0, static_cast<float>(admob::AdSize::MediumRectangle.width),
+                                  static_cast<float>(admob::AdSize::MediumRectangle.height)};
+    auto overlaps = [](const RectArea::Box& a, const RectArea::Box& b) {
+      return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    // Every button and every label with text under `root`, each against the banner of its screen.
+    std::function<void(const Transform&, const RectArea::Box&, const std::string&)> check;
+    check = [&](const Transform& t, const RectArea::Box& banner, const std::string& path) {
+      const SceneObject& o = t.object();
+      const RectArea* rect = o.getComponent<RectArea>();
+      const TextLabel* label = o.getComponent<TextLabel>();
+      if (rect && (o.getComponent<Button>() || (label && !label->text.empty()))) {
+        EXPECT_FALSE(overlaps(canvas.box(*rect), banner)) << path << " lies under a banner";
+      }
+      for (const Transform* c : t.children()) {
+        const std::string name = c->object().name();
+        const bool endScreen = name == "LevelComplete" || name == "LevelFail";
+        check(*c, endScreen ? rectangle : banner, path + "/" + name);
+      }
+    };
+    check(at("Canvas")->transform(), top, "Canvas");
+    ASSERT_TRUE(engine->loadSceneNow("DeeperDownFPS")) << errors();
+    check(at("InLevelScreens")->transform(), top, "InLevelScreens");
+  }
 }
 
 }  // namespace
