@@ -26,7 +26,7 @@ class HudMenuController : public IMenuController, public MissionHud {
 
   Ref<IMenuController> LevelComplete;  // switched to when the level is won
   Ref<IMenuController> LevelFailed;    // switched to when the level is lost
-  Ref<IMenuController> loading;        // not read
+  Ref<LoadingScreen> loading;          // not read
   Ref<TextLabel> totalEnemies;         // "killed/total"
   Ref<TextLabel> totalBullets;         // "in magazine/per magazine"
   Ref<TextLabel> CurrentLevelText;     // the level number

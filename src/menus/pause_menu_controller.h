@@ -9,10 +9,12 @@
 
 namespace vantor {
 
+class LoadingScreen;
+
 class PauseMenuController : public IMenuController {
  public:
   Ref<IMenuController> mainMenu;  // passed to SwitchNextMenu by Menu
-  Ref<IMenuController> loading;   // not read
+  Ref<LoadingScreen> loading;     // not read
 
   /// Shows the minimap again (the switch back to the HUD is wired in the scene).
   void Resume();

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "ads/ad_manager.h"
 #include "ads/reward_manager.h"
 #include "audio/sound_manager.h"
 #include "menus/menus_fixture.h"
@@ -155,6 +158,52 @@ TEST_F(InLevel, PauseFreezesTheGameAndHidesTheMinimapAndTheHudsReturnRestoresTim
   EXPECT_TRUE(hud->object().activeSelf());
   EXPECT_TRUE(minimap->activeSelf());
   EXPECT_FLOAT_EQ(engine.timeScale(), 1);
+}
+
+// What each screen does to the clock and to the three banners as it opens
+// and as it closes, and what the level button does to the banners. The
+// banners and the clock are first put the other way round (the clock at 0.5,
+// which no screen sets), so every call shows.
+TEST_F(InLevel, EachScreenSetsTheTimeScaleAndTheBannersAsItOpensAndCloses) {
+  AdManager& ads = makeAdManager();
+  auto& menu = makeHidden<MainController_Star>("Main");
+  auto& levels = makeHidden<LevelSelectionController>("Levels");
+  const auto set = [&](const Banners& b) {
+    if (b.main) ads.ShowBanner(); else ads.HideBanner();
+    if (b.second) ads.ShowBanner02(); else ads.HideBanner02();
+    if (b.rectangle) ads.ShowAdmobBannerRectangle(); else ads.HideAdmobBannerRectangle();
+  };
+  const Banners menuSet{true, false, false}, rectangle{false, false, true}, all{true, true, true};
+  constexpr float kUnchanged = 0.5f;
+  const struct {
+    const char* what;
+    std::function<void()> open, close;
+    float openScale;
+    Banners opened;
+    float closedScale;
+    Banners closed;
+  } cases[] = {
+      {"main menu", [&] { menu.Activate(); }, [&] { menu.Deactivate(); }, 1, menuSet, kUnchanged, all},
+      {"level button", [&] { DataCentre::BaseID = 0; levels.LoadLevel(1); }, [] {}, kUnchanged, rectangle, kUnchanged, all},
+      {"HUD", [&] { hud->Activate(); }, [&] { hud->Deactivate(); }, 1, menuSet, kUnchanged, all},
+      {"pause", [&] { pause->Activate(); }, [&] { pause->Deactivate(); }, 0, menuSet, kUnchanged, {true, true, false}},
+      {"level complete", [&] { complete->Activate(); }, [&] { complete->Deactivate(); }, 0, rectangle, 1, {true, true, false}},
+      {"level fail", [&] { fail->Activate(); }, [&] { fail->Deactivate(); }, 0, rectangle, 1, {true, true, false}},
+  };
+  hud->Deactivate();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    set({!c.opened.main, !c.opened.second, !c.opened.rectangle});
+    engine.setTimeScale(kUnchanged);
+    c.open();
+    EXPECT_FLOAT_EQ(engine.timeScale(), c.openScale);
+    EXPECT_EQ(banners(), c.opened);
+    set(all);
+    engine.setTimeScale(kUnchanged);
+    c.close();
+    EXPECT_FLOAT_EQ(engine.timeScale(), c.closedScale);
+    EXPECT_EQ(banners(), c.closed);
+  }
 }
 
 // Seeds whose first draw of the factor m is 5 and 7.
@@ -354,6 +403,32 @@ TEST_F(Reloads, TheFailScreensRestartLoadsBehindTheLoadingScreenAndPausesRestart
   EXPECT_FALSE(loading->object().activeSelf());
   engine.step();
   EXPECT_EQ(missionLoads, 2);
+}
+
+// The HUD's and the pause screen's `loading` is a loading screen: a scene
+// that links another screen there is an error, the loading screen itself loads.
+TEST_F(MenusTest, TheInLevelScreensLoadingFieldTakesOnlyALoadingScreen) {
+  const struct {
+    const char* target;
+    bool loads;
+  } cases[] = {{"Loading", true}, {"Other", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::string scene = std::string(R"({"objects": [
+      {"name": "Loading", "active": false, "components": [{"type": "LoadingScreen"}]},
+      {"name": "Other", "active": false, "components": [{"type": "RecordingScreen"}]},
+      {"name": "HUD", "active": false, "components": [{"type": "HudMenuController", "loading": ")") + c.target + R"("}]},
+      {"name": "Pause", "active": false, "components": [{"type": "PauseMenuController", "loading": ")" + c.target + R"("}]}
+    ]})";
+    engine.setSceneList({{"Screens", dir.write("screens.json", scene), {}}});
+    EXPECT_EQ(engine.loadSceneNow("Screens"), c.loads);
+    if (c.loads) {
+      EXPECT_EQ(engine.findByPath("HUD")->getComponent<HudMenuController>()->loading.get(),
+                engine.findByPath("Loading")->getComponent<LoadingScreen>());
+    } else {
+      EXPECT_TRUE(engine.log().contains("has no LoadingScreen"));
+    }
+  }
 }
 
 }  // namespace

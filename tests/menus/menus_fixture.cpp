@@ -2,6 +2,7 @@
 
 #include "support/game_state.h"
 
+#include "ads/ad_manager.h"
 #include "ads/ads.h"
 #include "audio/audio_classes.h"
 #include "audio/sound_manager.h"
@@ -69,16 +70,28 @@ void MenusTest::stopClick() {
 
 TextLabel& MenusTest::label(const std::string& name) { return engine.createObject(name).addComponent<TextLabel>(); }
 
-void MenusTest::makeAdManager() {
-  make<AdManager>("AdManager", [](AdManager& a) {
+AdManager& MenusTest::makeAdManager() {
+  AdManager& m = make<AdManager>("AdManager", [](AdManager& a) {
     AdSequence empty, facebook;
     empty.adSequence = {AdNetwork::EMPTY};
     empty.skipFirst = false;
     facebook.adSequence = {AdNetwork::FACEBOOKREWARDEDVIDEO};
     facebook.skipFirst = false;
     a.adSequences = {empty, facebook};
+    a.admobBanner = true;
+    a.aSAdmobBannerID = "banner";
+    a.aSAdmobBannerID02 = "banner02";
+    a.aSAdmobRectangleBannerID = "rectangle";
   });
   engine.step();
+  return m;
+}
+
+MenusTest::Banners MenusTest::banners() const {
+  AdManager* m = Singleton<AdManager>::Instance();  // without the accessor's initialize
+  if (!m || !m->adMob) return {};
+  auto up = [](const std::shared_ptr<admob::BannerView>& b) { return b && b->isVisible(); };
+  return {up(m->adMob->bannerView), up(m->adMob->bannerView02), up(m->adMob->bannerViewRectangle)};
 }
 
 std::size_t MenusTest::adRequests(int sequence) {

@@ -14,6 +14,10 @@
 #include "platform/ui/ui.h"
 #include "support/test_support.h"
 
+namespace vantor {
+class AdManager;
+}
+
 namespace vantor::test {
 
 /// A screen of the tests that records what happens to it.
@@ -64,8 +68,14 @@ class MenusTest : public ::testing::Test {
   TextLabel& label(const std::string& name);
   /// An ad manager whose sequence 0 is one EMPTY turn and sequence 1 one
   /// FACEBOOKREWARDEDVIDEO turn (neither skips its first request), so every
-  /// request logs that network's name.
-  void makeAdManager();
+  /// request logs that network's name. Its three banner slots are in use.
+  AdManager& makeAdManager();
+  /// Which of the ad manager's banners are up: the main one, the second one, the rectangle.
+  struct Banners {
+    bool main = false, second = false, rectangle = false;
+    bool operator==(const Banners&) const = default;
+  };
+  Banners banners() const;
   std::size_t adRequests(int sequence);
 
   /// Runs frames for `seconds` of real time.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/ads.h"
 #include "menus/menus_fixture.h"
 #include "platform/input/input.h"
 
@@ -169,6 +170,51 @@ TEST_F(Navigation, TheBackKeyGoesBackFromAnOrdinaryScreen) {
   EXPECT_FALSE(other->object().activeSelf());
 }
 
+template <class T>
+IMenuController& screenOf(Navigation& t) {
+  return t.makeHidden<T>(typeid(T).name());
+}
+
+TEST_F(Navigation, TheBackKeyGoesBackOnTheMenuScreensAndDoesNothingOnTheInLevelAndCoinScreens) {
+  const struct {
+    const char* what;
+    IMenuController& (*make)(Navigation&);
+    bool goesBack;
+  } cases[] = {
+      {"base selection", &screenOf<ModeSelection>, true},
+      {"level selection", &screenOf<LevelSelectionController>, true},
+      {"episodes", &screenOf<EpisodeSelectionController>, true},
+      {"exit prompt", &screenOf<ExitMenuController>, true},
+      {"weapon shop", &screenOf<WeaponSelectionController>, true},
+      {"settings", &screenOf<SettingsMenuController>, true},
+      {"plain level complete", &screenOf<LevelCompleteController>, true},
+      {"loading", &screenOf<LoadingScreen>, false},
+      {"HUD", &screenOf<HudMenuController>, false},
+      {"pause", &screenOf<PauseMenuController>, false},
+      {"level complete", &screenOf<LevelCompleteScript>, false},
+      {"level fail", &screenOf<LevelFailController>, false},
+      {"free-time offer", &screenOf<VantorFreeTimeManager>, false},
+      {"coin store", &screenOf<CashStoreScript>, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    IMenuController& screen = c.make(*this);
+    screen.Activate();
+    // Linked back to the home screen and on top, as a switch from it leaves it
+    // (after the opening, which clears the link on some of them).
+    screen.setPreviousMenu(home);
+    manager->TopStack = &screen;
+    home->Deactivate();
+    pressBack();
+    run(0.3);
+    EXPECT_EQ(screen.object().activeSelf(), !c.goesBack);
+    EXPECT_EQ(home->object().activeSelf(), c.goesBack);
+    EXPECT_TRUE(manager->TopStack.sameClass(c.goesBack ? static_cast<IMenuController*>(home) : &screen));
+    screen.Deactivate();
+    home->Activate();
+  }
+}
+
 TEST_F(Navigation, WithoutASoundManagerAndAMenuManagerARequestDoesNothing) {
   engine.destroy(*soundObject);
   engine.destroy(manager->object());
@@ -228,21 +274,23 @@ TEST_F(Loads, ALoadByNameShowsTheLoadingScreenUntilTheNewSceneIsIn) {
 TEST_F(Loads, TwoLoadsByIndexBothWaitForTheSecond) {
   manager->LoadScene(1);
   auto first = manager->op;
+  engine.step();  // the first load is under way, and ends a frame before the second
   manager->LoadScene(2);
   auto second = manager->op;
   ASSERT_NE(first, second);
-  int shownFrames = 0;
-  for (int i = 0; i < 10; ++i) {
+  int framesBetween = 0;  // the first load done, the second not
+  for (int i = 0; i < 10 && !second->isDone(); ++i) {
     engine.step();
-    if (loading->object().activeSelf()) ++shownFrames;
+    if (first->isDone() && !second->isDone()) ++framesBetween;
+    // The first routine polls the member too, so the first load's end does not hide the screen.
+    EXPECT_TRUE(loading->object().activeSelf());
   }
-  EXPECT_TRUE(first->isDone());
-  EXPECT_TRUE(second->isDone());
+  EXPECT_GE(framesBetween, 1);
+  ASSERT_TRUE(second->isDone());
+  engine.step();
   EXPECT_EQ(built, (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(engine.activeSceneName(), "B");
   EXPECT_FALSE(loading->object().activeSelf());
-  // Each routine hides the screen once the second load is done; it showed until then.
-  EXPECT_GE(shownFrames, 1);
   EXPECT_EQ(loading->disables, 1);
 }
 
