@@ -312,7 +312,7 @@ void Autoplay::onShop() {
       s.known = true;
       s.locked = screen_.button("BUY") != nullptr;
       if (s.locked) s.price = number(screen_.valueOf("PRICE IN COINS")).value_or(s.price);
-      s.damagePerSecond = shownDamagePerSecond();
+      s.worth = shownWorth();
       if (++surveyed_ < kShopWeapons) return step(1);
       shopStep_ = ShopStep::Choose;
       [[fallthrough]];
@@ -354,9 +354,9 @@ void Autoplay::onShop() {
       shopStep_ = ShopStep::StepBack;
       return step(1);
     case ShopStep::StepBack:
-      // Then the weapon to fight with: the one just bought, unless one it has does more harm.
+      // Then the weapon to fight with: the one just bought, unless one it has fights better.
       shopBuying_ = false;
-      if (int best = bestOwned(); best >= 0 && slots_[best].damagePerSecond > slots_[slot].damagePerSecond)
+      if (int best = bestOwned(); best >= 0 && slots_[best].worth > slots_[shopTarget_].worth)
         shopTarget_ = best;
       shopStep_ = ShopStep::Go;
       return step(-1);
@@ -370,7 +370,7 @@ void Autoplay::onShop() {
   }
 }
 
-float Autoplay::shownDamagePerSecond() const {
+float Autoplay::shownWorth() const {
   for (const ScreenReader::Item& item : screen_.items()) {
     const std::string& t = item.text;
     const std::size_t damage = t.find("DAMAGE "), rate = t.find("FIRE RATE ");
@@ -384,7 +384,8 @@ float Autoplay::shownDamagePerSecond() const {
     float perShot = at(damage + 7);
     if (const std::size_t x = t.find(" x ", damage); x != std::string::npos && x < rate) perShot *= at(x + 3);
     const float perSecond = at(rate + 10);
-    if (perShot > 0 && perSecond > 0) return perShot * perSecond;
+    if (perShot > 0 && perSecond > 0)
+      return perShot * perSecond * screen_.barOf("RANGE").value_or(1) * screen_.barOf("STABILITY").value_or(1);
   }
   return -1;
 }
@@ -394,8 +395,7 @@ int Autoplay::bestOwned() const {
   for (int i = 0; i < kShopWeapons; ++i) {
     const ShopSlot& s = slots_[i];
     if (!s.known || s.locked) continue;
-    if (best < 0 || s.damagePerSecond > slots_[best].damagePerSecond ||
-        (s.damagePerSecond == slots_[best].damagePerSecond && s.price > slots_[best].price))
+    if (best < 0 || s.worth > slots_[best].worth || (s.worth == slots_[best].worth && s.price > slots_[best].price))
       best = i;
   }
   return best;

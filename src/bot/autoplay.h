@@ -59,7 +59,7 @@ class Autoplay final : public EngineSystem {
     bool known = false;
     bool locked = false;
     int price = -1;  // seen while locked
-    float damagePerSecond = -1;  // from the figures the shop shows
+    float worth = -1;  // how well it fights, from the figures and bars the shop shows
   };
   enum class ShopStep { Survey, Choose, Go, Buy, StepAway, StepBack, Equip, Leave };
 
@@ -79,9 +79,11 @@ class Autoplay final : public EngineSystem {
   void onLevels();
   void onShop();
   bool wantShop() const;
-  /// The damage per second of the weapon the shop shows, from its figures
-  /// ("DAMAGE 18 x 8 ... FIRE RATE 1.1/s"); -1 when it shows none.
-  float shownDamagePerSecond() const;
+  /// How well the weapon the shop shows fights, from what the shop shows of
+  /// it: its damage per second ("DAMAGE 18 x 8 ... FIRE RATE 1.1/s") times
+  /// its range and stability bars (shots that reach and land); -1 when the
+  /// shop shows no figures.
+  float shownWorth() const;
   int bestOwned() const;
   void recordEnd(bool won);
   void printLevel(const LevelResult& r);

@@ -21,6 +21,9 @@ constexpr double kForgetFoe = 12;       // a foe out of sight this long is forgo
 constexpr double kHeardFor = 4;         // a sound is followed up this long
 constexpr double kGiveUpFor = 20;       // a spot it could not reach is left alone this long
 constexpr int kWeakHealth = 45;         // below this much health it fights from cover
+constexpr int kWeakPerFoe = 10;         // and this much sooner for each foe in view beyond one
+constexpr double kTurnOnHit = 0.6;      // after a hit from nobody in view, it turns to look this long
+constexpr float kNearKit = 15;          // a kit this near is fetched first when badly hurt
 constexpr double kRetreatFor = 6;       // how long it keeps to cover once there
 constexpr float kTrailStep = 1.5f;      // between the spots it remembers of its way
 constexpr float kEngageRange = 22;      // nearer than this it fights on the spot
@@ -227,6 +230,13 @@ std::optional<Vec3> MissionPlayer::coverFrom(const SeenSoldier& foe) const {
   return std::nullopt;
 }
 
+const SeenKit* MissionPlayer::nearestKit(Vec3 from) const {
+  const SeenKit* nearest = nullptr;
+  for (const SeenKit& k : sight_.kits())
+    if (!givenUp(k.ground) && (!nearest || distance(k.ground, from) < distance(nearest->ground, from))) nearest = &k;
+  return nearest;
+}
+
 bool MissionPlayer::givenUp(Vec3 p) const {
   const double now = engine_.timeExact();
   return std::any_of(givenUp_.begin(), givenUp_.end(), [&](const GivenUp& g) { return g.until > now && distance(g.at, p) < 4; });
@@ -262,8 +272,10 @@ void MissionPlayer::chooseGoal(const HudReading& hud) {
     mode_ = Mode::Fight;
     exploring_ = false;
     if (const SeenSoldier* s = sight_.see(target_.get())) {
-      // Hurt and outnumbered: back the way it came, out of their sight, firing as it goes.
-      if (!holdFire_ && weak && (foesInView > 1 || now - hurtAt_ < 1)) {
+      // Hurt and outnumbered: back the way it came, out of their sight, firing as it goes
+      // (the more of them, the sooner).
+      const int pressed = std::min(kWeakHealth + kWeakPerFoe * (foesInView - 1), 80);
+      if (!holdFire_ && hud.health >= 0 && ((foesInView > 1 && hud.health < pressed) || (weak && now - hurtAt_ < 1))) {
         if (std::optional<Vec3> cover = coverFrom(*s)) {
           setGoal(Mode::Fight, *cover);
           retreatUntil_ = now + kRetreatFor;
@@ -293,6 +305,32 @@ void MissionPlayer::chooseGoal(const HudReading& hud) {
     for (const auto& [key, m] : foes_)
       if (!latest || m.time > latest->time) latest = &m;
     if (latest) lookAt_ = latest->at + Vec3{0, kEyeHeight, 0};
+    return;
+  }
+  // Shot at by someone out of view: it turns to the sound nearest behind it, or right round.
+  if (now - hurtAt_ < kTurnOnHit) {
+    mode_ = Mode::Fight;
+    goal_.reset();
+    exploring_ = false;
+    const std::vector<HeardSound> recent = sight_.heardSince(now - 1);
+    const HeardSound* behind = nullptr;
+    for (const HeardSound& h : recent) {
+      const Vec3 at = h.position + Vec3{0, 1.2f, 0};
+      if (sight_.inView(at, Sight::kHearingRange) || (h.soldier && friends_.contains(keyOf(*h.soldier.get())))) continue;
+      if (!behind || distance(h.position, feet) < distance(behind->position, feet)) behind = &h;
+    }
+    if (behind) {
+      lookAt_ = behind->position + Vec3{0, 1.2f, 0};
+    } else {
+      const float yaw = (sight_.yaw() + 180) * kDeg2Rad;
+      lookAt_ = sight_.eye() + Vec3{std::sin(yaw), 0, std::cos(yaw)} * 10.0f;
+    }
+    return;
+  }
+  // Badly hurt with a kit near: that first.
+  if (const SeenKit* kit = nearestKit(feet); kit && hud.health >= 0 && hud.health < kWeakHealth &&
+                                               distance(kit->ground, feet) < kNearKit) {
+    setGoal(Mode::Heal, kit->ground);
     return;
   }
   // Where a foe was last seen.
@@ -330,11 +368,8 @@ void MissionPlayer::chooseGoal(const HudReading& hud) {
     return;
   }
   // Hurt: a kit it knows of.
-  if (hud.health >= 0 && hud.health < 75 && !sight_.kits().empty()) {
-    const SeenKit* nearest = nullptr;
-    for (const SeenKit& k : sight_.kits())
-      if (!nearest || distance(k.ground, feet) < distance(nearest->ground, feet)) nearest = &k;
-    setGoal(Mode::Heal, nearest->ground);
+  if (const SeenKit* kit = nearestKit(feet); kit && hud.health >= 0 && hud.health < 75) {
+    setGoal(Mode::Heal, kit->ground);
     return;
   }
   // Otherwise the map: the current place until it is done, then the next.
@@ -359,12 +394,15 @@ void MissionPlayer::plan() {
   const NavMesh* mesh = engine_.system<NavigationSystem>().navMesh();
   path_ = mesh ? mesh->findPath(sight_.feet(), *goal_) : NavPath{};
   // A way through a spot where it got stuck (a shut door the map does not know of) is no way, for a while.
-  // (Not one it stands at now: it may always walk away from it.)
+  // (One it stands at now it may walk away from, not into.)
+  const Vec3 feet = sight_.feet();
   for (std::size_t i = 1; i < path_.corners.size() && path_.status != PathStatus::Invalid; ++i)
-    for (const GivenUp& b : blocked_)
-      if (b.until > now && distance(b.at, sight_.feet()) > 1.5f &&
-          segmentDistance(b.at, path_.corners[i - 1], path_.corners[i]) < 0.8f)
+    for (const GivenUp& b : blocked_) {
+      if (b.until <= now || segmentDistance(b.at, path_.corners[i - 1], path_.corners[i]) >= 0.8f) continue;
+      const bool here = flatDistance(b.at, feet) < 1.5f;
+      if (!here || dot(flat(path_.corners[i] - path_.corners[i - 1]), flat(b.at - feet)) > 0)
         path_.status = PathStatus::Invalid;
+    }
   const bool reachable = path_.status == PathStatus::Complete;
   // A place to explore out of reach waits; a foe or a sound out of reach is
   // gone after as near as the way goes, and given up there.

@@ -62,6 +62,7 @@ class MissionPlayer {
   /// The goal cannot be reached: it and what was heard or seen there are left alone for a while.
   void giveUpGoal();
   bool givenUp(Vec3 p) const;
+  const SeenKit* nearestKit(Vec3 from) const;
   /// A spot of the way it came, out of the foe's sight.
   std::optional<Vec3> coverFrom(const SeenSoldier& foe) const;
   void plan();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "platform/ui/ui_system.h"
 
@@ -79,7 +80,10 @@ void ScreenReader::walk(Transform& t, int parent) {
     for (const auto& c : o.components()) {
       if (!c->enabled()) continue;
       if (auto* l = dynamic_cast<const TextLabel*>(c.get()); l && item.text.empty()) item.text = l->text;
-      if (auto* img = dynamic_cast<const Image*>(c.get()); img && img->colour.a >= 0.5f) item.opaque = true;
+      if (auto* img = dynamic_cast<const Image*>(c.get())) {
+        item.opaque = item.opaque || img->colour.a >= 0.5f;
+        item.fill = std::isfinite(img->fillAmount) ? std::clamp(img->fillAmount, 0.0f, 1.0f) : 0.0f;
+      }
       if (auto* b = dynamic_cast<const Button*>(c.get()); b && b->interactable) item.isButton = true;
     }
     self = static_cast<int>(items_.size());
@@ -144,6 +148,17 @@ std::optional<std::string> ScreenReader::valueOf(std::string_view caption) const
       if (!nearest || d < best) nearest = &other, best = d;
     }
     return nearest ? nearest->text : group.text;
+  }
+  return std::nullopt;
+}
+
+std::optional<float> ScreenReader::barOf(std::string_view caption) const {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const Item& c = items_[i];
+    if (c.text.empty() || !sameText(c.text, caption) || !visible(static_cast<int>(i)) || c.parent < 0) continue;
+    const Item& group = items_[static_cast<std::size_t>(c.parent)];
+    for (int j = group.end - 1; j > c.parent; --j)
+      if (j != static_cast<int>(i) && items_[static_cast<std::size_t>(j)].fill >= 0) return items_[static_cast<std::size_t>(j)].fill;
   }
   return std::nullopt;
 }

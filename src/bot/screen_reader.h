@@ -30,6 +30,7 @@ class ScreenReader {
     std::string caption;  // a button's text: its own, else its parts' texts joined by spaces
     bool isButton = false;  // an enabled, interactable button
     bool opaque = false;    // draws an image that hides what lies under it
+    float fill = -1;        // how much of its image is drawn (0 to 1); -1 without an image
     int parent = -1;        // index of the nearest rectangle above it, -1 for none
     int end = 0;            // one past the last rectangle below it (its subtree)
     Vec2 centre() const { return box.centre(); }
@@ -53,6 +54,10 @@ class ScreenReader {
   /// sits on ("PRICE IN COINS" on a price of "8000"). nullopt when the
   /// caption is not shown.
   std::optional<std::string> valueOf(std::string_view caption) const;
+
+  /// How full the bar beside a caption is drawn ("RANGE" on a stat bar): the
+  /// fill of the last image of the caption's group; nullopt when none shows.
+  std::optional<float> barOf(std::string_view caption) const;
 
   /// A button with this text that a tap on its centre would press now.
   const Item* button(std::string_view text) const;

@@ -59,8 +59,16 @@ TEST_F(ScreenFixture, ReadsWhatIsDrawnAndUncovered) {
   // A see-through image hides nothing.
   label("Faint", "FAINT", {100, 100, 200, 130});
   place("Glass", {50, 50, 250, 200}).addComponent<Image>().colour.a = 0.2f;
+  // A stat bar: its caption and a track with a fill drawn to 0.65.
+  SceneObject& range = place("Range", {300, 500, 600, 540});
+  label("Caption", "RANGE", {300, 520, 600, 540}, &range);
+  SceneObject& track = place("Track", {300, 500, 600, 515}, &range);
+  track.addComponent<Image>();
+  place("Fill", {300, 500, 600, 515}, &track).addComponent<Image>().fillAmount = 0.65f;
   screen.scan();
 
+  EXPECT_FLOAT_EQ(screen.barOf("RANGE").value_or(-1), 0.65f);
+  EXPECT_FALSE(screen.barOf("COINS").has_value());
   EXPECT_TRUE(screen.shows("coins"));  // case aside
   EXPECT_EQ(screen.valueOf("COINS"), "1300");
   EXPECT_FALSE(screen.shows("SECRET"));
