@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "ads/ad_manager.h"
+#include "ads/vantor_free_time_manager.h"
 #include "app/game.h"
 #include "menus/menus.h"
 #include "missions/missions.h"
+#include "platform/audio/audio_source.h"
 #include "platform/shooter/shooter.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
@@ -179,6 +182,81 @@ TEST_F(MenuScenes, AWinPaysTheDoubleRewardLeadsToTheNextLevelAndALossBackToTheMe
   EXPECT_EQ(engine->activeSceneName(), "MainMenu");
   EXPECT_TRUE(shown("Canvas/MainMenu"));
   EXPECT_FLOAT_EQ(engine->timeScale(), 1);
+}
+
+TEST_F(MenuScenes, TheSettingsMusicSliderDraggedToTheLeftSilencesTheMusicAndSavesZeroInBothPlaces) {
+  ASSERT_TRUE(engine->loadSceneNow(0)) << errors();
+  engine->step();
+  run(0.5);
+  AudioSource* music = at("Music")->getComponent<AudioSource>();
+  ASSERT_TRUE(music->isPlaying());
+  click("Canvas/MainMenu/Settings");
+  run(0.3);
+  ASSERT_TRUE(shown("Canvas/Settings"));
+  EXPECT_TRUE(shown("Canvas/MainMenu")) << "the settings open over the main menu";
+  UiSystem& ui = UiSystem::of(*engine);
+  const RectArea::Box box = ui.canvas().box(*at("Canvas/Settings/Box/MusicSlider")->getComponent<RectArea>());
+  Input& input = Input::of(*engine);
+  const int id = input.freeFingerId();
+  input.pointerDown(id, box.centre());
+  engine->step();
+  input.pointerMove(id, {box.x0 - 20, box.centre().y});
+  engine->step();
+  input.pointerUp(id);
+  engine->step();
+  EXPECT_FLOAT_EQ(DataCentre::MUSIC, 0);
+  EXPECT_FLOAT_EQ(engine->store().getFloat("Music", -1), 0);
+  EXPECT_NE(test::readFile(dir.path() / "data" / "a.bin").find("MUSIC : 0 : System.Single"), std::string::npos);
+  EXPECT_FALSE(music->isPlaying());
+  click("Canvas/Settings/Box/Close");
+  run(0.3);
+  EXPECT_FALSE(shown("Canvas/Settings"));
+  EXPECT_TRUE(shown("Canvas/MainMenu"));
+}
+
+// Every switch the scenes ask for, by a button or by a screen's own field,
+// is one its screen allows: the target's class is in the screen's LegalMenus.
+TEST_F(MenuScenes, EverySwitchTheScreensAskForIsLegal) {
+  auto legal = [](const IMenuController& from, const IMenuController* to) {
+    return to && std::any_of(from.LegalMenus.begin(), from.LegalMenus.end(),
+                             [to](const MenuLink& m) { return m.sameClass(to); });
+  };
+  int switches = 0;
+  std::function<void(const Transform&)> walk = [&](const Transform& t) {
+    if (const Button* b = t.object().getComponent<Button>()) {
+      for (const OpCall& call : b->onClick) {
+        if (call.op != "SwitchNextMenu") continue;
+        const auto* from = dynamic_cast<const IMenuController*>(call.target.get());
+        SceneObject* target = from ? engine->findByPath(call.sceneArg.asString()) : nullptr;
+        ASSERT_NE(target, nullptr) << t.object().name();
+        EXPECT_TRUE(legal(*from, target->getComponent<IMenuController>()))
+            << from->object().name() << " to " << call.sceneArg.asString();
+        ++switches;
+      }
+    }
+    for (const Transform* c : t.children()) walk(*c);
+  };
+  ASSERT_TRUE(engine->loadSceneNow(0)) << errors();
+  engine->step();
+  walk(at("Canvas")->transform());
+  ASSERT_TRUE(engine->loadSceneNow("DeeperDownFPS")) << errors();
+  walk(at("InLevelScreens")->transform());
+  EXPECT_GE(switches, 7);
+  auto screen = [&](const char* path) { return at(path)->getComponent<IMenuController>(); };
+  auto* hud = static_cast<HudMenuController*>(screen("InLevelScreens/HUD"));
+  EXPECT_TRUE(legal(*hud, hud->LevelComplete.get()));
+  EXPECT_TRUE(legal(*hud, hud->LevelFailed.get()));
+  auto* offer = static_cast<VantorFreeTimeManager*>(screen("InLevelScreens/FreeTime"));
+  EXPECT_TRUE(legal(*offer, offer->levelfailController.get()));
+  for (const char* end : {"InLevelScreens/Pause", "InLevelScreens/LevelComplete", "InLevelScreens/LevelFail"}) {
+    SCOPED_TRACE(end);
+    IMenuController* s = screen(end);
+    IMenuController* mainMenu = nullptr;
+    if (auto* p = dynamic_cast<PauseMenuController*>(s)) mainMenu = p->mainMenu.get();
+    if (auto* c = dynamic_cast<LevelCompleteScript*>(s)) mainMenu = c->mainMenu.get();
+    if (auto* f = dynamic_cast<LevelFailController*>(s)) mainMenu = f->mainMenu.get();
+    EXPECT_TRUE(legal(*s, mainMenu));
+  }
 }
 
 // What a player reads or taps, on every screen of the scenes (shown or not),
