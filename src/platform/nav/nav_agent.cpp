@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "platform/anim/anim.h"
 #include "platform/engine/engine.h"
+#include "platform/nav/agent_sensor.h"
+#include "platform/nav/nav_blocker.h"
 #include "platform/nav/nav_crowd.h"
 #include "platform/nav/navigation.h"
 
@@ -63,17 +66,27 @@ void NavAgent::clearPath() {
 }
 
 bool NavAgent::setDestination(Vec3 target) {
-  const NavMesh* m = mesh();
+  goal_ = target;
+  return plan(target);
+}
+
+bool NavAgent::plan(Vec3 target) {
+  NavigationSystem& nav = engine().system<NavigationSystem>();
+  const NavMesh* m = nav.navMesh();
+  gatesSeen_ = nav.gateVersion();
   Vec3 from = transform().position();
   NavPoint start = m ? standing(*m, from) : NavPoint{};
   if (!start.found) {
     clearPath();
+    short_ = false;
     return false;
   }
   plannedAt_ = engine().time();
   float keptSpeed = hasPath_ ? currentSpeed_ : 0;  // a new goal does not stop a walking agent
   if (path_.corners.capacity() < kCornersKept) path_.corners.reserve(kCornersKept);  // paths of most lengths without growing
-  if (m->findPath(start, target, path_) == PathStatus::Invalid || path_.corners.empty()) {
+  const PathStatus status = m->findPath(start, target, path_);
+  short_ = status == PathStatus::Partial;
+  if (status == PathStatus::Invalid || path_.corners.empty()) {
     clearPath();
     return false;
   }
@@ -90,6 +103,7 @@ bool NavAgent::setDestination(Vec3 target) {
 
 void NavAgent::stop() {
   stopped_ = true;
+  short_ = false;
   clearPath();
 }
 
@@ -111,6 +125,7 @@ bool NavAgent::warp(Vec3 position) {
   const NavMesh* m = mesh();
   NavPoint p = m ? m->nearest(position, NavMesh::kSearchExtents) : NavPoint{};
   clearPath();
+  short_ = false;
   if (!p.found) return false;
   polygon_ = p.polygon;
   polygonMesh_ = m;
@@ -155,14 +170,17 @@ void NavAgent::face(Vec3 moved, float dt) {
 
 void NavAgent::onFrame() {
   float dt = engine().deltaTime();
-  NavCrowd& crowd = engine().system<NavigationSystem>().crowd();
+  NavigationSystem& nav = engine().system<NavigationSystem>();
+  NavCrowd& crowd = nav.crowd();
+  // A barrier rose or fell: the way to the goal may be another now.
+  if (gatesSeen_ != nav.gateVersion() && !stopped_ && (hasPath_ || short_)) plan(goal_);
   if (!hasPath_ || stopped_ || !(dt > 0)) {
     velocity_ = {};
     crowd.set(crowdSlot_, radius, velocity_);
     return;
   }
   // Moved by someone else: plan again from where it is now.
-  if (distance(transform().position(), written_) > 1e-3f && !setDestination(destination_)) return;
+  if (distance(transform().position(), written_) > 1e-3f && !plan(replanTarget())) return;
   const NavMesh* m = mesh();
   if (!m) return;
   if (polygonMesh_ != m) standing(*m, pos_);
@@ -208,15 +226,27 @@ void NavAgent::onFrame() {
   }
   bool alone = velocity == wantedVelocity;
 
+  bool waiting = false;  // before a shut door
   if (alone && !offPath_) {
-    pos_ = along;
-    walkTo(nextAlong);
-    if (!m->over(polygon_, pos_)) polygon_ = m->moveAlong({true, start, polygon_}, pos_).polygon;
+    if (m->over(polygon_, along)) {
+      pos_ = along;
+      walkTo(nextAlong);
+    } else if (NavPoint moved = m->moveAlong({true, start, polygon_}, along);
+               flatDistance(moved.point, along) > 1e-3f && m->closedGateAhead({true, start, polygon_}, along)) {
+      pos_ = moved.point;
+      polygon_ = moved.polygon;
+      waiting = true;
+    } else {
+      pos_ = along;
+      walkTo(nextAlong);
+      polygon_ = moved.polygon;
+    }
   } else {
     // Off the path (or stepping aside): walk on the mesh, whose edges hold it.
     Vec3 target = alone ? along : start + velocity * dt;
     NavPoint moved = m->moveAlong({true, start, polygon_}, target);
     bool held = flatDistance(moved.point, target) > 1e-3f;
+    waiting = held && m->closedGateAhead({true, start, polygon_}, target);
     pos_ = moved.point;
     polygon_ = moved.polygon;
     std::size_t before = next_;
@@ -227,16 +257,17 @@ void NavAgent::onFrame() {
         walkTo(next_ + 1);
     // Back on the path once it reached a corner by itself.
     offPath_ = !(alone && !held && next_ > before);
-    if (held && engine().time() - plannedAt_ >= kReplanInterval) {
+    if (held && !waiting && engine().time() - plannedAt_ >= kReplanInterval) {
       // A wall between it and its path: a new path from here.
-      Vec3 goal = destination_;
+      Vec3 goal = replanTarget();
       transform().setPosition(pos_);
       written_ = transform().position();
-      if (!setDestination(goal)) return;
+      if (!plan(goal)) return;
     }
   }
   pos_.y = m->heightOn(polygon_, pos_);
   Vec3 moved = pos_ - start;
+  if (waiting) currentSpeed_ = 0;
   velocity_ = moved / dt;
   transform().setPosition(pos_);
   written_ = transform().position();
@@ -257,6 +288,8 @@ void NavAgent::onFrame() {
 
 void registerNavClasses(ClassRegistry& registry) {
   registry.add<NavAgent>("NavAgent");
+  registry.add<NavBlocker>("NavBlocker");
+  registry.add<AgentSensor>("AgentSensor");
   registry.addSettings<NavMeshSettings>("navigation");
 }
 

@@ -15,6 +15,11 @@
 // Agents keep clear of each other and of capsule movers (the player): a
 // walker steps round whoever is in its way (nav_crowd.h), staying on the
 // mesh, and plans again when a wall stops it off its path.
+//
+// Doors and barriers (nav_blocker.h): a walker stops before a shut door on
+// its path and waits there, its path kept, until the door opens. When a
+// barrier rises or falls, agents on the move, and those whose last path
+// ended short of their goal, plan again to that goal.
 
 #include <vector>
 
@@ -81,6 +86,10 @@ class NavAgent : public Component {
 
  private:
   const NavMesh* mesh();
+  // Plans from where the object stands to `target` (setDestination but for the goal).
+  bool plan(Vec3 target);
+  // Where a plan made again aims: the path's end, or the goal when the path fell short of it.
+  Vec3 replanTarget() const { return short_ ? goal_ : destination_; }
   Vec3 onMeshExtents() const;
   // Where the object stands on the mesh (its polygon), if it does.
   NavPoint standing(const NavMesh& m, Vec3 at);
@@ -92,6 +101,9 @@ class NavAgent : public Component {
   bool stopped_ = false;
   bool hasPath_ = false;
   Vec3 destination_{};
+  Vec3 goal_{};           // the point asked for by the last setDestination
+  bool short_ = false;    // the last path ends short of the goal
+  std::uint64_t gatesSeen_ = 0;  // NavigationSystem::gateVersion() of the last plan
   NavPath path_;          // the whole path, start first (its memory kept for the next)
   std::size_t next_ = 0;  // corner being walked to
   float beyond_ = 0;      // the path's length past corner next_
@@ -112,7 +124,7 @@ class NavAgent : public Component {
   Vec3 aside_{};             // the step aside the last look found (zero: none)
 };
 
-/// Registers NavAgent.
+/// Registers NavAgent, NavBlocker and AgentSensor.
 void registerNavClasses(ClassRegistry& registry);
 
 }  // namespace vantor

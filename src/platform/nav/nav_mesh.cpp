@@ -21,6 +21,13 @@ constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 512;
 constexpr int kQueryNodes = 4096;
 constexpr unsigned short kWalkFlag = 1;  // the default query filter needs a non-zero flag
+constexpr unsigned short kClosedFlag = 2;   // under a closed gate: planned through, not walked into
+constexpr unsigned short kBlockedFlag = 4;  // under a blocked gate: neither
+// Gate i is marked with area 1 + i % kGateAreas when the mesh is built, so
+// that its polygons come apart from the floor round it (and from the
+// neighbouring gates) and can be told by their area.
+constexpr int kGateAreas = RC_WALKABLE_AREA - 1;
+unsigned char gateArea(std::size_t gate) { return static_cast<unsigned char>(1 + gate % kGateAreas); }
 
 template <class T, void (*Free)(T*)>
 struct Owned {
@@ -34,6 +41,51 @@ struct Owned {
 };
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+struct Flat {
+  float x, z;
+};
+
+// The convex hull of the points seen from above, counter-clockwise (x to z).
+std::vector<Flat> hull(std::vector<Flat> p) {
+  if (p.size() < 3) return p;
+  std::sort(p.begin(), p.end(), [](Flat a, Flat b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+  auto turn = [](Flat o, Flat a, Flat b) { return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x); };
+  std::vector<Flat> h(2 * p.size());
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && turn(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  for (std::size_t i = p.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && turn(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  h.resize(k > 1 ? k - 1 : k);
+  return h;
+}
+
+// The gate's outline grown by `by` all round: the hull of its points moved
+// out by an octagon that holds the circle of that radius.
+std::vector<Flat> grown(const NavGate& g, float by) {
+  std::vector<Flat> p;
+  const float r = by / std::cos(kPi / 8);
+  for (Vec3 v : g.outline)
+    for (int k = 0; k < 8; ++k) {
+      float a = (static_cast<float>(k) + 0.5f) * kPi / 4;
+      p.push_back({v.x + r * std::cos(a), v.z + r * std::sin(a)});
+    }
+  return hull(std::move(p));
+}
+
+bool inside(const std::vector<Flat>& poly, float x, float z) {
+  bool in = false;
+  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+    if ((poly[i].z > z) != (poly[j].z > z) &&
+        x < (poly[j].x - poly[i].x) * (z - poly[i].z) / (poly[j].z - poly[i].z) + poly[i].x)
+      in = !in;
+  return in;
+}
 
 // The walkable triangles the mesh was built from, by columns of the ground
 // plane: where the real surface lies under a point of the mesh.
@@ -80,9 +132,6 @@ class Surface {
   }
 
  private:
-  struct Flat {
-    float x, z;
-  };
   int column(float v, float lo, int n) const { return std::clamp(static_cast<int>((v - lo) / cell_), 0, n - 1); }
   // The triangle's height at (x, z), when (x, z) lies over it (edges included).
   static bool heightOver(const std::array<Vec3, 3>& t, float x, float z, float& h) {
@@ -109,8 +158,20 @@ class Surface {
 struct NavMesh::Impl {
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
-  dtQueryFilter filter;
+  dtQueryFilter plan;  // paths and nearest points: through closed gates
+  dtQueryFilter walk;  // moves over the surface: stopped by any shut gate
   float climb = 0;
+  struct Gate {
+    std::vector<dtPolyRef> polys;
+    GateState state = GateState::Open;
+  };
+  std::vector<Gate> gates;
+  int closedGates = 0;
+
+  Impl() {
+    plan.setExcludeFlags(kBlockedFlag);
+    walk.setExcludeFlags(kBlockedFlag | kClosedFlag);
+  }
   // The surface of each polygon (by its index in the tile) when it is a
   // plane: y = a x + b z + c. Most are, and then no detail triangle is looked up.
   struct Plane {
@@ -175,7 +236,7 @@ float NavPath::length() const {
 }
 
 NavMesh::BuildResult NavMesh::build(const TriangleSoup& soup, const std::vector<bool>& walkable,
-                                    const NavMeshSettings& in) {
+                                    const NavMeshSettings& in, const std::vector<NavGate>& gates) {
   NavMeshSettings s = in;
   if (std::string bad = outOfRange(s); !bad.empty()) return {nullptr, "navigation settings out of range: " + bad};
   if (s.cellSize == 0) s.cellSize = std::clamp(s.agentRadius / 2, 0.05f, 0.5f);
@@ -188,6 +249,11 @@ NavMesh::BuildResult NavMesh::build(const TriangleSoup& soup, const std::vector<
     if (i < 0 || i >= nv) return {nullptr, "triangle index out of range"};
   for (Vec3 v : soup.vertices)
     if (!finite(v)) return {nullptr, "vertex is not a finite number"};
+  for (const NavGate& g : gates) {
+    if (!std::isfinite(g.bottom) || !std::isfinite(g.top) ||
+        std::any_of(g.outline.begin(), g.outline.end(), [](Vec3 v) { return !finite(v); }))
+      return {nullptr, "gate is not made of finite numbers"};
+  }
 
   std::vector<float> verts;
   verts.reserve(soup.vertices.size() * 3);
@@ -241,6 +307,19 @@ NavMesh::BuildResult NavMesh::build(const TriangleSoup& soup, const std::vector<
   if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
     return {nullptr, "compacting the height field failed"};
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return {nullptr, "eroding the walkable area failed"};
+  // Each gate's floor becomes an area of its own, as far from its leaf or
+  // barrier (which is not in the build) as the walls keep agents; half a
+  // cell more, as the cells whose middle lies inside are the ones marked.
+  std::vector<std::vector<Flat>> outlines;
+  for (std::size_t g = 0; g < gates.size(); ++g) {
+    outlines.push_back(gates[g].outline.empty() ? std::vector<Flat>{}
+                                                : grown(gates[g], s.agentRadius + cfg.cs / 2));
+    if (outlines.back().size() < 3) continue;
+    std::vector<float> v;
+    for (Flat f : outlines.back()) v.insert(v.end(), {f.x, gates[g].bottom, f.z});
+    rcMarkConvexPolyArea(&ctx, v.data(), static_cast<int>(outlines.back().size()), gates[g].bottom - s.agentClimb,
+                         gates[g].top, gateArea(g), *chf);
+  }
   if (!rcBuildDistanceField(&ctx, *chf) || !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
     return {nullptr, "building regions failed"};
   Owned<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
@@ -290,6 +369,29 @@ NavMesh::BuildResult NavMesh::build(const TriangleSoup& soup, const std::vector<
   if (!out->impl_->query || dtStatusFailed(out->impl_->query->init(out->impl_->mesh, kQueryNodes)))
     return {nullptr, "initialising the path queries failed"};
   out->impl_->climb = s.agentClimb;
+  // Each gate's polygons: those of its area (when gates share an area, those
+  // whose middle lies in its outline).
+  out->impl_->gates.resize(gates.size());
+  if (!gates.empty()) {
+    const dtMeshTile* t = out->impl_->tile();
+    const dtPolyRef base = out->impl_->mesh->getPolyRefBase(t);
+    for (int i = 0; i < t->header->polyCount; ++i) {
+      const dtPoly& poly = t->polys[i];
+      const unsigned char area = poly.getArea();
+      if (area == RC_WALKABLE_AREA || area == RC_NULL_AREA || poly.vertCount == 0) continue;
+      float mx = 0, mz = 0;
+      for (int k = 0; k < poly.vertCount; ++k) {
+        mx += t->verts[3 * poly.verts[k]];
+        mz += t->verts[3 * poly.verts[k] + 2];
+      }
+      mx /= poly.vertCount;
+      mz /= poly.vertCount;
+      std::size_t owner = gates.size();
+      for (std::size_t g = area - 1u; g < gates.size(); g += kGateAreas)
+        if (owner == gates.size() || inside(outlines[g], mx, mz)) owner = g;
+      if (owner < gates.size()) out->impl_->gates[owner].polys.push_back(base | static_cast<dtPolyRef>(i));
+    }
+  }
   out->impl_->settle(Surface(vp, tris, areas.data(), ntris, cfg.bmin, cfg.bmax), cfg.ch);
   out->bmin_ = {pmesh->bmin[0], pmesh->bmin[1], pmesh->bmin[2]};
   out->bmax_ = {pmesh->bmax[0], pmesh->bmax[1], pmesh->bmax[2]};
@@ -314,7 +416,7 @@ NavPoint NavMesh::nearest(Vec3 p, Vec3 halfExtents) const {
   float small[3] = {std::min(e[0], 0.75f), std::min(e[1], 2.5f), std::min(e[2], 0.75f)};
   bool over = false;
   if (small[0] < e[0] || small[1] < e[1] || small[2] < e[2]) {
-    if (dtStatusSucceed(impl_->query->findNearestPoly(c, small, &impl_->filter, &ref, out, &over)) && ref) {
+    if (dtStatusSucceed(impl_->query->findNearestPoly(c, small, &impl_->plan, &ref, out, &over)) && ref) {
       float dy = std::fabs(out[1] - c[1]);
       float d = over ? std::max(dy - impl_->climb, 0.0f) : dtVdist(c, out);
       if (d <= std::min({small[0], small[1], small[2]}) && d + impl_->climb <= small[1] && dy <= small[1])
@@ -322,7 +424,7 @@ NavPoint NavMesh::nearest(Vec3 p, Vec3 halfExtents) const {
     }
     ref = 0;
   }
-  if (dtStatusFailed(impl_->query->findNearestPoly(c, e, &impl_->filter, &ref, out)) || ref == 0) return {};
+  if (dtStatusFailed(impl_->query->findNearestPoly(c, e, &impl_->plan, &ref, out)) || ref == 0) return {};
   return {true, {out[0], out[1], out[2]}, ref};
 }
 
@@ -342,7 +444,7 @@ PathStatus NavMesh::findPath(const NavPoint& a, Vec3 to, NavPath& path, Vec3 hal
   int n = 0;
   float sp[3] = {a.point.x, a.point.y, a.point.z};
   float ep[3] = {b.point.x, b.point.y, b.point.z};
-  dtStatus st = impl_->query->findPath(a.polygon, b.polygon, sp, ep, &impl_->filter, polys, &n, kMaxPathPolys);
+  dtStatus st = impl_->query->findPath(a.polygon, b.polygon, sp, ep, &impl_->plan, polys, &n, kMaxPathPolys);
   if (dtStatusFailed(st) || n == 0) return path.status;
   bool partial = polys[n - 1] != b.polygon;
   if (partial) {
@@ -393,13 +495,53 @@ NavPoint NavMesh::moveAlong(const NavPoint& from, Vec3 to) const {
   float sp[3] = {from.point.x, from.point.y, from.point.z}, ep[3] = {to.x, to.y, to.z}, result[3];
   dtPolyRef visited[16];
   int nvisited = 0;
-  if (dtStatusFailed(impl_->query->moveAlongSurface(from.polygon, sp, ep, &impl_->filter, result, visited, &nvisited,
+  if (dtStatusFailed(impl_->query->moveAlongSurface(from.polygon, sp, ep, &impl_->walk, result, visited, &nvisited,
                                                    16)) ||
       nvisited == 0)
     return from;
   NavPoint out{true, {result[0], result[1], result[2]}, visited[nvisited - 1]};
   out.point.y = heightOn(out.polygon, out.point);
   return out;
+}
+
+bool NavMesh::closedGateAhead(const NavPoint& from, Vec3 to) const {
+  if (impl_->closedGates == 0 || !from.found || !finite(from.point) || !finite(to)) return false;
+  // The same move with the closed gates open: it passes one on its way.
+  float sp[3] = {from.point.x, from.point.y, from.point.z}, ep[3] = {to.x, to.y, to.z}, result[3];
+  dtPolyRef visited[16];
+  int nvisited = 0;
+  if (dtStatusFailed(impl_->query->moveAlongSurface(from.polygon, sp, ep, &impl_->plan, result, visited, &nvisited,
+                                                   16)))
+    return false;
+  for (int i = 0; i < nvisited; ++i) {
+    unsigned short flags = 0;
+    if (dtStatusSucceed(impl_->mesh->getPolyFlags(visited[i], &flags)) && (flags & kClosedFlag)) return true;
+  }
+  return false;
+}
+
+int NavMesh::gateCount() const { return static_cast<int>(impl_->gates.size()); }
+
+GateState NavMesh::gate(int gate) const {
+  if (gate < 0 || gate >= gateCount()) return GateState::Open;
+  return impl_->gates[static_cast<std::size_t>(gate)].state;
+}
+
+int NavMesh::gatePolygonCount(int gate) const {
+  if (gate < 0 || gate >= gateCount()) return 0;
+  return static_cast<int>(impl_->gates[static_cast<std::size_t>(gate)].polys.size());
+}
+
+void NavMesh::setGate(int gate, GateState state) {
+  if (gate < 0 || gate >= gateCount()) return;
+  Impl::Gate& g = impl_->gates[static_cast<std::size_t>(gate)];
+  if (g.state == state) return;
+  impl_->closedGates += (state == GateState::Closed) - (g.state == GateState::Closed);
+  g.state = state;
+  const auto flags = static_cast<unsigned short>(kWalkFlag | (state == GateState::Closed    ? kClosedFlag
+                                                               : state == GateState::Blocked ? kBlockedFlag
+                                                                                             : 0));
+  for (dtPolyRef p : g.polys) impl_->mesh->setPolyFlags(p, flags);
 }
 
 }  // namespace vantor

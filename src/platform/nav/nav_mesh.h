@@ -9,6 +9,14 @@
 //
 // Coordinates are world units, y up. A path that cannot reach its end goes
 // as near as the mesh allows and says Partial; "no path" is Invalid.
+//
+// Gates are parts of the mesh that doors and barriers shut during play: the
+// mesh is cut along each gate's outline when it is built, and the gate's
+// polygons are then shut and opened without building again:
+//
+//   mesh->setGate(0, GateState::Blocked);  // paths go round, or end short of it
+//   mesh->setGate(0, GateState::Closed);   // a shut door: paths lead through, walks stop before it
+//   mesh->setGate(0, GateState::Open);
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +66,23 @@ struct NavPath {
   float length() const;
 };
 
+/// A part of the mesh that a door or a barrier can shut (see NavMesh::setGate).
+struct NavGate {
+  /// The gate is the convex hull of these points seen from above (y is not
+  /// used), grown by the agent radius as walls are.
+  std::vector<Vec3> outline;
+  float bottom = 0, top = 0;  // the floors it shuts lie between these heights (less the climb)
+
+  bool operator==(const NavGate&) const = default;
+};
+
+/// What a gate lets through.
+enum class GateState : std::uint8_t {
+  Open,     // like any other floor
+  Closed,   // a shut door that opens for whoever comes: paths lead through it, walks stop before it
+  Blocked,  // no way through: paths go round it or end short of it
+};
+
 /// A point on the mesh and the polygon it lies in.
 struct NavPoint {
   bool found = false;
@@ -74,14 +99,15 @@ class NavMesh {
   static constexpr double kMaxCells = 4'000'000;
 
   struct BuildResult {
-    std::shared_ptr<const NavMesh> mesh;  // null on failure
+    std::shared_ptr<NavMesh> mesh;  // null on failure
     std::string error;
   };
   /// Builds from world triangles; `walkable[i]` false makes triangle i an
-  /// obstacle that is never walked on. A scene without any walkable surface
-  /// is an error ("nothing to walk on"), as is bad input.
+  /// obstacle that is never walked on. Gate i of `gates` becomes gate i of
+  /// the mesh, open. A scene without any walkable surface is an error
+  /// ("nothing to walk on"), as is bad input.
   static BuildResult build(const TriangleSoup& triangles, const std::vector<bool>& walkable,
-                           const NavMeshSettings& settings);
+                           const NavMeshSettings& settings, const std::vector<NavGate>& gates = {});
 
   ~NavMesh();
   NavMesh(const NavMesh&) = delete;
@@ -90,6 +116,7 @@ class NavMesh {
   /// The nearest point on the mesh within the box of `halfExtents` around `p`.
   [[nodiscard]] NavPoint nearest(Vec3 p, Vec3 halfExtents) const;
   /// The shortest path over the mesh; ends snap to the mesh within `halfExtents`.
+  /// It leads through closed gates, never through blocked ones.
   [[nodiscard]] NavPath findPath(Vec3 from, Vec3 to, Vec3 halfExtents = kSearchExtents) const;
   /// The same from a point known to lie on the mesh, into `out` (its
   /// memory reused); returns out.status.
@@ -102,8 +129,19 @@ class NavMesh {
   /// The surface height of polygon `polygon` at (p.x, p.z).
   float heightOn(std::uint32_t polygon, Vec3 p) const;
   /// Moves from `from` on polygon `from.polygon` toward `to` over the mesh;
-  /// a wall on the way stops it where it meets it. The result stands on the surface.
+  /// a wall or a shut gate on the way stops it where it meets it. The
+  /// result stands on the surface.
   NavPoint moveAlong(const NavPoint& from, Vec3 to) const;
+  /// A closed gate (a shut door) is what stops the same move short of `to`.
+  [[nodiscard]] bool closedGateAhead(const NavPoint& from, Vec3 to) const;
+
+  // Gates, by their index in the build's list.
+  int gateCount() const;
+  /// Sets what gate `gate` lets through; an index out of range does nothing.
+  void setGate(int gate, GateState state);
+  [[nodiscard]] GateState gate(int gate) const;
+  /// The mesh polygons the gate shuts (none when no floor lies under it).
+  int gatePolygonCount(int gate) const;
 
   const NavMeshSettings& settings() const { return settings_; }
   int polygonCount() const;

@@ -19,6 +19,12 @@
 // mesh made for the scene follows at the next query, from the kept ones if
 // it can. Scenes built in code are built each load. Tests build from the
 // colliders in place with build().
+//
+// Every navigation blocker of the scene (doors and barriers, on active
+// objects or not: the levels' own barriers too) is a gate of the mesh, its
+// footprint part of what the mesh is built from; a blocker that turns up
+// later brings a new mesh at the next query. Blockers shut and open their
+// gates as they move, without a build.
 
 #include <map>
 #include <memory>
@@ -30,6 +36,7 @@
 
 namespace vantor {
 
+class NavBlocker;
 class PhysicsWorld;
 
 class NavigationSystem : public EngineSystem {
@@ -47,8 +54,8 @@ class NavigationSystem : public EngineSystem {
   NavMesh::BuildResult build(const NavMeshSettings& settings);
   /// Builds with the running scene's settings.
   NavMesh::BuildResult build() { return build(sceneSettings()); }
-  /// Makes `mesh` the current mesh (null for none).
-  void setNavMesh(std::shared_ptr<const NavMesh> mesh);
+  /// Makes `mesh` the current mesh (null for none); no blocker drives its gates.
+  void setNavMesh(std::shared_ptr<NavMesh> mesh);
 
   /// The running scene's navigation settings (defaults where it sets none).
   NavMeshSettings sceneSettings();
@@ -62,31 +69,44 @@ class NavigationSystem : public EngineSystem {
   /// The agents as they avoid each other.
   NavCrowd& crowd() { return crowd_; }
 
+  /// Counts the times a gate became blocked or stopped being blocked (a
+  /// barrier that rose or fell, a new mesh with gates): agents plan again.
+  std::uint64_t gateVersion() const { return gateVersion_; }
+  /// Called by a blocker whose gate now lets `state` through.
+  void blockerChanged(NavBlocker& blocker, GateState state);
+
   void beforeSceneUnload() override;
   void afterSceneLoad() override;
 
  private:
   // What a mesh is built from: the triangles of the static and walkable
-  // colliders, which of them are walked on, and the settings.
+  // colliders, which of them are walked on, the blockers' gates, and the settings.
   struct Input {
     TriangleSoup soup;
     std::vector<bool> walkable;
+    std::vector<NavGate> gates;
     NavMeshSettings settings;
     bool operator==(const Input& o) const {
       return soup.vertices == o.soup.vertices && soup.indices == o.soup.indices && walkable == o.walkable &&
-             settings == o.settings;
+             gates == o.gates && settings == o.settings;
     }
   };
   struct Kept {
     Input input;
-    std::shared_ptr<const NavMesh> mesh;
+    std::shared_ptr<NavMesh> mesh;
   };
-  Input gather(const NavMeshSettings& settings);
+  // The input, and the blocker of each of its gates into `blockers`.
+  Input gather(const NavMeshSettings& settings, std::vector<Ref<NavBlocker>>& blockers);
   void buildForScene();
+  // Makes `mesh` current with its gates driven by `blockers`, set as they stand.
+  void use(std::shared_ptr<NavMesh> mesh, std::vector<Ref<NavBlocker>> blockers);
 
   Engine& engine_;
   PhysicsWorld& physics_;
-  std::shared_ptr<const NavMesh> mesh_;
+  std::shared_ptr<NavMesh> mesh_;
+  std::vector<Ref<NavBlocker>> blockers_;  // by gate of mesh_
+  bool newBlocker_ = false;                // a blocker without a gate in mesh_ turned up
+  std::uint64_t gateVersion_ = 0;
   std::map<std::string, std::vector<Kept>> cache_;  // by scene file
   int madeForLoad_ = -1;  // Engine::loadCount() the current mesh belongs to
   bool forScene_ = false;              // the current mesh was made for the scene (it follows its colliders)
