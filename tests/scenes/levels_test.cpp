@@ -17,6 +17,8 @@
 #include "missions/player_setup.h"
 #include "missions/story.h"
 #include "platform/anim/animator_mover.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_blocker.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/capsule_mover.h"
 #include "platform/physics/physics_world.h"
@@ -112,17 +114,36 @@ TEST_P(Levels, EveryLevelStartsOnItsMarkerOnTheMeshWithEnemiesThatCanReachThePla
     EXPECT_LT(std::fabs(onMesh.point.y - at.y), 0.4f);
 
     // Every enemy, placed or held back by the story, and every spawner can
-    // reach the player over the mesh.
-    std::vector<std::pair<std::string, Vec3>> enemies;
+    // reach the player over the mesh: through the doors, which open for
+    // soldiers too, and past a story's barrier once the story has taken it
+    // down (the player can reach the story's point while it stands).
+    std::vector<std::pair<std::string, Vec3>> enemies, beyondBarrier;
     for (AI* ai : levelObject(level).getComponentsInChildren<AI>(true))
       if (ai->factionNum != 1) enemies.emplace_back(ai->object().path(), ai->transform().position());
     for (NPCSpawner* s : levelObject(level).getComponentsInChildren<NPCSpawner>(true))
       enemies.emplace_back(s->object().path(), s->transform().position());
     EXPECT_FALSE(enemies.empty());
+    auto* barrierStory = dynamic_cast<Level2Story*>(levelObject(level).getComponent<LevelStoryController>());
+    SceneObject* barrier = barrierStory ? barrierStory->Jeep.get() : nullptr;
     for (auto& [path, from] : enemies) {
       NavPath p = mesh->findPath(from, at);
+      if (p.status != PathStatus::Complete && barrier) {
+        beyondBarrier.emplace_back(path, from);
+        continue;
+      }
       EXPECT_EQ(p.status, PathStatus::Complete) << path << " at " << from.x << ", " << from.y << ", " << from.z;
       EXPECT_GE(horizontal(from, at), kStartClearance) << path;
+    }
+    if (barrier) {
+      auto* point = levelObject(level).getComponentInChildren<LevelStartBroadCaster>();
+      ASSERT_NE(point, nullptr);
+      EXPECT_EQ(mesh->findPath(at, point->transform().position()).status, PathStatus::Complete) << "story point";
+      barrier->setActive(false);
+      for (auto& [path, from] : beyondBarrier) {
+        EXPECT_EQ(mesh->findPath(from, at).status, PathStatus::Complete) << path << " once the barrier is down";
+        EXPECT_GE(horizontal(from, at), kStartClearance) << path;
+      }
+      barrier->setActive(true);
     }
     // A player who has just arrived can look around: at most one enemy sees
     // the start (through the world's walls, trees and rocks).
@@ -177,31 +198,98 @@ TEST_P(Levels, StoryPointsStartTheirStoriesWhenThePlayerArrives) {
   EXPECT_GE(stories, 1);
 }
 
+// The doors of a base, each its leaf's mover (the bunker's doors slide; the
+// dungeon has its iron gate; the jungle has none).
+std::vector<AnimatorMover*> doorsOf(Engine& engine, int baseId) {
+  std::vector<AnimatorMover*> doors = engine.findAll<AnimatorMover>();
+  const std::size_t expected[] = {0, 0, 13, 1};
+  EXPECT_EQ(doors.size(), expected[baseId]);
+  return doors;
+}
+
+// A door leaf's way across its doorway, and its shut and open poses.
+struct Doorway {
+  explicit Doorway(AnimatorMover& leaf) : door(*leaf.transform().parent()) {
+    EXPECT_EQ(leaf.poses.size(), 3u);  // "Closed", "Open" (for the player), "Held" (for soldiers only)
+    shut = leaf.poses[0].position;
+    open = leaf.poses[1].position;
+    across = std::fabs(open.x - shut.x) > 0.5f ? Vec3{0, 0, 1} : Vec3{1, 0, 0};
+    blocker = leaf.object().getComponent<NavBlocker>();
+    EXPECT_NE(blocker, nullptr);
+  }
+  /// A point `d` units across the doorway from the middle of its floor (negative: the near side).
+  Vec3 at(float d) const { return door.position() + across * d; }
+  float side(Vec3 p) const { return dot(p - door.position(), across); }
+
+  Transform& door;
+  Vec3 shut{}, open{}, across{};
+  NavBlocker* blocker = nullptr;
+};
+
 // Every door slides open while the player stands near it and shuts when the
-// player has gone.
+// player has gone; the navigation mesh in its doorway is shut while the leaf
+// is in it.
 TEST_P(Levels, DoorsOpenForThePlayerAndCloseBehindHim) {
   load(0);
   levelObject(0).setActive(false);  // the doors alone: no soldier to shoot the player on his rounds
-  std::vector<AnimatorMover*> doors;
-  for (AnimatorMover* m : engine.findAll<AnimatorMover>()) doors.push_back(m);
-  // The bunker's doors slide; the dungeon has its iron gate; the jungle has none.
-  const std::size_t expected[] = {0, 0, 10, 1};
-  EXPECT_GE(doors.size(), expected[GetParam().baseId]);
   CapsuleMover* body = engine.find("Player")->getComponent<CapsuleMover>();
   const Vec3 away = body->transform().position();
-  for (AnimatorMover* leaf : doors) {
+  for (AnimatorMover* leaf : doorsOf(engine, GetParam().baseId)) {
     SCOPED_TRACE(leaf->object().path());
-    ASSERT_EQ(leaf->poses.size(), 2u);
-    const Vec3 shut = leaf->poses[0].position, open = leaf->poses[1].position;
+    Doorway d(*leaf);
+    ASSERT_NE(d.blocker, nullptr);
+    EXPECT_EQ(d.blocker->state(), GateState::Closed);
     // In front of the door, a step away from the leaf, on its floor.
-    Transform& door = *leaf->transform().parent();
-    const bool alongX = std::fabs(open.x - shut.x) > 0.5f;
-    body->teleport(door.position() + (alongX ? Vec3{0, 0, -1.5f} : Vec3{-1.5f, 0, 0}));
+    body->teleport(d.at(-1.5f));
     engine.runFor(2.5);
-    EXPECT_LT((leaf->transform().localPosition() - open).length(), 0.05f);
+    EXPECT_LT((leaf->transform().localPosition() - d.open).length(), 0.05f);
+    EXPECT_EQ(d.blocker->state(), GateState::Open);
     body->teleport(away);
     engine.runFor(2.5);
-    EXPECT_LT((leaf->transform().localPosition() - shut).length(), 0.05f);
+    EXPECT_LT((leaf->transform().localPosition() - d.shut).length(), 0.05f);
+    EXPECT_EQ(d.blocker->state(), GateState::Closed);
+  }
+}
+
+// A soldier on his way through a door opens it by coming near (a soldier
+// who only stands by it does not), waits while it slides open, never walks
+// through the shut leaf, and the door shuts behind him.
+TEST_P(Levels, DoorsOpenForASoldierOnHisWayAndShutBehindHim) {
+  load(0);
+  levelObject(0).setActive(false);
+  const TemplateRef soldierKind = engine.findTemplate("Soldier");
+  ASSERT_TRUE(soldierKind);
+  for (AnimatorMover* leaf : doorsOf(engine, GetParam().baseId)) {
+    SCOPED_TRACE(leaf->object().path());
+    Doorway d(*leaf);
+    ASSERT_NE(d.blocker, nullptr);
+    SceneObject* soldier = engine.instantiate(soldierKind, d.at(-2.5f), Quat::lookRotation(d.across));
+    ASSERT_NE(soldier, nullptr);
+    NavAgent* agent = soldier->getComponent<NavAgent>();
+    ASSERT_NE(agent, nullptr);
+    engine.runFor(1);
+    EXPECT_EQ(d.blocker->state(), GateState::Closed) << "held open by a soldier standing by";
+    ASSERT_TRUE(agent->setDestination(d.at(2.5f)));
+    bool waited = false;
+    float before = d.side(soldier->transform().position());
+    for (int i = 0; i < 60 * 6 && agent->hasPath(); ++i) {
+      engine.step();
+      const float now = d.side(soldier->transform().position());
+      if (before < 0 && now >= 0) {
+        ASSERT_EQ(d.blocker->state(), GateState::Open) << "through the shut door at frame " << i;
+      }
+      waited = waited || (now < 0 && d.blocker->state() != GateState::Open && agent->velocity().length() < 0.05f);
+      before = now;
+    }
+    EXPECT_TRUE(waited);  // the leaf slides slower than a soldier runs
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_GT(d.side(soldier->transform().position()), 1.5f);  // where he was going (or as near as the room goes)
+    // Standing beyond it, he does not hold it open.
+    engine.runFor(2.5);
+    EXPECT_LT((leaf->transform().localPosition() - d.shut).length(), 0.05f);
+    EXPECT_EQ(d.blocker->state(), GateState::Closed);
+    engine.destroy(*soldier);
+    engine.step();
   }
 }
 

@@ -26,7 +26,7 @@ slide open as the player comes near.
 from grid import Grid
 from kit import Level
 from props import crates, drums
-from scene import box, group, obj, stairs
+from scene import barrier, box, group, obj, stairs
 
 SCENE_NAME = "DeeperDownFPS"
 FILE = "bunker.json"
@@ -203,8 +203,8 @@ def levels():
     lv.spawner("Hall Reinforcements", (0.5, DOWN, 30), 180, "Patroller", total=3, active=2, delay=8,
                route=[(0.5, DOWN, 20), (-8, DOWN, 12), (8, DOWN, 12)])
     shutters = group("Lockdown Shutters", [
-        box("Corridor Shutter", (0.5, UP + 1.5, -8.5), (3, 3, 0.4), static=False),
-        box("Service Shutter", (17.5, UP + 1.5, -4), (3, 3, 0.4), static=False),
+        barrier("Corridor Shutter", (0.5, UP + 1.5, -8.5), (3, 3, 0.4)),
+        barrier("Service Shutter", (17.5, UP + 1.5, -4), (3, 3, 0.4)),
     ])
     lv.story_reach_opens((9, UP + 1.5, -10.5), (6, 3, 2.5), shutters,
                          task="reach the control room to lift the lockdown, then clear the hall")

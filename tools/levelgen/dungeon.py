@@ -21,7 +21,7 @@ in a ring, so every room can be reached two ways.
 from grid import Grid
 from kit import Level
 from props import crates, drums
-from scene import box, group, stairs
+from scene import barrier, box, group, stairs
 
 SCENE_NAME = "Test_Dungeon"
 FILE = "dungeon.json"
@@ -288,7 +288,7 @@ def levels():
     lv.guard("Sanctum Guard 1", (-4, 0, 25), 180)
     lv.guard("Sanctum Guard 2", (5, 0, 25), 180)
     lv.guard("Sanctum Guard 3", (0.5, 0, 29), 180)
-    gate = box("Sanctum Gate", (0.5, 1.5, 18.5), (3, 3, 0.4), static=False)
+    gate = barrier("Sanctum Gate", (0.5, 1.5, 18.5), (3, 3, 0.4))
     lv.story_reach_opens((0, DAIS_Y + 1.5, 7), (7, 3, 2), gate,
                          task="climb the dais: the sanctum gate opens; clear the sanctum and the hall")
     for i, p in enumerate(((-5.5, 0, -25), (0.5, 0, -15), (-10, 0, -10), (10, 0, -10), (-10.5, BALCONY_Y, -4))):

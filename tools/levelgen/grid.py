@@ -16,10 +16,8 @@ ceilings are merged into as few boxes as the rectangles allow.
 `hole` cells count as floor when walls are made (a hole is walled round) but
 get no floor and no ceiling: a hall two floors high, or a stairwell, whose
 floor and stairs another grid or the caller adds. A `tall` room gets no
-ceiling from the grid. Doors are sliding doors that open when the player
-comes near (a trigger volume with the scene trigger animation components,
-an animator with "Open" and "Close" triggers, and a mover that slides the
-leaf into the wall beside it).
+ceiling from the grid. Doors are sliding doors that open for whoever comes
+near, the player or a soldier on his way somewhere (see `Grid._door`).
 """
 
 from scene import box, comp, group, obj
@@ -159,7 +157,17 @@ class Grid:
 
     def _door(self, name, x0, z0, x1, z1):
         """A sliding door across the cells: the leaf spans the opening and
-        slides its own width along the wall when the player comes near."""
+        slides its own width along the wall when someone comes near.
+
+        One trigger volume, either side of the door, senses both: the scene
+        trigger animations ask the leaf's animator for "Open" when the
+        player enters and "Close" when he leaves, and an agent sensor holds
+        the bool "AgentNear" while a soldier on his way somewhere is in it.
+        The animator's states say who the door is open for: "Open" while
+        the player is near (soldiers or not), "Held" while only soldiers
+        are, so that neither closes it on the other. A navigation blocker
+        on the leaf shuts the mesh in the doorway until the leaf has slid
+        out of it: a soldier waits at the shut door, then walks through."""
         w, d = x1 - x0, z1 - z0
         across_x = w >= d                 # the leaf lies along x (a wall row) or along z (a wall column)
         length = w if across_x else d
@@ -167,21 +175,32 @@ class Grid:
         leaf_size = (length, DOOR_HEIGHT, 0.2) if across_x else (0.2, DOOR_HEIGHT, length)
         shut = (0, DOOR_HEIGHT / 2, 0)
         opened = (length, DOOR_HEIGHT / 2, 0) if across_x else (0, DOOR_HEIGHT / 2, length)
+        near = {"parameter": "AgentNear"}
+        gone = {"parameter": "AgentNear", "value": False}
         leaf = obj("Leaf", pos=shut, comps=[
             comp("BoxCollider", size=list(leaf_size)),
-            comp("Animator", triggerParameters=["Open", "Close"],
-                 states=[{"name": "Closed"}, {"name": "Open"}],
-                 transitions=[{"from": "Closed", "to": "Open", "conditions": [{"parameter": "Open"}]},
-                              {"from": "Open", "to": "Closed", "conditions": [{"parameter": "Close"}]}]),
+            comp("Animator", boolParameters=["AgentNear"], triggerParameters=["Open", "Close"],
+                 states=[{"name": "Closed"}, {"name": "Open"}, {"name": "Held"}],
+                 transitions=[
+                     {"from": "Closed", "to": "Open", "conditions": [{"parameter": "Open"}]},
+                     {"from": "Held", "to": "Open", "conditions": [{"parameter": "Open"}]},
+                     {"from": "Open", "to": "Held", "conditions": [{"parameter": "Close"}, near]},
+                     {"from": "Open", "to": "Closed", "conditions": [{"parameter": "Close"}, gone]},
+                     {"from": "Closed", "to": "Held", "conditions": [near]},
+                     {"from": "Held", "to": "Closed", "conditions": [gone]}]),
             comp("AnimationsController", TriggerList=["Open", "Close"]),
             comp("AnimatorMover", speed=DOOR_SPEED,
-                 poses=[{"state": "Closed", "position": list(shut)}, {"state": "Open", "position": list(opened)}]),
+                 poses=[{"state": "Closed", "position": list(shut)}, {"state": "Open", "position": list(opened)},
+                        {"state": "Held", "position": list(opened)}]),
+            comp("NavBlocker", door=True),
         ])
-        reach = 3.0  # how near the player comes before it opens, either side
+        reach = 3.0  # how near someone comes before it opens, either side
         sensor_size = (length, 3.0, 1 + 2 * reach) if across_x else (1 + 2 * reach, 3.0, length)
+        leaf_path = "%s Doors/%s/Leaf" % (self.name, name)
         sensor = box("Sensor", (0, 1.5, 0), sensor_size, trigger=True, comps=[
-            comp("AnimationPlayer", controller="%s Doors/%s/Leaf" % (self.name, name), ActivatorTag="Player",
-                 TriggerEnterAnimationTag="Open", TriggerExitAnimationTag="Close")])
+            comp("AnimationPlayer", controller=leaf_path, ActivatorTag="Player",
+                 TriggerEnterAnimationTag="Open", TriggerExitAnimationTag="Close"),
+            comp("AgentSensor", animator=leaf_path, parameter="AgentNear")])
         lintel = self._lintel("Lintel", -w / 2, -d / 2, w / 2, d / 2, floor_y=0)
         return obj(name, pos=(cx, self.y, cz), children=[leaf, sensor, lintel])
 

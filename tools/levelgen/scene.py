@@ -94,6 +94,14 @@ def box(name, center, size, yaw=0, pitch=0, roll=0, walkable=False, static=True,
     return obj(name, pos=center, rot=(pitch, yaw, roll), comps=[comp("BoxCollider", **fields), *comps], **kw)
 
 
+def barrier(name, center, size, yaw=0, **kw):
+    """A gate or shutter that a story hides: solid to the player and to the
+    NPCs alike while it stands. Not static (a static box would cut the
+    navigation mesh for good): its floor is a gate of the mesh that it shuts
+    while it stands."""
+    return box(name, center, size, yaw=yaw, static=False, comps=[comp("NavBlocker")], **kw)
+
+
 def floor(name, x0, z0, x1, z1, top=0.0, thickness=0.5, **kw):
     """A walkable slab over the rectangle [x0, x1] x [z0, z1] whose top is at `top`."""
     return box(name, ((x0 + x1) / 2, top - thickness / 2, (z0 + z1) / 2),

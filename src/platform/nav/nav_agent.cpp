@@ -67,10 +67,10 @@ void NavAgent::clearPath() {
 
 bool NavAgent::setDestination(Vec3 target) {
   goal_ = target;
-  return plan(target);
+  return plan(target, true);
 }
 
-bool NavAgent::plan(Vec3 target) {
+bool NavAgent::plan(Vec3 target, bool toGoal) {
   NavigationSystem& nav = engine().system<NavigationSystem>();
   const NavMesh* m = nav.navMesh();
   gatesSeen_ = nav.gateVersion();
@@ -78,14 +78,14 @@ bool NavAgent::plan(Vec3 target) {
   NavPoint start = m ? standing(*m, from) : NavPoint{};
   if (!start.found) {
     clearPath();
-    short_ = false;
+    short_ = short_ && !toGoal;
     return false;
   }
   plannedAt_ = engine().time();
   float keptSpeed = hasPath_ ? currentSpeed_ : 0;  // a new goal does not stop a walking agent
   if (path_.corners.capacity() < kCornersKept) path_.corners.reserve(kCornersKept);  // paths of most lengths without growing
   const PathStatus status = m->findPath(start, target, path_);
-  short_ = status == PathStatus::Partial;
+  if (toGoal) short_ = status == PathStatus::Partial;
   if (status == PathStatus::Invalid || path_.corners.empty()) {
     clearPath();
     return false;
@@ -173,14 +173,14 @@ void NavAgent::onFrame() {
   NavigationSystem& nav = engine().system<NavigationSystem>();
   NavCrowd& crowd = nav.crowd();
   // A barrier rose or fell: the way to the goal may be another now.
-  if (gatesSeen_ != nav.gateVersion() && !stopped_ && (hasPath_ || short_)) plan(goal_);
+  if (gatesSeen_ != nav.gateVersion() && !stopped_ && (hasPath_ || short_)) plan(goal_, true);
   if (!hasPath_ || stopped_ || !(dt > 0)) {
     velocity_ = {};
     crowd.set(crowdSlot_, radius, velocity_);
     return;
   }
   // Moved by someone else: plan again from where it is now.
-  if (distance(transform().position(), written_) > 1e-3f && !plan(replanTarget())) return;
+  if (distance(transform().position(), written_) > 1e-3f && !plan(destination_, false)) return;
   const NavMesh* m = mesh();
   if (!m) return;
   if (polygonMesh_ != m) standing(*m, pos_);
@@ -233,8 +233,11 @@ void NavAgent::onFrame() {
       walkTo(nextAlong);
     } else if (NavPoint moved = m->moveAlong({true, start, polygon_}, along);
                flatDistance(moved.point, along) > 1e-3f && m->closedGateAhead({true, start, polygon_}, along)) {
-      pos_ = moved.point;
-      polygon_ = moved.polygon;
+      // Up to the door, then still (not creeping along its edge).
+      if (flatDistance(moved.point, start) > 0.01f) {
+        pos_ = moved.point;
+        polygon_ = moved.polygon;
+      }
       waiting = true;
     } else {
       pos_ = along;
@@ -259,10 +262,10 @@ void NavAgent::onFrame() {
     offPath_ = !(alone && !held && next_ > before);
     if (held && !waiting && engine().time() - plannedAt_ >= kReplanInterval) {
       // A wall between it and its path: a new path from here.
-      Vec3 goal = replanTarget();
+      Vec3 goal = destination_;
       transform().setPosition(pos_);
       written_ = transform().position();
-      if (!plan(goal)) return;
+      if (!plan(goal, false)) return;
     }
   }
   pos_.y = m->heightOn(polygon_, pos_);

@@ -86,10 +86,9 @@ class NavAgent : public Component {
 
  private:
   const NavMesh* mesh();
-  // Plans from where the object stands to `target` (setDestination but for the goal).
-  bool plan(Vec3 target);
-  // Where a plan made again aims: the path's end, or the goal when the path fell short of it.
-  Vec3 replanTarget() const { return short_ ? goal_ : destination_; }
+  // Plans from where the object stands to `target`: the goal, or (planning
+  // again on the way) the current path's end, which leaves short_ as it was.
+  bool plan(Vec3 target, bool toGoal);
   Vec3 onMeshExtents() const;
   // Where the object stands on the mesh (its polygon), if it does.
   NavPoint standing(const NavMesh& m, Vec3 at);
