@@ -226,7 +226,6 @@ void NavAgent::onFrame() {
   }
   bool alone = velocity == wantedVelocity;
 
-  bool waiting = false;  // before a shut door
   if (alone && !offPath_) {
     if (m->over(polygon_, along)) {
       pos_ = along;
@@ -238,7 +237,7 @@ void NavAgent::onFrame() {
         pos_ = moved.point;
         polygon_ = moved.polygon;
       }
-      waiting = true;
+      currentSpeed_ = 0;
     } else {
       pos_ = along;
       walkTo(nextAlong);
@@ -249,7 +248,8 @@ void NavAgent::onFrame() {
     Vec3 target = alone ? along : start + velocity * dt;
     NavPoint moved = m->moveAlong({true, start, polygon_}, target);
     bool held = flatDistance(moved.point, target) > 1e-3f;
-    waiting = held && m->closedGateAhead({true, start, polygon_}, target);
+    const bool waiting = held && m->closedGateAhead({true, start, polygon_}, target);
+    if (waiting) currentSpeed_ = 0;
     pos_ = moved.point;
     polygon_ = moved.polygon;
     std::size_t before = next_;
@@ -270,7 +270,6 @@ void NavAgent::onFrame() {
   }
   pos_.y = m->heightOn(polygon_, pos_);
   Vec3 moved = pos_ - start;
-  if (waiting) currentSpeed_ = 0;
   velocity_ = moved / dt;
   transform().setPosition(pos_);
   written_ = transform().position();

@@ -100,9 +100,6 @@ class NavAgent : public Component {
   bool stopped_ = false;
   bool hasPath_ = false;
   Vec3 destination_{};
-  Vec3 goal_{};           // the point asked for by the last setDestination
-  bool short_ = false;    // the last path ends short of the goal
-  std::uint64_t gatesSeen_ = 0;  // NavigationSystem::gateVersion() of the last plan
   NavPath path_;          // the whole path, start first (its memory kept for the next)
   std::size_t next_ = 0;  // corner being walked to
   float beyond_ = 0;      // the path's length past corner next_
@@ -121,6 +118,9 @@ class NavAgent : public Component {
   std::uint32_t crowdSlot_ = ~0u;
   std::uint8_t lookIn_ = 0;  // frames until it looks for others in its way again
   Vec3 aside_{};             // the step aside the last look found (zero: none)
+  Vec3 goal_{};              // the point asked for by the last setDestination
+  bool short_ = false;       // the last path ends short of the goal
+  std::uint64_t gatesSeen_ = 0;  // NavigationSystem::gateVersion() of the last plan
 };
 
 /// Registers NavAgent, NavBlocker and AgentSensor.
