@@ -3,7 +3,8 @@
 // marker on the navigation mesh, and holds enemies that can reach the player
 // over the mesh (placed, held back by a story, or sent by a spawner), none of
 // them near the start and at most one in sight of it. Story points start
-// their stories, and doors open for the player.
+// their stories, and doors open for the player and for soldiers, who never
+// walk through a shut one.
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@ hall two floors high whose floor is the lower floor (y -4): stairs run down
 from the gallery's north ends, and a service corridor with its own stairs
 runs east of the hall. Below, a corridor leads north to a cross corridor,
 the cell block and the labs, and behind them the command center. Doors
-slide open as the player comes near.
+slide open as the player or a soldier comes near.
 
     z  66 +------- command center -------+
        52 |  cell block   |     labs     |          lower floor (y -4)
