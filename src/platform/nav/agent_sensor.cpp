@@ -1,18 +1,25 @@
 #include "platform/nav/agent_sensor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/anim/anim.h"
 #include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_blocker.h"
 #include "platform/physics/collider.h"
 
 namespace vantor {
 
-int AgentSensor::movingInside() const {
+int AgentSensor::holdingOpen() const {
+  const Animator* anim = animator.get();
+  const NavBlocker* doorway = anim ? anim->object().getComponent<NavBlocker>() : nullptr;
   int n = 0;
   for (const Inside& i : inside_) {
     const NavAgent* a = i.agent.get();
-    if (a && i.collider && a->isActiveAndEnabled() && a->hasPath() && !a->isStopped()) ++n;
+    if (!a || !i.collider || !a->isActiveAndEnabled()) continue;
+    if ((a->hasPath() && !a->isStopped()) ||
+        (doorway && doorway->inPlace(a->transform().position(), std::fabs(a->radius))))
+      ++n;
   }
   return n;
 }
@@ -27,7 +34,7 @@ void AgentSensor::onEnable() { tell(false); }
 // Agents start and stop walking while inside: looked at every frame.
 void AgentSensor::onFrame() {
   std::erase_if(inside_, [](const Inside& i) { return !i.collider || !i.agent; });
-  if (bool near = movingInside() > 0; near != told_) tell(near);
+  if (bool near = holdingOpen() > 0; near != told_) tell(near);
 }
 
 void AgentSensor::onDisable() {

@@ -3,7 +3,9 @@
 // somewhere is in it: the bool `parameter` of `animator` is true while at
 // least one navigation agent with a path (not stopped) is inside. Beside a
 // door's own trigger animations it opens the door for soldiers as well as
-// for the player; a soldier who only stands nearby does not hold it open.
+// for the player. A soldier who only stands nearby does not hold it open,
+// unless he stands in the doorway itself (the place of the navigation
+// blocker beside the animator): a door does not shut on anyone.
 //
 //   { "type": "AgentSensor", "animator": "Doors/Blast Door/Leaf", "parameter": "AgentNear" }
 
@@ -25,8 +27,8 @@ class AgentSensor : public Component {
   Ref<Animator> animator;
   std::string parameter = "AgentNear";
 
-  /// Agents inside now that are on their way somewhere.
-  int movingInside() const;
+  /// Agents inside now that keep the door open: on their way somewhere, or in its doorway.
+  int holdingOpen() const;
 
   void onEnable() override;
   void onFrame() override;

@@ -38,6 +38,11 @@ const NavGate& NavBlocker::footprint() {
   return gate_;
 }
 
+bool NavBlocker::inPlace(Vec3 p, float margin) const {
+  return placed_ && p.x >= home_.lo.x - margin && p.x <= home_.hi.x + margin && p.z >= home_.lo.z - margin &&
+         p.z <= home_.hi.z + margin && p.y >= home_.lo.y - 0.5f && p.y <= home_.hi.y;
+}
+
 GateState NavBlocker::state() const {
   const Collider* c = collider();
   if (!placed_ || !isActiveAndEnabled() || !c || !c->isActiveAndEnabled()) return GateState::Open;

@@ -38,6 +38,9 @@ class NavBlocker : public Component {
   /// The gate it puts into the mesh build: the outline of its collider where
   /// it was first seen (no outline without a collider).
   const NavGate& footprint();
+  /// Feet at `p` stand in that first place, seen from above and widened by
+  /// `margin` (a body's radius): in the doorway.
+  [[nodiscard]] bool inPlace(Vec3 p, float margin) const;
 
   void onCreate() override;
   void onEnable() override;

@@ -257,7 +257,7 @@ TEST(NavBlocker, AnAgentOpensADoorWithASensorByComingNearAndPassesOnceItIsOpen) 
   // Someone standing by the door does not hold it open.
   NavAgent& guard = soldier(e, "Guard", {1.5f, 0, 2});
   e.runFor(1);
-  EXPECT_EQ(door.sensor->movingInside(), 0);
+  EXPECT_EQ(door.sensor->holdingOpen(), 0);
   EXPECT_EQ(m.gate(), GateState::Closed);
 
   NavAgent& a = soldier(e, "Walker", {0, 0, -8});
@@ -283,6 +283,16 @@ TEST(NavBlocker, AnAgentOpensADoorWithASensorByComingNearAndPassesOnceItIsOpen) 
   EXPECT_EQ(m.leaf->transform().position(), DoorwayMap::kShut);
   EXPECT_EQ(m.gate(), GateState::Closed);
   EXPECT_EQ(guard.transform().position(), (Vec3{1.5f, 0, 2}));
+
+  // One who stops in the doorway itself keeps it open until he has gone.
+  ASSERT_TRUE(a.setDestination({0, 0, 0}));
+  e.runFor(4);
+  EXPECT_FALSE(a.hasPath());
+  EXPECT_LT(std::fabs(a.transform().position().z), 0.1f);
+  EXPECT_EQ(m.gate(), GateState::Open);
+  ASSERT_TRUE(a.setDestination({0, 0, -8}));
+  e.runFor(5);
+  EXPECT_EQ(m.gate(), GateState::Closed);
 }
 
 // Every blocker of a scene file is a gate of its mesh from the load on,
