@@ -297,4 +297,47 @@ TEST_P(Levels, DoorsOpenForASoldierOnHisWayAndShutBehindHim) {
 INSTANTIATE_TEST_SUITE_P(Campaign, Levels, ::testing::ValuesIn(kBases),
                          [](const auto& i) { return std::string(i.param.scene); });
 
+// The bunker, played: a hunter in the main corridor runs for the player in
+// the loading bay, through the entry door and up to the blast door, which
+// open for him (the player stands away from both): he never runs through a
+// shut leaf, and the open blast door shows him the player to shoot at.
+class Bunker : public Levels {};
+
+TEST_P(Bunker, AHunterRunsForThePlayerThroughTheDoorsThatOpenForHim) {
+  load(0);
+  levelObject(0).setActive(false);
+  std::vector<Doorway> doors;
+  for (const char* name : {"Upper Floor Doors/Entry Door/Leaf", "Upper Floor Doors/Blast Door/Leaf"}) {
+    SceneObject* leaf = engine.findByPath(name);
+    ASSERT_NE(leaf, nullptr) << name;
+    doors.emplace_back(*leaf->getComponent<AnimatorMover>());
+  }
+  const Vec3 player = engine.find("Player")->transform().position();
+  SceneObject* hunter = engine.instantiate(engine.findTemplate("Hunter"), {0.5f, 0, -20}, Quat::euler(0, 180, 0));
+  ASSERT_NE(hunter, nullptr);
+  std::vector<float> side;
+  for (const Doorway& d : doors) side.push_back(d.side(hunter->transform().position()));
+  std::vector<bool> through(doors.size(), false);
+  for (int i = 0; i < 60 * 20 && !(through[0] && doors[1].blocker->state() == GateState::Open); ++i) {
+    engine.step();
+    for (std::size_t k = 0; k < doors.size(); ++k) {
+      const float now = doors[k].side(hunter->transform().position());
+      if ((side[k] < 0) != (now < 0)) {
+        ASSERT_EQ(doors[k].blocker->state(), GateState::Open) << "through a shut door at frame " << i << " (" << k << ")";
+        through[k] = true;
+      }
+      side[k] = now;
+    }
+  }
+  EXPECT_TRUE(through[0]);
+  EXPECT_EQ(doors[1].blocker->state(), GateState::Open);
+  const Vec3 from = hunter->transform().position();
+  EXPECT_LT(horizontal(from, player), 12.0f);
+  const Vec3 eye{0, 1.5f, 0}, toPlayer = player - from;
+  EXPECT_FALSE(engine.system<PhysicsWorld>().raycast(from + eye, toPlayer, toPlayer.length(), layerBit(0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaign, Bunker, ::testing::Values(kBases[1]),
+                         [](const auto& i) { return std::string(i.param.scene); });
+
 }  // namespace

@@ -18,7 +18,7 @@ int AgentSensor::holdingOpen() const {
     const NavAgent* a = i.agent.get();
     if (!a || !i.collider || !a->isActiveAndEnabled()) continue;
     if ((a->hasPath() && !a->isStopped()) ||
-        (doorway && doorway->inPlace(a->transform().position(), std::fabs(a->radius))))
+        (doorway && doorway->inPlace(a->transform().position(), std::fabs(a->radius) + kAtTheDoor)))
       ++n;
   }
   return n;

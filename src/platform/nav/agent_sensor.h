@@ -4,8 +4,9 @@
 // least one navigation agent with a path (not stopped) is inside. Beside a
 // door's own trigger animations it opens the door for soldiers as well as
 // for the player. A soldier who only stands nearby does not hold it open,
-// unless he stands in the doorway itself (the place of the navigation
-// blocker beside the animator): a door does not shut on anyone.
+// unless he stands at the door or in its doorway (within half a unit of the
+// place of the navigation blocker beside the animator): a door does not shut
+// on anyone, nor in the face of a soldier who stopped right at it.
 //
 //   { "type": "AgentSensor", "animator": "Doors/Blast Door/Leaf", "parameter": "AgentNear" }
 
@@ -24,10 +25,13 @@ class NavAgent;
 
 class AgentSensor : public Component {
  public:
+  /// A stopped agent this near the door's leaf (beyond its own radius) keeps it open.
+  static constexpr float kAtTheDoor = 0.5f;
+
   Ref<Animator> animator;
   std::string parameter = "AgentNear";
 
-  /// Agents inside now that keep the door open: on their way somewhere, or in its doorway.
+  /// Agents inside now that keep the door open: on their way somewhere, or at the door.
   int holdingOpen() const;
 
   void onEnable() override;
