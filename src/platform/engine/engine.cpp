@@ -331,20 +331,9 @@ SceneObject* Engine::instantiate(const TemplateRef& t, Vec3 position, Quat rotat
 
 // ---- finding ------------------------------------------------------------------------
 
-namespace {
-// Active objects of one tree, parents first; false once `f` asks to stop.
-bool walkActive(SceneObject& o, const std::function<bool(SceneObject&)>& f) {
-  if (!o.activeSelf()) return true;
-  if (!f(o)) return false;
-  for (Transform* c : o.transform().children())
-    if (!walkActive(c->object(), f)) return false;
-  return true;
-}
-}  // namespace
-
 void Engine::forEachActive(const std::function<bool(SceneObject&)>& f) const {
   for (SceneObject* r : roots_)
-    if (r->live_ && !walkActive(*r, f)) return;
+    if (r->live_ && !r->visitActive(f)) return;
 }
 
 SceneObject* Engine::findByPath(std::string_view path) const {

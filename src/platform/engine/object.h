@@ -247,6 +247,16 @@ class SceneObject final : public Handled {
       if (!c->owner_.visit(f)) return false;
     return true;
   }
+  /// The same over the active part of the tree: an inactive object and its
+  /// descendants are left out.
+  template <class F>
+  bool visitActive(F&& f) {
+    if (!activeSelf_) return true;
+    if (!f(*this)) return false;
+    for (Transform* c : transform_.children_)
+      if (!c->owner_.visitActive(f)) return false;
+    return true;
+  }
 
  private:
   friend class Engine;

@@ -61,13 +61,6 @@ void Slider::SetValue(float v) {
 }
 
 namespace {
-bool walkActive(SceneObject& o, const std::function<bool(SceneObject&)>& f) {
-  if (!o.activeSelf()) return true;
-  if (!f(o)) return false;
-  for (Transform* c : o.transform().children())
-    if (!walkActive(c->object(), f)) return false;
-  return true;
-}
 // The outermost rectangles (canvases), in hierarchy order; what lies outside
 // every canvas is never drawn or hit, and is left out.
 void collectCanvases(SceneObject& o, std::vector<SceneObject*>& out) {
@@ -87,7 +80,7 @@ void forEachUiObject(const Engine& engine, const std::function<bool(SceneObject&
     return a->getComponent<RectArea>()->sortOrder < b->getComponent<RectArea>()->sortOrder;
   });
   for (SceneObject* c : canvases)
-    if (!walkActive(*c, f)) return;
+    if (!c->visitActive(f)) return;
 }
 
 void registerUiClasses(ClassRegistry& r) {
