@@ -62,26 +62,16 @@ bool SystemList::holdGame() const {
   return std::any_of(owned_.begin(), owned_.end(), [](const auto& s) { return s->holdsGame(); });
 }
 
-void SystemList::beforeSceneUnload() {
+void SystemList::notifyAll(void (EngineSystem::*hook)()) {
   ++running_;
-  for (Entry& e : order_) e.system->beforeSceneUnload();
+  for (Entry& e : order_) (e.system->*hook)();
   --running_;
   mergeIncoming();
 }
 
-void SystemList::beforeSceneActivate() {
-  ++running_;
-  for (Entry& e : order_) e.system->beforeSceneActivate();
-  --running_;
-  mergeIncoming();
-}
-
-void SystemList::afterSceneLoad() {
-  ++running_;
-  for (Entry& e : order_) e.system->afterSceneLoad();
-  --running_;
-  mergeIncoming();
-}
+void SystemList::beforeSceneUnload() { notifyAll(&EngineSystem::beforeSceneUnload); }
+void SystemList::beforeSceneActivate() { notifyAll(&EngineSystem::beforeSceneActivate); }
+void SystemList::afterSceneLoad() { notifyAll(&EngineSystem::afterSceneLoad); }
 
 std::vector<SystemTime> SystemList::times() const {
   std::vector<SystemTime> out;

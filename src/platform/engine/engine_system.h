@@ -118,6 +118,8 @@ class SystemList {
   void add(std::type_index type, std::unique_ptr<EngineSystem> s, const SystemPlace& place);
   void insertSorted(const Entry& e);
   void mergeIncoming();
+  // Calls a scene-change hook of every system, in run order.
+  void notifyAll(void (EngineSystem::*hook)());
 
   std::vector<std::unique_ptr<EngineSystem>> owned_;  // creation order
   std::unordered_map<std::type_index, EngineSystem*> index_;
