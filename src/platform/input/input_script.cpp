@@ -230,7 +230,7 @@ void InputScript::setField(const Event& e) {
       }
     }
   }
-  engine_.log().warning("script line " + std::to_string(e.line) + ": " + problem);
+  warn(e, problem);
 }
 
 void InputScript::warn(const Event& e, const std::string& why) {
@@ -345,9 +345,7 @@ void InputScript::apply(const Event& e) {
         break;
       }
     }
-    if (!done)
-      engine_.log().warning("script line " + std::to_string(e.line) + ": no active object '" + e.args[0] +
-                            "' with an operation '" + op + "'");
+    if (!done) warn(e, "no active object '" + e.args[0] + "' with an operation '" + op + "'");
   }
 }
 
@@ -380,7 +378,7 @@ void InputScript::applyAdLine(const Event& e) {
   } else if (!up || up->kind != AdKind::Interstitial || !ads->clickFullScreenAd()) {
     problem = "no interstitial is up";
   }
-  if (!problem.empty()) engine_.log().warning("script line " + std::to_string(e.line) + ": " + problem);
+  if (!problem.empty()) warn(e, problem);
 }
 
 }  // namespace vantor
