@@ -4,6 +4,13 @@
 
 namespace vantor {
 
+namespace {
+// What presses go to: a button, a slider or a pointer handler.
+bool isWidget(const Component& c) {
+  return dynamic_cast<const Button*>(&c) || dynamic_cast<const Slider*>(&c) || dynamic_cast<const PointerHandler*>(&c);
+}
+}  // namespace
+
 bool UiSystem::takesPointers(const RectArea& r) {
   if (r.blocksPointer) return true;
   const SceneObject& o = r.object();
@@ -11,8 +18,7 @@ bool UiSystem::takesPointers(const RectArea& r) {
     if (!c->enabled()) continue;
     if (auto* img = dynamic_cast<const Image*>(c.get())) {
       if (img->blocksPointer) return true;
-    } else if (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Slider*>(c.get()) ||
-               dynamic_cast<const PointerHandler*>(c.get())) {
+    } else if (isWidget(*c)) {
       return true;
     }
   }
@@ -24,9 +30,7 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine) { Input::of(engine); }
 Component* UiSystem::widgetFor(const RectArea& r) {
   for (const Transform* t = &r.transform(); t; t = t->parent())
     for (auto& c : t->object().components())
-      if (c->enabled() && (dynamic_cast<Button*>(c.get()) || dynamic_cast<Slider*>(c.get()) ||
-                           dynamic_cast<PointerHandler*>(c.get())))
-        return c.get();
+      if (c->enabled() && isWidget(*c)) return c.get();
   return nullptr;
 }
 
