@@ -151,6 +151,17 @@ bool readFileHead(const fs::path& file, std::size_t maxBytes, bool stopAtLineBre
   return true;
 }
 
+bool readWholeFile(const fs::path& file, std::size_t maxBytes, std::string& out, std::string& error) {
+  out.clear();
+  if (!readFileHead(file, maxBytes + 1, false, out, error)) return false;
+  if (out.size() > maxBytes) {
+    out.clear();
+    error = "larger than " + std::to_string(maxBytes >> 20) + " MB";
+    return false;
+  }
+  return true;
+}
+
 FileLock::~FileLock() { close(); }
 
 FileLock::FileLock(FileLock&& other) noexcept

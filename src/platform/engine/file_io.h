@@ -32,6 +32,11 @@ std::string copyFileAtomically(const std::filesystem::path& from, const std::fil
 bool readFileHead(const std::filesystem::path& file, std::size_t maxBytes, bool stopAtLineBreak, std::string& out,
                   std::string& error);
 
+/// Reads the whole of `file` into `out` when it is a regular file of at most
+/// `maxBytes`. False and `error` (without the file's name: why it cannot be
+/// read, or "larger than N MB") otherwise, with `out` empty.
+bool readWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out, std::string& error);
+
 /// The temporary file through which the calling thread writes `file`:
 /// "<file>.tmp.<thread id>", so writers in other processes or threads never
 /// share one.

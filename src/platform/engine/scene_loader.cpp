@@ -541,7 +541,7 @@ class TemplateReader {
     }
     if (auto done = done_.find(key); done != done_.end()) return done->second;  // a diamond: read once
     std::string text, why;
-    if (!SceneLoader::readFile(target, text, why))
+    if (!readWholeFile(target, SceneLoader::kMaxFileBytes, text, why))
       throw ObjectError{"", field, "cannot read the imported file '" + key + "': " + why};
     const std::string subLabel = key + " (imported by " + file.string() + ")";
     TemplateMap seen;
@@ -663,19 +663,6 @@ SceneLoader::Result parseSections(Engine& engine, std::string_view json, const s
 
 }  // namespace
 
-bool SceneLoader::readFile(const fs::path& file, std::string& out, std::string& error) {
-  // Regular files only: a folder, a device or a pipe would block, stream
-  // forever or read as nothing.
-  out.clear();
-  if (!readFileHead(file, kMaxFileBytes + 1, false, out, error)) return false;
-  if (out.size() > kMaxFileBytes) {
-    out.clear();
-    error = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-    return false;
-  }
-  return true;
-}
-
 namespace {
 // Settings hold no paths, templates or wiring.
 class SettingsContext final : public LoadContext {
@@ -709,7 +696,7 @@ SceneLoader::Result SceneLoader::loadText(Engine& engine, std::string_view json,
 
 SceneLoader::Result SceneLoader::loadFile(Engine& engine, const fs::path& file) {
   std::string text, why;
-  if (!readFile(file, text, why)) {
+  if (!readWholeFile(file, kMaxFileBytes, text, why)) {
     Result r;
     r.error = file.string() + ": cannot open the scene file: " + why;
     return r;
@@ -719,7 +706,7 @@ SceneLoader::Result SceneLoader::loadFile(Engine& engine, const fs::path& file) 
 
 SceneLoader::Result SceneLoader::loadTemplatesFile(Engine& engine, const fs::path& file) {
   std::string text, why;
-  if (!readFile(file, text, why)) {
+  if (!readWholeFile(file, kMaxFileBytes, text, why)) {
     Result r;
     r.error = file.string() + ": cannot open the templates file: " + why;
     return r;

@@ -79,9 +79,6 @@ class SceneLoader {
   /// Builds a template's tree aside (not yet running); nullptr and `error` on failure.
   static SceneObject* stageTemplate(Engine& engine, const Template& t, std::string& error);
 
-  /// Reads a regular file of at most kMaxFileBytes; false and `error` (without the file's name) otherwise.
-  static bool readFile(const std::filesystem::path& file, std::string& out, std::string& error);
-
   /// The running scene's settings section `section` read into S (see
   /// ClassRegistry::addSettings); defaults where the scene sets nothing.
   template <class S>

@@ -172,8 +172,8 @@ bool InputScript::loadFile(const std::filesystem::path& file, std::string& error
   // block, stream for ever or read as nothing.
   constexpr std::size_t kMaxBytes = 16u << 20;
   std::string text, why;
-  if (!readFileHead(file, kMaxBytes + 1, false, text, why) || text.size() > kMaxBytes) {
-    error = file.string() + ": cannot open the script: " + (why.empty() ? "larger than 16 MB" : why);
+  if (!readWholeFile(file, kMaxBytes, text, why)) {
+    error = file.string() + ": cannot open the script: " + why;
     return false;
   }
   return load(text, file.string(), error);

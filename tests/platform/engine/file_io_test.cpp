@@ -62,6 +62,17 @@ TEST(FileIo, ACopyTakesAtMostItsCapAndReadingStopsAtTheLineBreak) {
   EXPECT_LT(head.size(), 112u);
 }
 
+TEST(FileIo, AWholeFileIsReadUpToItsCapAndRefusedBeyondIt) {
+  test::TempDir dir;
+  constexpr std::size_t kCap = 1 << 20;
+  std::string bytes = "stale", error;
+  ASSERT_TRUE(readWholeFile(dir.write("full", std::string(kCap, 'x')), kCap, bytes, error)) << error;
+  EXPECT_EQ(bytes.size(), kCap);
+  EXPECT_FALSE(readWholeFile(dir.write("over", std::string(kCap + 1, 'x')), kCap, bytes, error));
+  EXPECT_EQ(error, "larger than 1 MB");
+  EXPECT_TRUE(bytes.empty());
+}
+
 TEST(FileIo, EachThreadWritesThroughATemporaryFileOfItsOwn) {
   test::TempDir dir;
   fs::path file = dir.path() / "a.bin";
