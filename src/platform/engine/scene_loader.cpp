@@ -661,6 +661,17 @@ SceneLoader::Result parseSections(Engine& engine, std::string_view json, const s
   return r;
 }
 
+// `what` names the kind of file in the message when it cannot be read.
+SceneLoader::Result parseFile(Engine& engine, const fs::path& file, const char* what, bool templatesOnly) {
+  std::string text, why;
+  if (!readWholeFile(file, SceneLoader::kMaxFileBytes, text, why)) {
+    SceneLoader::Result r;
+    r.error = file.string() + ": cannot open the " + what + ": " + why;
+    return r;
+  }
+  return parseSections(engine, text, file.string(), templatesOnly);
+}
+
 }  // namespace
 
 namespace {
@@ -695,23 +706,11 @@ SceneLoader::Result SceneLoader::loadText(Engine& engine, std::string_view json,
 }
 
 SceneLoader::Result SceneLoader::loadFile(Engine& engine, const fs::path& file) {
-  std::string text, why;
-  if (!readWholeFile(file, kMaxFileBytes, text, why)) {
-    Result r;
-    r.error = file.string() + ": cannot open the scene file: " + why;
-    return r;
-  }
-  return loadText(engine, text, file.string());
+  return parseFile(engine, file, "scene file", false);
 }
 
 SceneLoader::Result SceneLoader::loadTemplatesFile(Engine& engine, const fs::path& file) {
-  std::string text, why;
-  if (!readWholeFile(file, kMaxFileBytes, text, why)) {
-    Result r;
-    r.error = file.string() + ": cannot open the templates file: " + why;
-    return r;
-  }
-  return parseSections(engine, text, file.string(), true);
+  return parseFile(engine, file, "templates file", true);
 }
 
 SceneObject* SceneLoader::stageTemplate(Engine& engine, const Template& t, std::string& error) {
