@@ -336,16 +336,7 @@ void Engine::forEachActive(const std::function<bool(SceneObject&)>& f) const {
     if (r->live_ && !r->visitActive(f)) return;
 }
 
-SceneObject* Engine::findByPath(std::string_view path) const {
-  auto slash = path.find('/');
-  std::string_view first = path.substr(0, slash);
-  for (SceneObject* r : roots_) {
-    if (r->name_ != first || !r->live_) continue;
-    if (slash == std::string_view::npos) return r;
-    if (Transform* t = r->transform_.find(path.substr(slash + 1))) return &t->owner_;
-  }
-  return nullptr;
-}
+SceneObject* Engine::findByPath(std::string_view path) const { return findInTrees(roots_, path); }
 
 SceneObject* Engine::find(std::string_view nameOrPath) const {
   if (nameOrPath.find('/') != std::string_view::npos) {

@@ -203,6 +203,17 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
   engine_.componentAttached(ref);
 }
 
+SceneObject* findInTrees(const std::vector<SceneObject*>& roots, std::string_view path) {
+  auto slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (SceneObject* r : roots) {
+    if (r->name() != first) continue;
+    if (slash == std::string_view::npos) return r;
+    if (Transform* t = r->transform().find(path.substr(slash + 1))) return &t->object();
+  }
+  return nullptr;
+}
+
 // ---- Component ----------------------------------------------------------------
 
 Component::~Component() { delete work_; }

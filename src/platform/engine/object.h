@@ -282,6 +282,11 @@ class SceneObject final : public Handled {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+/// The object at `path` ("Root/Child/Leaf") in the trees of `roots`, active
+/// or not: under the first root of that name where the rest of the path
+/// leads, first match by name at each step; nullptr when none.
+SceneObject* findInTrees(const std::vector<SceneObject*>& roots, std::string_view path);
+
 /// Base of every behaviour. The engine calls these in a fixed order; each is
 /// empty by default.
 class Component : public Handled {

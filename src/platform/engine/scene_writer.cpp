@@ -23,13 +23,7 @@ class PathWriter final : public WriteContext {
 
  private:
   SceneObject* lookUp(const std::string& path) const {
-    auto slash = path.find('/');
-    std::string_view first = std::string_view(path).substr(0, slash);
-    for (SceneObject* r : roots_) {
-      if (r->name() != first) continue;
-      if (slash == std::string::npos) return r;
-      if (Transform* t = r->transform().find(std::string_view(path).substr(slash + 1))) return &t->object();
-    }
+    if (SceneObject* o = findInTrees(roots_, path)) return o;
     return engine_.findByPath(path);
   }
   Engine& engine_;
