@@ -39,6 +39,12 @@ std::string readFile(const std::filesystem::path& p) {
   return ss.str();
 }
 
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 std::filesystem::path gameScenesWith(const TempDir& dir, const std::vector<std::filesystem::path>& missions) {
   namespace fs = std::filesystem;
   const fs::path to = dir.path() / "scenes";

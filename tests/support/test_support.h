@@ -24,6 +24,9 @@ class TempDir {
 
 std::string readFile(const std::filesystem::path& p);
 
+/// `s` written `n` times over (the nesting and bulk of hostile inputs).
+std::string repeat(const std::string& s, int n);
+
 /// What a program run gave: its exit status and its standard output and error together.
 struct ProgramRun {
   int status = -1;

@@ -11,6 +11,7 @@
 
 using namespace vantor;
 using ::testing::HasSubstr;
+using vantor::test::repeat;
 
 namespace {
 
@@ -35,12 +36,6 @@ struct Hostile {
   std::string json;
   std::string error;
 };
-
-std::string repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 // Sixteen templates, each of three copies of the one before (1.4 KB of JSON).
 std::string fanOut() {

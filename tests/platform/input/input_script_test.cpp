@@ -11,6 +11,7 @@
 
 using namespace vantor;
 using ::testing::HasSubstr;
+using vantor::test::repeat;
 
 namespace {
 
@@ -28,12 +29,6 @@ class Dial : public Component {
     c.op("SetLevel", &Dial::SetLevel).op("SetGain", &Dial::SetGain).op("SetLabel", &Dial::SetLabel);
   }
 };
-
-std::string repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 TEST(HostileScripts, LinesThatCouldNeverEndOrOverflowAreRefused) {
   Engine e;
