@@ -40,40 +40,24 @@ bool containsText(std::string_view text, std::string_view part) {
 void ScreenReader::scan() {
   items_.clear();
   hits_.clear();
-  // Canvases (the outermost rectangles) in the order they are drawn: by sortOrder, then hierarchy order.
-  std::vector<SceneObject*> canvases;
-  auto collect = [&](auto& self, SceneObject& o) -> void {
-    if (!o.activeSelf()) return;
-    if (o.getComponent<RectArea>()) return canvases.push_back(&o);
-    for (Transform* c : o.transform().children()) self(self, c->object());
+  const Canvas canvas = UiSystem::of(engine_).canvas();
+  // The UI's own walk, in the order it draws; `open` holds the rectangles the
+  // walk is inside of, outermost first, so each one learns its parent and
+  // where its subtree ends.
+  std::vector<int> open;
+  auto closeOne = [&] {
+    items_[static_cast<std::size_t>(open.back())].end = static_cast<int>(items_.size());
+    open.pop_back();
   };
-  for (SceneObject* root : engine_.roots()) collect(collect, *root);
-  std::stable_sort(canvases.begin(), canvases.end(), [](const SceneObject* a, const SceneObject* b) {
-    return a->getComponent<RectArea>()->sortOrder < b->getComponent<RectArea>()->sortOrder;
-  });
-  for (SceneObject* canvas : canvases) walk(canvas->transform(), -1);
-  // A button's text: its own label's, else its parts' labels in draw order.
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    Item& b = items_[i];
-    if (!b.isButton) continue;
-    b.caption = b.text;
-    if (!b.caption.empty()) continue;
-    for (int k = static_cast<int>(i) + 1; k < b.end; ++k) {
-      const std::string& part = items_[static_cast<std::size_t>(k)].text;
-      if (!part.empty()) b.caption += (b.caption.empty() ? "" : " ") + part;
-    }
-  }
-}
-
-void ScreenReader::walk(Transform& t, int parent) {
-  SceneObject& o = t.object();
-  int self = parent;
-  const RectArea* rect = o.getComponent<RectArea>();
-  if (rect && rect->enabled()) {
+  forEachUiObject(engine_, [&](SceneObject& o) {
+    while (!open.empty() && !o.transform().isChildOf(items_[static_cast<std::size_t>(open.back())].object->transform()))
+      closeOne();
+    const RectArea* rect = o.getComponent<RectArea>();
+    if (!rect || !rect->enabled()) return true;
     Item item;
     item.object = &o;
-    item.box = UiSystem::of(engine_).canvas().box(*rect);
-    item.parent = parent;
+    item.box = canvas.box(*rect);
+    item.parent = open.empty() ? -1 : open.back();
     Hit hit;
     hit.takesPointers = UiSystem::takesPointers(*rect);
     hit.widget = hit.takesPointers ? UiSystem::widgetFor(*rect) : nullptr;
@@ -86,13 +70,23 @@ void ScreenReader::walk(Transform& t, int parent) {
       }
       if (auto* b = dynamic_cast<const Button*>(c.get()); b && b->interactable) item.isButton = true;
     }
-    self = static_cast<int>(items_.size());
+    open.push_back(static_cast<int>(items_.size()));
     items_.push_back(std::move(item));
     hits_.push_back(hit);
+    return true;
+  });
+  while (!open.empty()) closeOne();
+  // A button's text: its own label's, else its parts' labels in draw order.
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    Item& b = items_[i];
+    if (!b.isButton) continue;
+    b.caption = b.text;
+    if (!b.caption.empty()) continue;
+    for (int k = static_cast<int>(i) + 1; k < b.end; ++k) {
+      const std::string& part = items_[static_cast<std::size_t>(k)].text;
+      if (!part.empty()) b.caption += (b.caption.empty() ? "" : " ") + part;
+    }
   }
-  for (Transform* child : t.children())
-    if (child->object().activeSelf()) walk(*child, self);
-  if (self != parent) items_[static_cast<std::size_t>(self)].end = static_cast<int>(items_.size());
 }
 
 int ScreenReader::topmostAt(Vec2 p) const {

@@ -73,11 +73,10 @@ class ScreenReader {
   bool visible(int index) const;
 
  private:
-  void walk(Transform& t, int parent);
   bool pressable(int index) const;
   /// The topmost rectangle at a point that takes presses, -1 for none.
   int topmostAt(Vec2 p) const;
-  
+
   Engine& engine_;
   std::vector<Item> items_;
   struct Hit {
