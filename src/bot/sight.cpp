@@ -133,6 +133,14 @@ Vec3 Sight::headOf(SceneObject& soldier) {
   return soldier.transform().position() + Vec3{0, kEyeHeight, 0};
 }
 
+void Sight::measure(SeenSoldier& s) {
+  SceneObject& soldier = *s.object;
+  s.feet = soldier.transform().position();
+  s.head = headOf(soldier);
+  s.chest = s.feet + (s.head - s.feet) * 0.65f;
+  s.distance = distance(eye(), s.head);
+}
+
 bool Sight::seeSoldier(SceneObject& soldier, SeenSoldier& out) const {
   out.headShown = inView(out.head, kSightRange) && clearLine(out.head, &soldier);
   out.chestShown = inView(out.chest, kSightRange) && clearLine(out.chest, &soldier);
@@ -149,12 +157,9 @@ void Sight::look() {
       SceneObject& soldier = agent->object();
       SeenSoldier s;
       s.object = &soldier;
-      s.feet = soldier.transform().position();
-      s.head = headOf(soldier);
-      s.chest = s.feet + (s.head - s.feet) * 0.65f;
+      measure(s);
       // The uniform tells the side; a friend shooting at the player shows he is none.
       s.friendly = agent->factionNum == 1 && !agent->playerAttacked;
-      s.distance = distance(eye(), s.head);
       if (seeSoldier(soldier, s)) soldiers_.push_back(s);
     }
   }
@@ -176,11 +181,7 @@ void Sight::look() {
 const SeenSoldier* Sight::see(const SceneObject* who) {
   for (SeenSoldier& s : soldiers_) {
     if (s.object.get() != who) continue;
-    SceneObject* soldier = s.object.get();
-    s.feet = soldier->transform().position();
-    s.head = headOf(*soldier);
-    s.chest = s.feet + (s.head - s.feet) * 0.65f;
-    s.distance = distance(eye(), s.head);
+    measure(s);
     return &s;
   }
   return nullptr;

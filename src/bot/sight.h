@@ -103,6 +103,8 @@ class Sight {
   bool own(const SceneObject& o) const;
   bool seeSoldier(SceneObject& soldier, SeenSoldier& out) const;
   Vec3 headOf(SceneObject& soldier);
+  /// Where the soldier of `s` stands now: his feet, head and chest, and how far off his head is.
+  void measure(SeenSoldier& s);
 
   Engine& engine_;
   PhysicsWorld& physics_;
