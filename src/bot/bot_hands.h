@@ -30,8 +30,6 @@ class BotHands {
   /// Lets go of every key and centres the stick.
   void releaseAll();
 
-  bool holding(int key) const { return held_.contains(key); }
-
  private:
   Input& input_;
   std::set<int> held_;

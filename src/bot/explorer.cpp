@@ -33,8 +33,7 @@ void Explorer::map(const NavMesh* mesh) {
       }
 }
 
-void Explorer::update(Sight& sight, double now) {
-  (void)now;
+void Explorer::update(Sight& sight) {
   const Vec3 feet = sight.feet();
   for (Place& p : places_)
     if (!p.visited && distance(p.at, feet) < kVisitedWithin) p.visited = p.seen = true;
@@ -88,10 +87,6 @@ void Explorer::forgetVisits() {
 
 std::size_t Explorer::seenCount() const {
   return static_cast<std::size_t>(std::count_if(places_.begin(), places_.end(), [](const Place& p) { return p.seen; }));
-}
-
-std::size_t Explorer::visitedCount() const {
-  return static_cast<std::size_t>(std::count_if(places_.begin(), places_.end(), [](const Place& p) { return p.visited; }));
 }
 
 }  // namespace vantor

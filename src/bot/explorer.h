@@ -25,7 +25,7 @@ class Explorer {
   /// Lays out the places over `mesh` (none without a mesh).
   void map(const NavMesh* mesh);
   /// Marks what the view shows now and where the bot stands.
-  void update(Sight& sight, double now);
+  void update(Sight& sight);
   /// The next place to go from `from`, or nullopt when every place is done
   /// or out of reach for now.
   std::optional<Vec3> next(Vec3 from, double now);
@@ -39,7 +39,6 @@ class Explorer {
 
   std::size_t places() const { return places_.size(); }
   std::size_t seenCount() const;
-  std::size_t visitedCount() const;
 
  private:
   struct Place {

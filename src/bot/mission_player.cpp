@@ -138,7 +138,7 @@ void MissionPlayer::play(BotHands& hands, const HudReading& hud) {
 void MissionPlayer::think(const HudReading& hud) {
   const double now = engine_.timeExact();
   sight_.look();
-  explorer_.update(sight_, now);
+  explorer_.update(sight_);
   if (hud.health >= 0) {
     if (lastHealth_ >= 0 && hud.health < lastHealth_) hurtAt_ = now;
     lastHealth_ = hud.health;
