@@ -189,7 +189,7 @@ void AI::SpawnNPC() {
     target = playerTransform;
     if (const PlayerWalker* w = FPSWalker.get(); w && w->capsule) targetEyeHeight = playerAimHeight();
     if (SceneObject* t = target.get())
-      lastVisibleTargetPosition = t->transform().position() + t->transform().up() * targetEyeHeight;
+      lastVisibleTargetPosition = aimPointOf(t->transform());
     attackRange = 2048;
     startBehaviour(Behaviour::Attack);
     speedAmt = runSpeed;

@@ -234,6 +234,8 @@ class AI : public NPCAgent {
   bool hostileToPlayer() const { return factionNum != 1 || playerAttacked; }
   Vec3 playerPosition() const;
   Vec3 eye() const { return transform().position() + upVec * eyeHeight; }
+  /// Where it aims at a target with transform `t`: `targetEyeHeight` up the target's own up.
+  Vec3 aimPointOf(const Transform& t) const { return t.position() + t.up() * targetEyeHeight; }
 
   void readPlayerLinks();
   void setUpAudio(Ref<AudioSource>& source, float volume);

@@ -268,11 +268,11 @@ Routine AI::AttackTarget() {
     if (pursueTarget) {
       if (SceneObject* lean = leanPoint()) lastVisibleTargetPosition = lean->transform().position();
     } else if (foe && liveNpcTarget() == foe) {
-      lastVisibleTargetPosition = foe->transform().position() + foe->transform().up() * targetEyeHeight;
+      lastVisibleTargetPosition = aimPointOf(foe->transform());
     } else {
       target = playerTransform;
       if (SceneObject* t = target.get())
-        lastVisibleTargetPosition = t->transform().position() + t->transform().up() * targetEyeHeight;
+        lastVisibleTargetPosition = aimPointOf(t->transform());
     }
 
     // 8, 9, 10.
@@ -384,7 +384,7 @@ Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turnTimer, b
       if (SceneObject* lean = leanPoint()) position = lean->transform().position();
       aim = lastVisibleTargetPosition;
     } else if (t && attacking && (isPlayerBody(t) || (TargetAIComponent && TargetAIComponent->enabled()))) {
-      lastVisibleTargetPosition = t->transform().position() + t->transform().up() * targetEyeHeight;
+      lastVisibleTargetPosition = aimPointOf(t->transform());
       aim = lastVisibleTargetPosition;
     } else {
       lastVisibleTargetPosition = position;

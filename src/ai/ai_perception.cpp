@@ -95,7 +95,7 @@ void AI::CanSeeTarget() {
   // 5. Geometry.
   const Vec3 from = eye();
   const Transform& tt = current->transform();
-  targetPos = tt.position() + tt.up() * targetEyeHeight;
+  targetPos = aimPointOf(tt);
   Vec3 toTarget = targetPos - from;
   targetDistance = toTarget.length();
   targetDirection = targetDistance > 0 ? toTarget / targetDistance : Vec3{};
