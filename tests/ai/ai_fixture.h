@@ -23,6 +23,16 @@ constexpr int kWallLayer = 0;
 constexpr int kNpcLayer = 10;
 constexpr int kPlayerLayer = 11;
 
+/// Frames until `done` holds or `seconds` of real time pass; whether it held.
+inline bool runUntil(Engine& e, const std::function<bool()>& done, double seconds) {
+  double end = e.unscaledTimeExact() + seconds;
+  while (e.unscaledTimeExact() < end) {
+    if (done()) return true;
+    e.step();
+  }
+  return done();
+}
+
 inline ClipRef aiClip(const char* name, float seconds = 0.1f) {
   auto c = std::make_shared<AudioClip>();
   c->name = name;
@@ -140,15 +150,7 @@ class AiTest : public ::testing::Test {
 
   /// Game time seconds of frames.
   void run(double seconds) { e.runFor(seconds); }
-  /// Frames until `done` holds or `seconds` pass; whether it held.
-  bool runUntil(const std::function<bool()>& done, double seconds) {
-    double end = e.unscaledTimeExact() + seconds;
-    while (e.unscaledTimeExact() < end) {
-      if (done()) return true;
-      e.step();
-    }
-    return done();
-  }
+  bool runUntil(const std::function<bool()>& done, double seconds) { return test::runUntil(e, done, seconds); }
   /// The player fires its rifle now (the shot start time NPCs listen for).
   void playerFires() { player.rifle->shotStartTime = e.time(); }
   float yawOf(const AI& ai) const { return ai.transform().eulerAngles().y; }

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "ai/ai_classes.h"
+#include "ai/ai_fixture.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input_script.h"
 #include "platform/physics/capsule_mover.h"
@@ -54,14 +55,7 @@ class Scenario : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(e.system<InputScript>().load(text, "scenario", error)) << error;
   }
-  bool runUntil(const std::function<bool()>& done, double seconds) {
-    double end = e.unscaledTimeExact() + seconds;
-    while (e.unscaledTimeExact() < end) {
-      if (done()) return true;
-      e.step();
-    }
-    return done();
-  }
+  bool runUntil(const std::function<bool()>& done, double seconds) { return test::runUntil(e, done, seconds); }
   Vec3 playerAt() const { return player->transform().position(); }
   void teleportPlayer(Vec3 p) { player->getComponent<CapsuleMover>()->teleport(p); }
   void selectWeapon(int i) { ASSERT_TRUE(body->weapons()->SelectWeapon(i)); }
