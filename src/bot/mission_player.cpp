@@ -237,6 +237,14 @@ const SeenKit* MissionPlayer::nearestKit(Vec3 from) const {
   return nearest;
 }
 
+MissionPlayer::FoeMemories::const_iterator MissionPlayer::latestFoe(bool reachable) const {
+  auto latest = foes_.end();
+  for (auto it = foes_.begin(); it != foes_.end(); ++it)
+    if ((latest == foes_.end() || it->second.time > latest->second.time) && !(reachable && givenUp(it->second.at)))
+      latest = it;
+  return latest;
+}
+
 bool MissionPlayer::givenUp(Vec3 p) const {
   const double now = engine_.timeExact();
   return std::any_of(givenUp_.begin(), givenUp_.end(), [&](const GivenUp& g) { return g.until > now && distance(g.at, p) < 4; });
@@ -301,10 +309,7 @@ void MissionPlayer::chooseGoal(const HudReading& hud) {
     mode_ = Mode::Idle;
     goal_.reset();
     exploring_ = false;
-    const Memory* latest = nullptr;
-    for (const auto& [key, m] : foes_)
-      if (!latest || m.time > latest->time) latest = &m;
-    if (latest) lookAt_ = latest->at + Vec3{0, kEyeHeight, 0};
+    if (auto latest = latestFoe(false); latest != foes_.end()) lookAt_ = latest->second.at + Vec3{0, kEyeHeight, 0};
     return;
   }
   // Shot at by someone out of view: it turns to the sound nearest behind it, or right round.
@@ -334,19 +339,11 @@ void MissionPlayer::chooseGoal(const HudReading& hud) {
     return;
   }
   // Where a foe was last seen.
-  const Memory* latest = nullptr;
-  for (const auto& [key, m] : foes_)
-    if ((!latest || m.time > latest->time) && !givenUp(m.at)) latest = &m;
-  if (latest) {
-    setGoal(Mode::Chase, latest->at);
-    lookAt_ = latest->at + Vec3{0, kEyeHeight, 0};
-    if (flatDistance(latest->at, feet) < 2) {
-      for (auto it = foes_.begin(); it != foes_.end(); ++it)
-        if (&it->second == latest) {
-          foes_.erase(it);
-          break;
-        }
-    }
+  if (auto latest = latestFoe(true); latest != foes_.end()) {
+    const Vec3 at = latest->second.at;
+    setGoal(Mode::Chase, at);
+    lookAt_ = at + Vec3{0, kEyeHeight, 0};
+    if (flatDistance(at, feet) < 2) foes_.erase(latest);
     return;
   }
   // Shots or steps heard, the nearest first, from nobody it has seen to be a friend.

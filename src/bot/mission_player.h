@@ -54,6 +54,7 @@ class MissionPlayer {
     Vec3 at;
     double time = 0;
   };
+  using FoeMemories = std::map<std::uint64_t, Memory>;
 
   void think(const HudReading& hud);
   void chooseTarget();
@@ -62,6 +63,8 @@ class MissionPlayer {
   /// The goal cannot be reached: it and what was heard or seen there are left alone for a while.
   void giveUpGoal();
   bool givenUp(Vec3 p) const;
+  /// The foe seen last of those remembered (with `reachable`, of those whose spot is not given up); end() for none.
+  FoeMemories::const_iterator latestFoe(bool reachable) const;
   const SeenKit* nearestKit(Vec3 from) const;
   /// A spot of the way it came, out of the foe's sight.
   std::optional<Vec3> coverFrom(const SeenSoldier& foe) const;
@@ -93,7 +96,7 @@ class MissionPlayer {
   Ref<SceneObject> target_;
   double targetSince_ = 0;   // first seen this time
   double targetSeen_ = 0;    // last seen
-  std::map<std::uint64_t, Memory> foes_;  // where each foe was last seen
+  FoeMemories foes_;  // where each foe was last seen
   std::set<std::uint64_t> friends_;      // soldiers last seen in a friend's uniform
   struct GivenUp {
     Vec3 at;
