@@ -217,15 +217,15 @@ std::optional<Vec3> MissionPlayer::coverFrom(const SeenSoldier& foe) const {
     if (back < 3) continue;
     if (back > 25) break;
     const Vec3 head = *it + Vec3{0, kEyeHeight, 0};
-    bool hidden = true;
+    bool walled = false;  // something solid lies between the foe's head and the spot
     for (const RaycastHit& h : engine_.system<PhysicsWorld>().raycastAll(foe.head, head - foe.head, distance(head, foe.head))) {
       SceneObject* o = h.object();
-      if (!o || Sight::soldierOf(o) == foe.object.get() || o->transform().isChildOf(sight_.body()->transform())) continue;
-      if (Sight::soldierOf(o)) continue;  // another soldier is no wall
-      hidden = false;  // something solid in between
+      // The foe himself, the bot's own body and any other soldier are no wall.
+      if (!o || Sight::soldierOf(o) || o->transform().isChildOf(sight_.body()->transform())) continue;
+      walled = true;
       break;
     }
-    if (!hidden) return *it;
+    if (walled) return *it;
   }
   return std::nullopt;
 }
