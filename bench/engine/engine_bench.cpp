@@ -92,7 +92,7 @@ class Box : public Component {
   float size = 1;
   Vec3 offset;
   Ref<SceneObject> link;
-  static void describe(auto& c) { c.field("size", &Box::size).field("offset", &Box::offset).field("link", &Box::link); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(Box::size)).field(VANTOR_FIELD(Box::offset)).field(VANTOR_FIELD(Box::link)); }
 };
 
 // Loading a scene file of 2,000 objects, with fields and links.
@@ -113,7 +113,7 @@ void BM_SceneLoad(benchmark::State& state) {
     out << "]}";
   }
   Engine e;
-  e.registry().add<Box>("Box");
+  e.registry().add<Box>();
   e.setSceneList({{"Big", file, {}}});
   for (auto _ : state) {
     if (!e.loadSceneNow("Big")) state.SkipWithError("load failed");

@@ -40,8 +40,8 @@ class FuzzDial : public vantor::Component {
     c.field(VANTOR_FIELD(FuzzDial::level)).field(VANTOR_FIELD(FuzzDial::gain)).field(VANTOR_FIELD(FuzzDial::on));
     c.field(VANTOR_FIELD(FuzzDial::label)).field(VANTOR_FIELD(FuzzDial::offset)).field(VANTOR_FIELD(FuzzDial::list));
     c.field(VANTOR_FIELD(FuzzDial::target));
-    c.op("SetLevel", &FuzzDial::SetLevel).op("SetGain", &FuzzDial::SetGain).op("SetLabel", &FuzzDial::SetLabel);
-    c.op("Pick", &FuzzDial::Pick).op("Poke", &FuzzDial::Poke);
+    c.op(VANTOR_OP(FuzzDial::SetLevel)).op(VANTOR_OP(FuzzDial::SetGain)).op(VANTOR_OP(FuzzDial::SetLabel));
+    c.op(VANTOR_OP(FuzzDial::Pick)).op(VANTOR_OP(FuzzDial::Poke));
   }
 };
 
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     Engine e(EngineConfig{.dataDirectory = workFolder() / "data"});
     registerAllClasses(e.registry());
-    e.registry().add<FuzzDial>("FuzzDial");
+    e.registry().add<FuzzDial>();
     installMissionsHooks(e);
     auto& script = e.system<InputScript>();
     std::string error;

@@ -112,15 +112,15 @@ class AdManager : public Singleton<AdManager> {
         .field(VANTOR_FIELD(AdManager::aSAdmobInterstitialID))
         .field(VANTOR_FIELD(AdManager::aSAdmobRewardedID))
         .field(VANTOR_FIELD(AdManager::aSKinemaAdsID));
-    c.op("ShowSequence", &AdManager::ShowSequence)
-        .op("ShowBanner", &AdManager::ShowBanner)
-        .op("HideBanner", &AdManager::HideBanner)
-        .op("ShowBanner02", &AdManager::ShowBanner02)
-        .op("HideBanner02", &AdManager::HideBanner02)
-        .op("ShowAdmobBannerRectangle", &AdManager::ShowAdmobBannerRectangle)
-        .op("HideAdmobBannerRectangle", &AdManager::HideAdmobBannerRectangle)
-        .op("RequestRewardBasedVideo", &AdManager::RequestRewardBasedVideo)
-        .op("RewardedAdReward", &AdManager::RewardedAdReward);
+    c.op(VANTOR_OP(AdManager::ShowSequence))
+        .op(VANTOR_OP(AdManager::ShowBanner))
+        .op(VANTOR_OP(AdManager::HideBanner))
+        .op(VANTOR_OP(AdManager::ShowBanner02))
+        .op(VANTOR_OP(AdManager::HideBanner02))
+        .op(VANTOR_OP(AdManager::ShowAdmobBannerRectangle))
+        .op(VANTOR_OP(AdManager::HideAdmobBannerRectangle))
+        .op(VANTOR_OP(AdManager::RequestRewardBasedVideo))
+        .op(VANTOR_OP(AdManager::RewardedAdReward));
   }
 
  private:

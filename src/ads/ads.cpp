@@ -5,13 +5,13 @@
 namespace vantor {
 
 void registerAdsClasses(ClassRegistry& registry) {
-  registry.add<AdManager>("AdManager");
-  registry.add<RewardManager>("RewardManager");
-  registry.add<LikeAndRateGameScript>("LikeAndRateGameScript");
-  registry.add<MarketingIconScript>("MarketingIconScript");
-  registry.add<VantorFreeTimeManager>("VantorFreeTimeManager");
-  registry.add<FreeCashScript>("FreeCashScript");
-  registry.add<CashStoreScript>("CashStoreScript");
+  registry.add<AdManager>();
+  registry.add<RewardManager>();
+  registry.add<LikeAndRateGameScript>();
+  registry.add<MarketingIconScript>();
+  registry.add<VantorFreeTimeManager>();
+  registry.add<FreeCashScript>();
+  registry.add<CashStoreScript>();
 }
 
 }  // namespace vantor

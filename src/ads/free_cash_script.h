@@ -22,7 +22,7 @@ class FreeCashScript : public Component {
 
   static void describe(auto& c) {
     c.field(VANTOR_FIELD(FreeCashScript::FreeCashPopup)).field(VANTOR_FIELD(FreeCashScript::TotalCoinsText));
-    c.op("CloseFreeCashPopup", &FreeCashScript::CloseFreeCashPopup);
+    c.op(VANTOR_OP(FreeCashScript::CloseFreeCashPopup));
   }
 };
 

@@ -34,10 +34,10 @@ class LikeAndRateGameScript : public Component {
     c.field(VANTOR_FIELD(LikeAndRateGameScript::likePopup))
         .field(VANTOR_FIELD(LikeAndRateGameScript::ratePopup))
         .field(VANTOR_FIELD(LikeAndRateGameScript::storeLink));
-    c.op("LikeYesButton", &LikeAndRateGameScript::LikeYesButton)
-        .op("LikeNoButton", &LikeAndRateGameScript::LikeNoButton)
-        .op("RateYesButton", &LikeAndRateGameScript::RateYesButton)
-        .op("RateNoButton", &LikeAndRateGameScript::RateNoButton);
+    c.op(VANTOR_OP(LikeAndRateGameScript::LikeYesButton))
+        .op(VANTOR_OP(LikeAndRateGameScript::LikeNoButton))
+        .op(VANTOR_OP(LikeAndRateGameScript::RateYesButton))
+        .op(VANTOR_OP(LikeAndRateGameScript::RateNoButton));
   }
 };
 

@@ -51,17 +51,17 @@ class RewardManager : public Singleton<RewardManager> {
         .field(VANTOR_FIELD(RewardManager::is5000))
         .field(VANTOR_FIELD(RewardManager::is10000))
         .field(VANTOR_FIELD(RewardManager::is20000));
-    c.op("ManageAllRewards", &RewardManager::ManageAllRewards)
-        .op("ManageFreeCoinsReward", &RewardManager::ManageFreeCoinsReward)
-        .op("ResetABFreeCash1", &RewardManager::ResetABFreeCash1)
-        .op("ResetABFreeCash2", &RewardManager::ResetABFreeCash2)
-        .op("ResetABFreeCash3", &RewardManager::ResetABFreeCash3)
-        .op("ResetABFreeCash4", &RewardManager::ResetABFreeCash4)
-        .op("ResetIS2000", &RewardManager::ResetIS2000)
-        .op("ResetIS5000", &RewardManager::ResetIS5000)
-        .op("ResetIS15000", &RewardManager::ResetIS15000)
-        .op("ResetIS50000", &RewardManager::ResetIS50000)
-        .op("ResetABFreeTime", &RewardManager::ResetABFreeTime);
+    c.op(VANTOR_OP(RewardManager::ManageAllRewards))
+        .op(VANTOR_OP(RewardManager::ManageFreeCoinsReward))
+        .op(VANTOR_OP(RewardManager::ResetABFreeCash1))
+        .op(VANTOR_OP(RewardManager::ResetABFreeCash2))
+        .op(VANTOR_OP(RewardManager::ResetABFreeCash3))
+        .op(VANTOR_OP(RewardManager::ResetABFreeCash4))
+        .op(VANTOR_OP(RewardManager::ResetIS2000))
+        .op(VANTOR_OP(RewardManager::ResetIS5000))
+        .op(VANTOR_OP(RewardManager::ResetIS15000))
+        .op(VANTOR_OP(RewardManager::ResetIS50000))
+        .op(VANTOR_OP(RewardManager::ResetABFreeTime));
   }
 
  private:

@@ -23,7 +23,7 @@ class VantorFreeTimeManager : public IMenuController {
   static void describe(auto& c) {
     IMenuController::describe(c);
     c.field(VANTOR_FIELD(VantorFreeTimeManager::levelfailController));
-    c.op("SkipButton", &VantorFreeTimeManager::SkipButton).op("WatchVideo", &VantorFreeTimeManager::WatchVideo);
+    c.op(VANTOR_OP(VantorFreeTimeManager::SkipButton)).op(VANTOR_OP(VantorFreeTimeManager::WatchVideo));
   }
 };
 

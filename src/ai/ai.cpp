@@ -10,7 +10,7 @@
 
 namespace vantor {
 
-void registerAiClasses(ClassRegistry& registry) { registry.add<AI>("AI"); }
+void registerAiClasses(ClassRegistry& registry) { registry.add<AI>(); }
 
 // ---- links and helpers ---------------------------------------------------------
 
@@ -180,8 +180,8 @@ void AI::SpawnNPC() {
     return;
   }
   spawnTime = engine().time();
-  startRoutine("PlayFootSteps", PlayFootSteps());
-  if (objectWithAnims.get() != myTransform.get()) startRoutine("UpdateModelYaw", UpdateModelYaw());
+  startRoutine(VANTOR_ROUTINE(PlayFootSteps()));
+  if (objectWithAnims.get() != myTransform.get()) startRoutine(VANTOR_ROUTINE(UpdateModelYaw()));
 
   if (huntPlayer) {
     readPlayerLinks();
@@ -213,9 +213,9 @@ void AI::SpawnNPC() {
 void AI::startBehaviour(Behaviour b) {
   behaviour_ = b;
   switch (b) {
-    case Behaviour::StandWatch: startRoutine("StandWatch", StandWatch()); break;
-    case Behaviour::Patrol: startRoutine("Patrol", Patrol()); break;
-    case Behaviour::Attack: startRoutine("AttackTarget", AttackTarget()); break;
+    case Behaviour::StandWatch: startRoutine(VANTOR_ROUTINE(StandWatch())); break;
+    case Behaviour::Patrol: startRoutine(VANTOR_ROUTINE(Patrol())); break;
+    case Behaviour::Attack: startRoutine(VANTOR_ROUTINE(AttackTarget())); break;
     case Behaviour::None: break;
   }
 }

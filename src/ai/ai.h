@@ -218,10 +218,10 @@ class AI : public NPCAgent {
         .field(VANTOR_FIELD(AI::delayShootTime))
         .field(VANTOR_FIELD(AI::randShotDelay))
         .field(VANTOR_FIELD(AI::drawDebugGizmos));
-    c.op("SpawnNPC", &AI::SpawnNPC)
-        .op("CommandNPC", &AI::CommandNPC)
-        .op("ChangeFaction", &AI::ChangeFaction)
-        .op("SetSpeed", &AI::SetSpeed);
+    c.op(VANTOR_OP(AI::SpawnNPC))
+        .op(VANTOR_OP(AI::CommandNPC))
+        .op(VANTOR_OP(AI::ChangeFaction))
+        .op(VANTOR_OP(AI::SetSpeed));
   }
 
  private:

@@ -6,8 +6,8 @@
 namespace vantor {
 
 void registerAudioClasses(ClassRegistry& registry) {
-  registry.add<SoundManager>("SoundManager");
-  registry.add<MyMusic>("MyMusic");
+  registry.add<SoundManager>();
+  registry.add<MyMusic>();
 }
 
 }  // namespace vantor

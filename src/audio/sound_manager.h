@@ -39,7 +39,7 @@ class SoundManager : public Singleton<SoundManager> {
 
   static void describe(auto& c) {
     c.field(VANTOR_FIELD(SoundManager::sounds));
-    c.op("PlaySound", &SoundManager::PlaySound).op("ButtonClickedSound", &SoundManager::ButtonClickedSound);
+    c.op(VANTOR_OP(SoundManager::PlaySound)).op(VANTOR_OP(SoundManager::ButtonClickedSound));
   }
 };
 

@@ -4,6 +4,6 @@
 
 namespace vantor {
 
-void registerCameraClasses(ClassRegistry& registry) { registry.add<CameraControl>("CameraControl"); }
+void registerCameraClasses(ClassRegistry& registry) { registry.add<CameraControl>(); }
 
 }  // namespace vantor

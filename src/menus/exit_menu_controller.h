@@ -12,7 +12,7 @@ class ExitMenuController : public IMenuController {
 
   static void describe(auto& c) {
     IMenuController::describe(c);
-    c.op("YesButton", &ExitMenuController::YesButton);
+    c.op(VANTOR_OP(ExitMenuController::YesButton));
   }
 };
 

@@ -11,7 +11,7 @@ namespace vantor {
 void HudMenuController::onEnable() {
   engine().setTimeScale(1);
   if (!gameController) gameController = engine().findFirst<VantorGameController>();
-  startRoutine("HideCover", HideCover());
+  startRoutine(VANTOR_ROUTINE(HideCover()));
   setPreviousMenu(nullptr);  // the root of the mission's screens
   showMenuBanners(engine());
   engine().setSleepTimeout(kNeverSleep);

@@ -60,7 +60,7 @@ class HudMenuController : public IMenuController, public MissionHud {
         .field(VANTOR_FIELD(H::ammoText))
         .field("healthIncrementPopup", &H::healthIncrementPopup_)
         .field(VANTOR_FIELD(H::BGLoadingPanel));
-    c.op("ActiveComplete", &H::ActiveComplete).op("ActiveFail", &H::ActiveFail);
+    c.op(VANTOR_OP(H::ActiveComplete)).op(VANTOR_OP(H::ActiveFail));
   }
 
  private:

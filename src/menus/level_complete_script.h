@@ -55,14 +55,14 @@ class LevelCompleteScript : public IMenuController {
         .field(VANTOR_FIELD(L::text_HeadShot))
         .field(VANTOR_FIELD(L::text_EnemyKilled))
         .field(VANTOR_FIELD(L::text_Reward));
-    c.op("Next", &L::Next)
-        .op("Restart", &L::Restart)
-        .op("Menu", &L::Menu)
-        .op("NextBase", &L::NextBase)
-        .op("Button_DoubleCoins", &L::Button_DoubleCoins)
-        .op("More", &L::More)
-        .op("Rate", &L::Rate)
-        .op("Facebook", &L::Facebook);
+    c.op(VANTOR_OP(L::Next))
+        .op(VANTOR_OP(L::Restart))
+        .op(VANTOR_OP(L::Menu))
+        .op(VANTOR_OP(L::NextBase))
+        .op(VANTOR_OP(L::Button_DoubleCoins))
+        .op(VANTOR_OP(L::More))
+        .op(VANTOR_OP(L::Rate))
+        .op(VANTOR_OP(L::Facebook));
   }
 
  private:

@@ -30,9 +30,9 @@ class LevelFailController : public IMenuController {
     c.field(VANTOR_FIELD(LevelFailController::mainMenu))
         .field(VANTOR_FIELD(LevelFailController::text_HeadShot))
         .field(VANTOR_FIELD(LevelFailController::text_EnemyKilled));
-    c.op("Restart", &LevelFailController::Restart)
-        .op("Menu", &LevelFailController::Menu)
-        .op("More", &LevelFailController::More);
+    c.op(VANTOR_OP(LevelFailController::Restart))
+        .op(VANTOR_OP(LevelFailController::Menu))
+        .op(VANTOR_OP(LevelFailController::More));
   }
 };
 

@@ -45,7 +45,7 @@ class LevelSelectionController : public IMenuController {
         .field(VANTOR_FIELD(LevelSelectionController::LocksBase03))
         .field(VANTOR_FIELD(LevelSelectionController::totalcoins))
         .field(VANTOR_FIELD(LevelSelectionController::shootingscore));
-    c.op("LoadLevel", &LevelSelectionController::LoadLevel).op("RateUs", &LevelSelectionController::RateUs);
+    c.op(VANTOR_OP(LevelSelectionController::LoadLevel)).op(VANTOR_OP(LevelSelectionController::RateUs));
   }
 };
 

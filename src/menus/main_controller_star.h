@@ -45,15 +45,15 @@ class MainController_Star : public IMenuController {
         .field(VANTOR_FIELD(MainController_Star::storeLink))
         .field(VANTOR_FIELD(MainController_Star::developerLink))
         .field(VANTOR_FIELD(MainController_Star::privacyPolicyLink));
-    c.op("RewardClicked", &MainController_Star::RewardClicked)
-        .op("PlayButton", &MainController_Star::PlayButton)
-        .op("RateUs", &MainController_Star::RateUs)
-        .op("More", &MainController_Star::More)
-        .op("PrivacyPolicy", &MainController_Star::PrivacyPolicy)
-        .op("FreeCoins", &MainController_Star::FreeCoins)
-        .op("ShowLeaderboard", &MainController_Star::ShowLeaderboard)
-        .op("ShowAhievements", &MainController_Star::ShowAhievements)
-        .op("CrossPromotion", &MainController_Star::CrossPromotion);
+    c.op(VANTOR_OP(MainController_Star::RewardClicked))
+        .op(VANTOR_OP(MainController_Star::PlayButton))
+        .op(VANTOR_OP(MainController_Star::RateUs))
+        .op(VANTOR_OP(MainController_Star::More))
+        .op(VANTOR_OP(MainController_Star::PrivacyPolicy))
+        .op(VANTOR_OP(MainController_Star::FreeCoins))
+        .op(VANTOR_OP(MainController_Star::ShowLeaderboard))
+        .op(VANTOR_OP(MainController_Star::ShowAhievements))
+        .op(VANTOR_OP(MainController_Star::CrossPromotion));
   }
 
  private:

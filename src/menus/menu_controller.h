@@ -62,10 +62,10 @@ class IMenuController : public GameController {
 
   static void describe(auto& c) {
     c.field(VANTOR_FIELD(IMenuController::LegalMenus));
-    c.op("Activate", &IMenuController::Activate)
-        .op("Deactivate", &IMenuController::Deactivate)
-        .op("SwitchNextMenu", &IMenuController::SwitchNextMenu)
-        .op("SwitchPreviousMenu", &IMenuController::SwitchPreviousMenu);
+    c.op(VANTOR_OP(IMenuController::Activate))
+        .op(VANTOR_OP(IMenuController::Deactivate))
+        .op(VANTOR_OP(IMenuController::SwitchNextMenu))
+        .op(VANTOR_OP(IMenuController::SwitchPreviousMenu));
   }
 
  private:

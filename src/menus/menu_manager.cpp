@@ -12,7 +12,7 @@ void MenuManager::SwitchNextMenu(IMenuController* currentMenu, IMenuController* 
   nextMenu->setPreviousMenu(currentMenu);
   currentMenu->IsFocus(false);
   if (!IsSubMenu(nextMenu)) currentMenu->Deactivate();
-  startRoutine("ActivateMenuWithDelay", ActivateMenuWithDelay(nextMenu));
+  startRoutine(VANTOR_ROUTINE(ActivateMenuWithDelay(nextMenu)));
 }
 
 bool MenuManager::SwitchPreviousMenu(IMenuController* currentMenu) {
@@ -25,7 +25,7 @@ bool MenuManager::SwitchPreviousMenu(IMenuController* currentMenu) {
   TopStack = previous;
   currentMenu->Deactivate();
   currentMenu->IsFocus(false);
-  startRoutine("ActivateMenuWithDelay", ActivateMenuWithDelay(previous));
+  startRoutine(VANTOR_ROUTINE(ActivateMenuWithDelay(previous)));
   return true;
 }
 
@@ -44,9 +44,9 @@ Routine MenuManager::ActivateMenuWithDelay(Ref<IMenuController> nextMenu) {
   }
 }
 
-void MenuManager::LoadScene(const std::string& levelName) { startRoutine("LoadAsyncScene", LoadAsyncScene(levelName)); }
+void MenuManager::LoadScene(const std::string& levelName) { startRoutine(VANTOR_ROUTINE(LoadAsyncScene(levelName))); }
 
-void MenuManager::LoadScene(int levelNo) { startRoutine("LoadAsyncScene", LoadAsyncScene(levelNo)); }
+void MenuManager::LoadScene(int levelNo) { startRoutine(VANTOR_ROUTINE(LoadAsyncScene(levelNo))); }
 
 void MenuManager::OnSceneLoading() {
   if (IMenuController* s = LoadingScreen.get()) s->Activate();

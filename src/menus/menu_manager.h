@@ -52,10 +52,10 @@ class MenuManager : public Singleton<MenuManager> {
         .field(VANTOR_FIELD(MenuManager::SwitchMenuDelay))
         .field(VANTOR_FIELD(MenuManager::TopStack));
     c.op("LoadScene", &MenuManager::LoadSceneByName)
-        .op("LoadSceneByIndex", &MenuManager::LoadSceneByIndex)
-        .op("OnSceneLoading", &MenuManager::OnSceneLoading)
-        .op("OnSceneLoaded", &MenuManager::OnSceneLoaded)
-        .op("OnInitialize", &MenuManager::OnInitialize);
+        .op(VANTOR_OP(MenuManager::LoadSceneByIndex))
+        .op(VANTOR_OP(MenuManager::OnSceneLoading))
+        .op(VANTOR_OP(MenuManager::OnSceneLoaded))
+        .op(VANTOR_OP(MenuManager::OnInitialize));
   }
 
  private:

@@ -10,26 +10,26 @@
 namespace vantor {
 
 void registerMenusClasses(ClassRegistry& r) {
-  r.add<IMenuController>("IMenuController");
-  r.add<MenuManager>("MenuManager");
-  r.add<Splash>("Splash");
-  r.add<SoldierMainMenu>("SoldierMainMenu");
-  r.add<MainController_Star>("MainController_Star");
-  r.add<ModeSelection>("ModeSelection");
-  r.add<LevelSelectionController>("LevelSelectionController");
-  r.add<EpisodeSelectionController>("EpisodeSelectionController");
-  r.add<LoadingScreen>("LoadingScreen");
-  r.add<ExitMenuController>("ExitMenuController");
-  r.add<WeaponSelectionController>("WeaponSelectionController");
-  r.add<HudMenuController>("HudMenuController");
-  r.add<PauseMenuController>("PauseMenuController");
-  r.add<LevelCompleteScript>("LevelCompleteScript");
-  r.add<LevelFailController>("LevelFailController");
-  r.add<LevelCompleteController>("LevelCompleteController");
-  r.add<SettingsMenuController>("SettingsMenuController");
-  r.add<TutorialScript>("TutorialScript");
-  r.add<TutorialHUDScript>("TutorialHUDScript");
-  r.add<BGSetting>("BGSetting");
+  r.add<IMenuController>();
+  r.add<MenuManager>();
+  r.add<Splash>();
+  r.add<SoldierMainMenu>();
+  r.add<MainController_Star>();
+  r.add<ModeSelection>();
+  r.add<LevelSelectionController>();
+  r.add<EpisodeSelectionController>();
+  r.add<LoadingScreen>();
+  r.add<ExitMenuController>();
+  r.add<WeaponSelectionController>();
+  r.add<HudMenuController>();
+  r.add<PauseMenuController>();
+  r.add<LevelCompleteScript>();
+  r.add<LevelFailController>();
+  r.add<LevelCompleteController>();
+  r.add<SettingsMenuController>();
+  r.add<TutorialScript>();
+  r.add<TutorialHUDScript>();
+  r.add<BGSetting>();
 }
 
 }  // namespace vantor

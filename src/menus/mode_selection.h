@@ -29,10 +29,10 @@ class ModeSelection : public IMenuController {
     c.field(VANTOR_FIELD(ModeSelection::currentUnlockedBase))
         .field(VANTOR_FIELD(ModeSelection::Locks))
         .field(VANTOR_FIELD(ModeSelection::otherGameLink));
-    c.op("Base01", &ModeSelection::Base01)
-        .op("Base02", &ModeSelection::Base02)
-        .op("Base03", &ModeSelection::Base03)
-        .op("RateUs", &ModeSelection::RateUs);
+    c.op(VANTOR_OP(ModeSelection::Base01))
+        .op(VANTOR_OP(ModeSelection::Base02))
+        .op(VANTOR_OP(ModeSelection::Base03))
+        .op(VANTOR_OP(ModeSelection::RateUs));
   }
 };
 

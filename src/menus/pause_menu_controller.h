@@ -29,9 +29,9 @@ class PauseMenuController : public IMenuController {
   static void describe(auto& c) {
     IMenuController::describe(c);
     c.field(VANTOR_FIELD(PauseMenuController::mainMenu)).field(VANTOR_FIELD(PauseMenuController::loading));
-    c.op("Resume", &PauseMenuController::Resume)
-        .op("Restart", &PauseMenuController::Restart)
-        .op("Menu", &PauseMenuController::Menu);
+    c.op(VANTOR_OP(PauseMenuController::Resume))
+        .op(VANTOR_OP(PauseMenuController::Restart))
+        .op(VANTOR_OP(PauseMenuController::Menu));
   }
 };
 

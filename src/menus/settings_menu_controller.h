@@ -49,13 +49,13 @@ class SettingsMenuController : public IMenuController {
         .field(VANTOR_FIELD(S::sound))
         .field(VANTOR_FIELD(S::_musicSlider))
         .field(VANTOR_FIELD(S::_SoundSlider));
-    c.op("Sounds", &S::Sounds)
-        .op("MusicSlider", &S::MusicSlider)
-        .op("SoundSlider", &S::SoundSlider)
-        .op("MusicOn", &S::MusicOn)
-        .op("MusicOff", &S::MusicOff)
-        .op("SoundOn", &S::SoundOn)
-        .op("SoundOff", &S::SoundOff);
+    c.op(VANTOR_OP(S::Sounds))
+        .op(VANTOR_OP(S::MusicSlider))
+        .op(VANTOR_OP(S::SoundSlider))
+        .op(VANTOR_OP(S::MusicOn))
+        .op(VANTOR_OP(S::MusicOff))
+        .op(VANTOR_OP(S::SoundOn))
+        .op(VANTOR_OP(S::SoundOff));
   }
 };
 

@@ -74,12 +74,12 @@ class WeaponSelectionController : public IMenuController {
         .field(VANTOR_FIELD(W::gunStability))
         .field(VANTOR_FIELD(W::totalcoins))
         .field(VANTOR_FIELD(W::shootingscore));
-    c.op("Next", &W::Next)
-        .op("Previous", &W::Previous)
-        .op("BuyWeapon", &W::BuyWeapon)
-        .op("OkayFromPopup", &W::OkayFromPopup)
-        .op("PlayFromWeapon", &W::PlayFromWeapon)
-        .op("ManageBuyButton", &W::ManageBuyButton);
+    c.op(VANTOR_OP(W::Next))
+        .op(VANTOR_OP(W::Previous))
+        .op(VANTOR_OP(W::BuyWeapon))
+        .op(VANTOR_OP(W::OkayFromPopup))
+        .op(VANTOR_OP(W::PlayFromWeapon))
+        .op(VANTOR_OP(W::ManageBuyButton));
   }
 
  private:

@@ -42,15 +42,15 @@ class GameManager : public Singleton<GameManager> {
   void LoadScene(int SceneNo);
 
   static void describe(auto& c) {
-    c.op("LevelStart", &GameManager::LevelStart)
-        .op("LevelFailed", &GameManager::LevelFailed)
-        .op("LevelRestart", &GameManager::LevelRestart)
-        .op("LevelRevive", &GameManager::LevelRevive)
-        .op("LevelPaused", &GameManager::LevelPaused)
-        .op("LevelResume", &GameManager::LevelResume)
-        .op("LevelComplete", &GameManager::LevelComplete)
-        .op("TaskCompleted", &GameManager::TaskCompleted)
-        .op("LoadScene", &GameManager::LoadScene);
+    c.op(VANTOR_OP(GameManager::LevelStart))
+        .op(VANTOR_OP(GameManager::LevelFailed))
+        .op(VANTOR_OP(GameManager::LevelRestart))
+        .op(VANTOR_OP(GameManager::LevelRevive))
+        .op(VANTOR_OP(GameManager::LevelPaused))
+        .op(VANTOR_OP(GameManager::LevelResume))
+        .op(VANTOR_OP(GameManager::LevelComplete))
+        .op(VANTOR_OP(GameManager::TaskCompleted))
+        .op(VANTOR_OP(GameManager::LoadScene));
   }
 
  private:
@@ -100,7 +100,7 @@ class LevelController : public GameController {
   void onDisable() override;
 
   static void describe(auto& c) {
-    c.field(VANTOR_FIELD(LevelController::Levels)).op("Startlevel", &LevelController::Startlevel);
+    c.field(VANTOR_FIELD(LevelController::Levels)).op(VANTOR_OP(LevelController::Startlevel));
   }
 };
 

@@ -10,26 +10,26 @@
 namespace vantor {
 
 void registerMissionsClasses(ClassRegistry& r) {
-  r.add<GameController>("GameController");
-  r.add<GameManager>("GameManager");
-  r.add<Level>("Level");
-  r.add<StoryLevel>("StoryLevel");
-  r.add<LevelController>("LevelController");
-  r.add<LevelStoryController>("LevelStoryController");
-  r.add<Level1Story>("Level1Story");
-  r.add<Level2Story>("Level2Story");
-  r.add<TaskCompleteBroadCaster>("TaskCompleteBroadCaster");
-  r.add<LevelStartBroadCaster>("LevelStartBroadCaster");
-  r.add<VantorGameController>("VantorGameController");
-  r.add<PlayerPositionController>("PlayerPositionController");
-  r.add<SetPlayerWeapon>("SetPlayerWeapon");
-  r.add<HEalthManager>("HEalthManager");
-  r.add<HealthPickerForPlayer>("HealthPickerForPlayer");
-  r.add<HealthPopupScript>("HealthPopupScript");
-  r.add<OnLevelCompleteBuyGuns>("OnLevelCompleteBuyGuns");
-  r.add<AnimationsController>("AnimationsController");
-  r.add<AnimationPlayer>("AnimationPlayer");
-  r.add<Culler>("Culler");
+  r.add<GameController>();
+  r.add<GameManager>();
+  r.add<Level>();
+  r.add<StoryLevel>();
+  r.add<LevelController>();
+  r.add<LevelStoryController>();
+  r.add<Level1Story>();
+  r.add<Level2Story>();
+  r.add<TaskCompleteBroadCaster>();
+  r.add<LevelStartBroadCaster>();
+  r.add<VantorGameController>();
+  r.add<PlayerPositionController>();
+  r.add<SetPlayerWeapon>();
+  r.add<HEalthManager>();
+  r.add<HealthPickerForPlayer>();
+  r.add<HealthPopupScript>();
+  r.add<OnLevelCompleteBuyGuns>();
+  r.add<AnimationsController>();
+  r.add<AnimationPlayer>();
+  r.add<Culler>();
 }
 
 void installMissionsHooks(Engine& engine) {

@@ -49,7 +49,7 @@ class SetPlayerWeapon : public Component {
   void onStart() override;
 
   static void describe(auto& c) {
-    c.field(VANTOR_FIELD(SetPlayerWeapon::weapons)).op("WeaponSettings", &SetPlayerWeapon::WeaponSettings);
+    c.field(VANTOR_FIELD(SetPlayerWeapon::weapons)).op(VANTOR_OP(SetPlayerWeapon::WeaponSettings));
   }
 
  private:
@@ -80,7 +80,7 @@ class HEalthManager : public Component {
         .field(VANTOR_FIELD(HEalthManager::healthText))
         .field(VANTOR_FIELD(HEalthManager::healthValueForBar))
         .field(VANTOR_FIELD(HEalthManager::fpsPlayer))
-        .op("IncrementHealth", &HEalthManager::IncrementHealth);
+        .op(VANTOR_OP(HEalthManager::IncrementHealth));
   }
 
  private:
@@ -103,7 +103,7 @@ class HealthPopupScript : public Component {
 
   void onEnable() override;
 
-  static void describe(auto& c) { c.op("DisableThis", &HealthPopupScript::DisableThis); }
+  static void describe(auto& c) { c.op(VANTOR_OP(HealthPopupScript::DisableThis)); }
 };
 
 /// The level-complete screen's three weapon offers. Buying does not check
@@ -125,12 +125,12 @@ class OnLevelCompleteBuyGuns : public Component {
     c.field(VANTOR_FIELD(OnLevelCompleteBuyGuns::ShotGunPopUp))
         .field(VANTOR_FIELD(OnLevelCompleteBuyGuns::Ak47PopUp))
         .field(VANTOR_FIELD(OnLevelCompleteBuyGuns::M4PopUp));
-    c.op("ShotGunYes", &OnLevelCompleteBuyGuns::ShotGunYes)
-        .op("ShotGunNo", &OnLevelCompleteBuyGuns::ShotGunNo)
-        .op("AK47Yes", &OnLevelCompleteBuyGuns::AK47Yes)
-        .op("AK47No", &OnLevelCompleteBuyGuns::AK47No)
-        .op("M4Yes", &OnLevelCompleteBuyGuns::M4Yes)
-        .op("M4No", &OnLevelCompleteBuyGuns::M4No);
+    c.op(VANTOR_OP(OnLevelCompleteBuyGuns::ShotGunYes))
+        .op(VANTOR_OP(OnLevelCompleteBuyGuns::ShotGunNo))
+        .op(VANTOR_OP(OnLevelCompleteBuyGuns::AK47Yes))
+        .op(VANTOR_OP(OnLevelCompleteBuyGuns::AK47No))
+        .op(VANTOR_OP(OnLevelCompleteBuyGuns::M4Yes))
+        .op(VANTOR_OP(OnLevelCompleteBuyGuns::M4No));
   }
 };
 

@@ -29,7 +29,7 @@ void completeLevel() {
 
 }  // namespace
 
-void LevelStoryController::StartStory() { startRoutine("TaskList", TaskList()); }
+void LevelStoryController::StartStory() { startRoutine(VANTOR_ROUTINE(TaskList())); }
 
 Routine LevelStoryController::TaskList() { co_await seconds(0.1f); }
 

@@ -32,8 +32,8 @@ class LevelStoryController : public Component {
 
   static void describe(auto& c) {
     c.field(VANTOR_FIELD(LevelStoryController::Next))
-        .op("StartStory", &LevelStoryController::StartStory)
-        .op("NextTask", &LevelStoryController::NextTask);
+        .op(VANTOR_OP(LevelStoryController::StartStory))
+        .op(VANTOR_OP(LevelStoryController::NextTask));
   }
 
  protected:

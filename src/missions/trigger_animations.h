@@ -30,9 +30,9 @@ class AnimationsController : public Component {
 
   static void describe(auto& c) {
     c.field(VANTOR_FIELD(AnimationsController::TriggerList))
-        .op("PlayAnimation", &AnimationsController::PlayAnimation)
-        .op("ResetAnimationTrigger", &AnimationsController::ResetAnimationTrigger)
-        .op("ResetAll", &AnimationsController::ResetAll);
+        .op(VANTOR_OP(AnimationsController::PlayAnimation))
+        .op(VANTOR_OP(AnimationsController::ResetAnimationTrigger))
+        .op(VANTOR_OP(AnimationsController::ResetAll));
   }
 };
 
@@ -64,7 +64,7 @@ class Culler : public Component {
  public:
   void ReloadLevel();
 
-  static void describe(auto& c) { c.op("ReloadLevel", &Culler::ReloadLevel); }
+  static void describe(auto& c) { c.op(VANTOR_OP(Culler::ReloadLevel)); }
 };
 
 }  // namespace vantor

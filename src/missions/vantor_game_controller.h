@@ -63,7 +63,7 @@ class VantorGameController : public Component {
         .field(VANTOR_FIELD(VantorGameController::healthKit))
         .field(VANTOR_FIELD(VantorGameController::RewardCash))
         .field(VANTOR_FIELD(VantorGameController::RewardScore));
-    c.op("LevelComplteDoubleReward", &VantorGameController::LevelComplteDoubleReward);
+    c.op(VANTOR_OP(VantorGameController::LevelComplteDoubleReward));
   }
 
  private:

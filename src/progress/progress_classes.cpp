@@ -4,6 +4,6 @@
 
 namespace vantor {
 
-void registerProgressClasses(ClassRegistry& registry) { registry.add<DataCentre>("DataCentre"); }
+void registerProgressClasses(ClassRegistry& registry) { registry.add<DataCentre>(); }
 
 }  // namespace vantor

@@ -25,8 +25,8 @@ class DoubleClickControl : public Component {
 
   static void describe(auto& c) {
     c.field(VANTOR_FIELD(DoubleClickControl::delay));
-    c.op("Click", &DoubleClickControl::Click).op("DoubleClick", &DoubleClickControl::DoubleClick);
-    c.op("Reset", &DoubleClickControl::Reset);
+    c.op(VANTOR_OP(DoubleClickControl::Click)).op(VANTOR_OP(DoubleClickControl::DoubleClick));
+    c.op(VANTOR_OP(DoubleClickControl::Reset));
   }
 };
 

@@ -9,16 +9,16 @@
 namespace vantor {
 
 void registerUtilClasses(ClassRegistry& registry) {
-  registry.add<PositionReseter>("PositionReseter");
-  registry.add<RotationRester>("RotationRester");
-  registry.add<ScaleReseter>("ScaleReseter");
-  registry.add<SelfDestroy>("SelfDestroy");
-  registry.add<SimpleMoveTo>("SimpleMoveTo");
-  registry.add<SimpleRotateBy>("SimpleRotateBy");
-  registry.add<DoubleClickControl>("DoubleClickControl");
-  registry.add<JoystickRotator>("JoystickRotator");
-  registry.add<FPScount>("FPScount");
-  registry.add<FrameRateCount>("FrameRateCount");
+  registry.add<PositionReseter>();
+  registry.add<RotationRester>();
+  registry.add<ScaleReseter>();
+  registry.add<SelfDestroy>();
+  registry.add<SimpleMoveTo>();
+  registry.add<SimpleRotateBy>();
+  registry.add<DoubleClickControl>();
+  registry.add<JoystickRotator>();
+  registry.add<FPScount>();
+  registry.add<FrameRateCount>();
 }
 
 }  // namespace vantor

@@ -29,9 +29,9 @@ MenusTest::MenusTest() : engine(EngineConfig{.dataDirectory = dir.path()}) {
   registerMissionsClasses(r);
   registerAdsClasses(r);
   registerMenusClasses(r);
-  r.add<RecordingScreen>("RecordingScreen");
-  r.add<OtherScreen>("OtherScreen");
-  r.add<ThirdScreen>("ThirdScreen");
+  r.add<RecordingScreen>();
+  r.add<OtherScreen>();
+  r.add<ThirdScreen>();
   installMissionsHooks(engine);
 }
 

@@ -26,8 +26,8 @@ MissionsTest::MissionsTest() : engine(EngineConfig{.dataDirectory = dir.path()})
   registerAudioPlatformClasses(engine.registry());
   registerAudioClasses(engine.registry());
   registerUtilClasses(engine.registry());
-  engine.registry().add<RecordingHud>("RecordingHud");
-  engine.registry().add<TestNpc>("TestNpc");
+  engine.registry().add<RecordingHud>();
+  engine.registry().add<TestNpc>();
   installMissionsHooks(engine);
 }
 

@@ -36,7 +36,7 @@ class RecordingHud : public GameController, public MissionHud {
   SceneObject* loadingPanel() const override { return panel.get(); }
   SceneObject* healthIncrementPopup() const override { return popup.get(); }
 
-  static void describe(auto& c) { c.field("panel", &RecordingHud::panel).field("popup", &RecordingHud::popup); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(RecordingHud::panel)).field(VANTOR_FIELD(RecordingHud::popup)); }
 };
 
 /// An NPC of the tests: enters the registry when it starts, as the game's agents do.

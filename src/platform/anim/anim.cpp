@@ -234,10 +234,10 @@ void Animator::onStart() {
 void Animator::onFrame() { advance(engine().deltaTime()); }
 
 void registerAnimClasses(ClassRegistry& registry) {
-  registry.add<ClipPlayer>("ClipPlayer");
-  registry.add<Animator>("Animator");
-  registry.add<Pose>("Pose");
-  registry.add<AnimatorMover>("AnimatorMover");
+  registry.add<ClipPlayer>();
+  registry.add<Animator>();
+  registry.add<Pose>();
+  registry.add<AnimatorMover>();
 }
 
 }  // namespace vantor

@@ -144,8 +144,8 @@ std::vector<Voice> AudioSystem::voices() const {
 }
 
 void registerAudioPlatformClasses(ClassRegistry& registry) {
-  registry.add<AudioSource>("AudioSource");
-  registry.add<AudioListener>("AudioListener");
+  registry.add<AudioSource>();
+  registry.add<AudioListener>();
 }
 
 // ---- scene data ----------------------------------------------------------------

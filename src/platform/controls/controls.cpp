@@ -3,10 +3,10 @@
 namespace vantor {
 
 void registerControlsClasses(ClassRegistry& registry) {
-  registry.add<TouchControls>("TouchControls");
-  registry.add<TouchStick>("TouchStick");
-  registry.add<TouchLookArea>("TouchLookArea");
-  registry.add<TouchButton>("TouchButton");
+  registry.add<TouchControls>();
+  registry.add<TouchStick>();
+  registry.add<TouchLookArea>();
+  registry.add<TouchButton>();
 }
 
 }  // namespace vantor

@@ -16,7 +16,7 @@ Engine::Engine(EngineConfig config)
   dataDirectory_ = config_.dataDirectory.empty() ? defaultDataDirectory() : config_.dataDirectory;
   store_.open(dataDirectory_ / "engine-store.json", &log_);
   // The engine's own component classes, for scene files.
-  registry_.add<Camera>("Camera");
+  registry_.add<Camera>();
 }
 
 Engine::~Engine() {

@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
 

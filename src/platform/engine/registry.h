@@ -10,10 +10,10 @@
 //     void SetSpeed(float s);
 //     static void describe(auto& c) {
 //       c.field(VANTOR_FIELD(Door::speed)).field(VANTOR_FIELD(Door::target));
-//       c.op("Open", &Door::Open).op("SetSpeed", &Door::SetSpeed);
+//       c.op(VANTOR_OP(Door::Open)).op(VANTOR_OP(Door::SetSpeed));
 //     }
 //   };
-//   registry.add<Door>("Door");
+//   registry.add<Door>();
 //
 // A derived class calls its base's describe first to inherit fields and ops.
 // Scene files then set fields by name (field_codec.h) and buttons call
@@ -30,7 +30,9 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
+#include "platform/engine/type_name.h"
 #include "platform/engine/value.h"
 
 namespace vantor {
@@ -148,6 +150,9 @@ class ClassRegistry {
  public:
   template <class T>
   ClassInfo& add(std::string name);
+  /// Registers T under its own class name.
+  template <class T>
+  ClassInfo& add() { return add<T>(std::string(typeName<T>())); }
   /// Registers the settings section `name`, read into S.
   template <class S>
   void addSettings(std::string name);

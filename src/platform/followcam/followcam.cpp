@@ -53,6 +53,6 @@ void FollowCamera::snap() {
   self.lookAt(goal.position());
 }
 
-void registerFollowcamClasses(ClassRegistry& registry) { registry.add<FollowCamera>("FollowCamera"); }
+void registerFollowcamClasses(ClassRegistry& registry) { registry.add<FollowCamera>(); }
 
 }  // namespace vantor

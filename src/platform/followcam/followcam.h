@@ -31,7 +31,7 @@ class FollowCamera : public Component {
         .field(VANTOR_FIELD(FollowCamera::height))
         .field(VANTOR_FIELD(FollowCamera::heightDamping))
         .field(VANTOR_FIELD(FollowCamera::rotationDamping));
-    c.op("snap", &FollowCamera::snap);
+    c.op(VANTOR_OP(FollowCamera::snap));
   }
 };
 

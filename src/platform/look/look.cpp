@@ -8,8 +8,8 @@
 namespace vantor {
 
 void registerLookClasses(ClassRegistry& registry) {
-  registry.add<Material>("Material");
-  registry.add<MinimapView>("MinimapView");
+  registry.add<Material>();
+  registry.add<MinimapView>();
   registry.addSettings<SceneLook>("look");
 }
 

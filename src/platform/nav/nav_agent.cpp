@@ -289,9 +289,9 @@ void NavAgent::onFrame() {
 }
 
 void registerNavClasses(ClassRegistry& registry) {
-  registry.add<NavAgent>("NavAgent");
-  registry.add<NavBlocker>("NavBlocker");
-  registry.add<AgentSensor>("AgentSensor");
+  registry.add<NavAgent>();
+  registry.add<NavBlocker>();
+  registry.add<AgentSensor>();
   registry.addSettings<NavMeshSettings>("navigation");
 }
 

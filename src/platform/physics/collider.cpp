@@ -117,11 +117,11 @@ void MeshCollider::appendTriangles(TriangleSoup& out) const {
 }
 
 void registerPhysicsClasses(ClassRegistry& registry) {
-  registry.add<BoxCollider>("BoxCollider");
-  registry.add<SphereCollider>("SphereCollider");
-  registry.add<CapsuleCollider>("CapsuleCollider");
-  registry.add<MeshCollider>("MeshCollider");
-  registry.add<CapsuleMover>("CapsuleMover");
+  registry.add<BoxCollider>();
+  registry.add<SphereCollider>();
+  registry.add<CapsuleCollider>();
+  registry.add<MeshCollider>();
+  registry.add<CapsuleMover>();
 }
 
 }  // namespace vantor

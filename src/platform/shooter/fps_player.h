@@ -80,7 +80,7 @@ class FPSPlayer : public Component {
         .field(VANTOR_FIELD(FPSPlayer::hitMarkerFx))
         .field(VANTOR_FIELD(FPSPlayer::generalSource))
         .field(VANTOR_FIELD(FPSPlayer::hitMarkerSource));
-    c.op("UseAction", &FPSPlayer::UseAction).op("ApplyDamage", &FPSPlayer::ApplyDamage);
+    c.op(VANTOR_OP(FPSPlayer::UseAction)).op(VANTOR_OP(FPSPlayer::ApplyDamage));
   }
 
  private:

@@ -102,7 +102,7 @@ class PlayerInput : public Component {
         .field(VANTOR_FIELD(PlayerInput::cameraKey))
         .field(VANTOR_FIELD(PlayerInput::grenadeKey))
         .field(VANTOR_FIELD(PlayerInput::reloadKey));
-    c.op("TapButton", &PlayerInput::TapButton);
+    c.op(VANTOR_OP(PlayerInput::TapButton));
   }
 
  private:

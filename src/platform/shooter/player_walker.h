@@ -92,7 +92,7 @@ class PlayerWalker : public Component {
         .field(VANTOR_FIELD(PlayerWalker::leanCol))
         .field(VANTOR_FIELD(PlayerWalker::footstepFx))
         .field(VANTOR_FIELD(PlayerWalker::footstepSource));
-    c.op("DropObject", &PlayerWalker::DropObject);
+    c.op(VANTOR_OP(PlayerWalker::DropObject));
   }
 
  private:

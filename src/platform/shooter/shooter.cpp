@@ -4,26 +4,26 @@ namespace vantor {
 
 void registerShooterClasses(ClassRegistry& registry) {
   // Player side.
-  registry.add<FPSPlayer>("FPSPlayer");
-  registry.add<PlayerWalker>("PlayerWalker");
-  registry.add<PlayerInput>("PlayerInput");
-  registry.add<MouseLook>("MouseLook");
-  registry.add<Ironsights>("Ironsights");
-  registry.add<GunSway>("GunSway");
-  registry.add<VisibleBody>("VisibleBody");
-  registry.add<WorldRecenter>("WorldRecenter");
-  registry.add<PlayerWeapons>("PlayerWeapons");
-  registry.add<WeaponBehavior>("WeaponBehavior");
-  registry.add<HealthText>("HealthText");
-  registry.add<AmmoText>("AmmoText");
+  registry.add<FPSPlayer>();
+  registry.add<PlayerWalker>();
+  registry.add<PlayerInput>();
+  registry.add<MouseLook>();
+  registry.add<Ironsights>();
+  registry.add<GunSway>();
+  registry.add<VisibleBody>();
+  registry.add<WorldRecenter>();
+  registry.add<PlayerWeapons>();
+  registry.add<WeaponBehavior>();
+  registry.add<HealthText>();
+  registry.add<AmmoText>();
   // NPC side.
-  registry.add<NPCRegistry>("NPCRegistry");
-  registry.add<CharacterDamage>("CharacterDamage");
-  registry.add<HitZone>("HitZone");
-  registry.add<NPCSpawner>("NPCSpawner");
-  registry.add<NPCAttack>("NPCAttack");
-  registry.add<MoveTrigger>("MoveTrigger");
-  registry.add<WaypointGroup>("WaypointGroup");
+  registry.add<NPCRegistry>();
+  registry.add<CharacterDamage>();
+  registry.add<HitZone>();
+  registry.add<NPCSpawner>();
+  registry.add<NPCAttack>();
+  registry.add<MoveTrigger>();
+  registry.add<WaypointGroup>();
 }
 
 }  // namespace vantor

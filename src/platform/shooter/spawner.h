@@ -63,7 +63,7 @@ class NPCSpawner : public Component {
         .field(VANTOR_FIELD(NPCSpawner::totalNpcs))
         .field(VANTOR_FIELD(NPCSpawner::spawnDelay))
         .field(VANTOR_FIELD(NPCSpawner::spawnOnStart));
-    c.op("Spawn", &NPCSpawner::SpawnOp).op("StartSpawning", &NPCSpawner::StartSpawning);
+    c.op("Spawn", &NPCSpawner::SpawnOp).op(VANTOR_OP(NPCSpawner::StartSpawning));
   }
 
   /// Starts (or restarts) the spawning routine.

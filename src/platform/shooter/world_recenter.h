@@ -22,7 +22,7 @@ class WorldRecenter : public Component {
 
   static void describe(auto& c) {
     c.field(VANTOR_FIELD(WorldRecenter::recenterDistance));
-    c.op("Recenter", &WorldRecenter::Recenter);
+    c.op(VANTOR_OP(WorldRecenter::Recenter));
   }
 };
 

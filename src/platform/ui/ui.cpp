@@ -84,11 +84,11 @@ void forEachUiObject(const Engine& engine, const std::function<bool(SceneObject&
 }
 
 void registerUiClasses(ClassRegistry& r) {
-  r.add<RectArea>("RectArea");
-  r.add<TextLabel>("TextLabel");
-  r.add<Image>("Image");
-  r.add<Button>("Button");
-  r.add<Slider>("Slider");
+  r.add<RectArea>();
+  r.add<TextLabel>();
+  r.add<Image>();
+  r.add<Button>();
+  r.add<Slider>();
   r.addSettings<ScreenSettings>("screen");
 }
 

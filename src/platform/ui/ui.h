@@ -114,7 +114,7 @@ class Button : public Component {
 
   static void describe(auto& c) {
     c.field(VANTOR_FIELD(Button::interactable)).field(VANTOR_FIELD(Button::onClick));
-    c.op("Click", &Button::Click);
+    c.op(VANTOR_OP(Button::Click));
   }
 
  private:
@@ -140,7 +140,7 @@ class Slider : public Component {
   static void describe(auto& c) {
     c.field(VANTOR_FIELD(Slider::minValue)).field(VANTOR_FIELD(Slider::maxValue)).field(VANTOR_FIELD(Slider::value));
     c.field(VANTOR_FIELD(Slider::interactable)).field(VANTOR_FIELD(Slider::onValueChanged));
-    c.op("SetValue", &Slider::SetValue);
+    c.op(VANTOR_OP(Slider::SetValue));
   }
 };
 

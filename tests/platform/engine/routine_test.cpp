@@ -57,14 +57,14 @@ class Runner : public Component {
   }
   int calls = 0;
   void Count() { ++calls; }
-  static void describe(auto& c) { c.op("Count", &Runner::Count); }
+  static void describe(auto& c) { c.op(VANTOR_OP(Runner::Count)); }
 };
 
 struct Routines : ::testing::Test {
   Engine e;
   Runner* r = nullptr;
   void SetUp() override {
-    e.registry().add<Runner>("Runner");
+    e.registry().add<Runner>();
     r = &e.createObject("R").addComponent<Runner>();
   }
 };

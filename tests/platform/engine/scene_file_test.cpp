@@ -12,7 +12,7 @@ namespace {
 struct Entry {
   std::string label;
   int count = 1;
-  static void describe(auto& c) { c.field("label", &Entry::label).field("count", &Entry::count); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(Entry::label)).field(VANTOR_FIELD(Entry::count)); }
 };
 
 class Widget : public Component {
@@ -40,11 +40,11 @@ class Widget : public Component {
   int creates = 0;
 
   static void describe(auto& c) {
-    c.field("number", &Widget::number).field("speed", &Widget::speed).field("on", &Widget::on);
-    c.field("text", &Widget::text).field("offset", &Widget::offset).field("target", &Widget::target);
-    c.field("entries", &Widget::entries).field("peers", &Widget::peers).field("kit", &Widget::kit);
-    c.field("onClick", &Widget::onClick);
-    c.op("Add", &Widget::Add).op("Say", &Widget::Say).op("Pick", &Widget::Pick).op("Poke", &Widget::Poke);
+    c.field(VANTOR_FIELD(Widget::number)).field(VANTOR_FIELD(Widget::speed)).field(VANTOR_FIELD(Widget::on));
+    c.field(VANTOR_FIELD(Widget::text)).field(VANTOR_FIELD(Widget::offset)).field(VANTOR_FIELD(Widget::target));
+    c.field(VANTOR_FIELD(Widget::entries)).field(VANTOR_FIELD(Widget::peers)).field(VANTOR_FIELD(Widget::kit));
+    c.field(VANTOR_FIELD(Widget::onClick));
+    c.op(VANTOR_OP(Widget::Add)).op(VANTOR_OP(Widget::Say)).op(VANTOR_OP(Widget::Pick)).op(VANTOR_OP(Widget::Poke));
   }
 };
 
@@ -57,7 +57,7 @@ struct SceneFiles : ::testing::Test {
   test::TempDir dir;
   Engine e;
   void SetUp() override {
-    e.registry().add<Widget>("Widget");
+    e.registry().add<Widget>();
     e.registry().addSettings<NavLike>("navigation");
   }
   bool load(const std::string& json) {
@@ -208,3 +208,17 @@ TEST_F(SceneFiles, AsyncLoadOfABrokenSceneReportsFailureAndKeepsTheOldOne) {
 }
 
 }  // namespace
+
+namespace outer::inner {
+struct Nested {};
+}  // namespace outer::inner
+struct Global {};
+
+// Registrations name classes, operations and routines by their identifiers.
+TEST(RegistrationNames, ComeFromTheIdentifiers) {
+  static_assert(typeName<outer::inner::Nested>() == "Nested");
+  static_assert(typeName<Global>() == "Global");
+  EXPECT_EQ(memberKey("vantor::Door::Open"), "Open");
+  EXPECT_EQ(routineKey("Patrol()"), "Patrol");
+  EXPECT_EQ(routineKey("ActivateMenuWithDelay(next, 0.5f)"), "ActivateMenuWithDelay");
+}

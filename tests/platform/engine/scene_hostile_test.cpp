@@ -27,7 +27,7 @@ class Knob : public Component {
   static void describe(auto& c) {
     c.field(VANTOR_FIELD(Knob::number)).field(VANTOR_FIELD(Knob::small)).field(VANTOR_FIELD(Knob::level));
     c.field(VANTOR_FIELD(Knob::text)).field(VANTOR_FIELD(Knob::onPress));
-    c.op("SetLevel", &Knob::SetLevel).op("SetGain", &Knob::SetGain);
+    c.op(VANTOR_OP(Knob::SetLevel)).op(VANTOR_OP(Knob::SetGain));
   }
 };
 
@@ -51,7 +51,7 @@ std::string fanOut() {
 
 class HostileScenes : public ::testing::TestWithParam<Hostile> {
  protected:
-  void SetUp() override { e.registry().add<Knob>("Knob"); }
+  void SetUp() override { e.registry().add<Knob>(); }
   test::TempDir dir;
   Engine e;
 };

@@ -25,7 +25,7 @@ class Part : public Component {
 struct SceneImports : ::testing::Test {
   test::TempDir dir;
   Engine e;
-  void SetUp() override { e.registry().add<Part>("Part"); }
+  void SetUp() override { e.registry().add<Part>(); }
   bool load(const std::string& json) {
     auto f = dir.write("scenes/level.json", json);
     e.setSceneList({{"Level", f, {}}});

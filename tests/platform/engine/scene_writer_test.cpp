@@ -50,7 +50,7 @@ class Gadget : public Component {
     c.field(VANTOR_FIELD(Gadget::offset)).field(VANTOR_FIELD(Gadget::turn)).field(VANTOR_FIELD(Gadget::target));
     c.field(VANTOR_FIELD(Gadget::peers)).field(VANTOR_FIELD(Gadget::steps)).field(VANTOR_FIELD(Gadget::slots));
     c.field(VANTOR_FIELD(Gadget::kit)).field(VANTOR_FIELD(Gadget::onClick)).field(VANTOR_FIELD(Gadget::onSlide));
-    c.op("Add", &Gadget::Add).op("Move", &Gadget::Move).op("Pick", &Gadget::Pick);
+    c.op(VANTOR_OP(Gadget::Add)).op(VANTOR_OP(Gadget::Move)).op(VANTOR_OP(Gadget::Pick));
   }
 };
 
@@ -63,7 +63,7 @@ struct SceneWriting : ::testing::Test {
   Engine e;
   std::deque<SceneLoader::Result> loads;  // staged objects, which the engine frees
   void SetUp() override {
-    e.registry().add<Gadget>("Gadget");
+    e.registry().add<Gadget>();
     e.registry().addSettings<Weather>("weather");
   }
   const SceneLoader::Result& load(const std::string& json) {

@@ -14,20 +14,20 @@ class Dial : public Component {
  public:
   int level = 1;
   float gain = 0.5f;
-  static void describe(auto& c) { c.field("level", &Dial::level).field("gain", &Dial::gain); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(Dial::level)).field(VANTOR_FIELD(Dial::gain)); }
 };
 
 class Lamp : public Component {
  public:
   bool lit = false;
-  static void describe(auto& c) { c.field("lit", &Lamp::lit); }
+  static void describe(auto& c) { c.field(VANTOR_FIELD(Lamp::lit)); }
 };
 
 TEST(TemplateTuning, ACopyTunesItsTemplatesComponentsAndAddsNewOnes) {
   test::TempDir dir;
   Engine e;
-  e.registry().add<Dial>("Dial");
-  e.registry().add<Lamp>("Lamp");
+  e.registry().add<Dial>();
+  e.registry().add<Lamp>();
   auto file = dir.write("level.json", R"({
     "templates": [
       { "name": "Base", "components": [ { "type": "Dial", "level": 2 } ] },

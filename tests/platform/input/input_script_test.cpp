@@ -26,7 +26,7 @@ class Dial : public Component {
   void SetLabel(std::string s) { label = std::move(s), ++calls; }
   static void describe(auto& c) {
     c.field(VANTOR_FIELD(Dial::level)).field(VANTOR_FIELD(Dial::label));
-    c.op("SetLevel", &Dial::SetLevel).op("SetGain", &Dial::SetGain).op("SetLabel", &Dial::SetLabel);
+    c.op(VANTOR_OP(Dial::SetLevel)).op(VANTOR_OP(Dial::SetGain)).op(VANTOR_OP(Dial::SetLabel));
   }
 };
 
@@ -62,7 +62,7 @@ TEST(HostileScripts, LinesThatCouldNeverEndOrOverflowAreRefused) {
 
 TEST(HostileScripts, CallArgumentsOutOfTheirOperationsRangeAreWarnedAboutAndNotPassed) {
   Engine e;
-  e.registry().add<Dial>("Dial");
+  e.registry().add<Dial>();
   auto& dial = e.createObject("Dial").addComponent<Dial>();
   auto& script = e.system<InputScript>();
   std::string err;

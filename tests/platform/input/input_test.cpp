@@ -20,8 +20,8 @@ class Clicker : public Component {
   void Click() { ++clicks; }
   void onFrame() override { sawBackDown |= Input::of(engine()).getKeyDown(Key::Escape); }
   static void describe(auto& c) {
-    c.field("level", &Clicker::level);
-    c.op("Click", &Clicker::Click);
+    c.field(VANTOR_FIELD(Clicker::level));
+    c.op(VANTOR_OP(Clicker::Click));
   }
 };
 
@@ -64,7 +64,7 @@ TEST(Input, HeldAxesAndPerFrameDeltas) {
 
 TEST(InputScript, PlaysTimedLinesOnRealTime) {
   Engine e;
-  e.registry().add<Clicker>("Clicker");
+  e.registry().add<Clicker>();
   auto& canvas = e.createObject("Canvas");
   auto& c = canvas.addComponent<Clicker>();
   canvas.addComponent<RectArea>();

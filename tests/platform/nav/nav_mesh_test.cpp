@@ -183,7 +183,7 @@ TEST(NavScene, AnNpcListedBeforeItsFloorFindsTheWholeMesh) {
   Engine e;
   registerPhysicsClasses(e.registry());
   registerNavClasses(e.registry());
-  e.registry().add<MeshProbe>("MeshProbe");
+  e.registry().add<MeshProbe>();
   auto& nav = e.system<NavigationSystem>();
   test::TempDir dir;
   auto mission = dir.write("mission.json", R"({"objects": [
@@ -213,7 +213,7 @@ TEST(NavScene, WallsTheLoadTurnsOffLeaveTheWorld) {
   Engine e;
   registerPhysicsClasses(e.registry());
   registerNavClasses(e.registry());
-  e.registry().add<HideWalls>("HideWalls");
+  e.registry().add<HideWalls>();
   test::TempDir dir;
   auto mission = dir.write("mission.json", R"({"objects": [
       {"name": "Controller", "components": [{"type": "HideWalls"}]},
@@ -247,7 +247,7 @@ TEST(NavScene, TheCacheKeepsAMeshPerSetOfActiveWallsOfAFile) {
   Engine e;
   registerPhysicsClasses(e.registry());
   registerNavClasses(e.registry());
-  e.registry().add<LevelWalls>("LevelWalls");
+  e.registry().add<LevelWalls>();
   auto& nav = e.system<NavigationSystem>();
   test::TempDir dir;
   // A floor from z = -10 to 10; level 1 walls off the west of z = 0, level 2 the east.

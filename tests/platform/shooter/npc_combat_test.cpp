@@ -17,7 +17,7 @@ struct Rifleman : NPCAgent {
   int spawns = 0;
   void SpawnNPC() override {
     ++spawns;
-    startRoutine("Fight", Fight());
+    startRoutine(VANTOR_ROUTINE(Fight()));
   }
   Routine Fight() {
     while (true) {

@@ -199,7 +199,7 @@ TEST(NpcSpawnerScene, ASceneSpawnerCopiesItsTemplateOnItsFirstFrames) {
   Engine e;
   registerShooterClasses(e.registry());
   registerPhysicsClasses(e.registry());
-  e.registry().add<SpawnAgent>("SpawnAgent");
+  e.registry().add<SpawnAgent>();
   e.setSceneList({{"Mission", dir.write("mission.json", kScene), {}}});
   ASSERT_TRUE(e.loadSceneNow("Mission")) << (e.log().lines().empty() ? "" : e.log().lines().back().text);
   e.runFrames(2);

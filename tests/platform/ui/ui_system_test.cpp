@@ -334,14 +334,14 @@ class Screen : public Component {
   void Hide() { object().setActive(false); }
   void Show() { object().setActive(true); }
   void Play() { ++plays; }
-  static void describe(auto& c) { c.op("Hide", &Screen::Hide).op("Show", &Screen::Show).op("Play", &Screen::Play); }
+  static void describe(auto& c) { c.op(VANTOR_OP(Screen::Hide)).op(VANTOR_OP(Screen::Show)).op(VANTOR_OP(Screen::Play)); }
 };
 
 TEST(UiStepScenes, AButtonUnderASubMenusPanelDoesNothingUntilTheSubMenuCloses) {
   test::TempDir dir;
   Engine e;
   registerUiClasses(e.registry());
-  e.registry().add<Screen>("Screen");
+  e.registry().add<Screen>();
   auto file = dir.write("menu.json", R"({"objects": [
     {"name": "Canvas", "components": [{"type": "RectArea", "anchorMinX": 0, "anchorMinY": 0, "anchorMaxX": 1,
         "anchorMaxY": 1, "offsetMinX": 0, "offsetMinY": 0, "offsetMaxX": 0, "offsetMaxY": 0}],

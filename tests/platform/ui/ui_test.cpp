@@ -14,7 +14,7 @@ class Volume : public Component {
   int opened = 0;
   void SetLevel(float v) { level = v; }
   void Open() { ++opened; }
-  static void describe(auto& c) { c.op("SetLevel", &Volume::SetLevel).op("Open", &Volume::Open); }
+  static void describe(auto& c) { c.op(VANTOR_OP(Volume::SetLevel)).op(VANTOR_OP(Volume::Open)); }
 };
 
 struct Ui : ::testing::Test {
@@ -22,7 +22,7 @@ struct Ui : ::testing::Test {
   Engine e;
   void SetUp() override {
     registerUiClasses(e.registry());
-    e.registry().add<Volume>("Volume");
+    e.registry().add<Volume>();
     auto f = dir.write("ui.json", R"({"objects": [
       {"name": "Canvas", "components": [{"type": "RectArea", "anchorMinX": 0, "anchorMinY": 0, "anchorMaxX": 1, "anchorMaxY": 1,
                                         "offsetMinX": 0, "offsetMinY": 0, "offsetMaxX": 0, "offsetMaxY": 0},
