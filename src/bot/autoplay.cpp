@@ -17,6 +17,8 @@ constexpr double kVideoWait = 6;       // how long a video may take to come up
 constexpr double kStuckAfter = 120;    // real seconds without anything to do
 constexpr int kShopWeapons = 5;        // the weapons in the shop's ring
 constexpr double kLoadWait = 5;        // a level tapped is not tapped again this soon
+constexpr int kOpenTries = 2;          // taps on a base or a level that open nothing before it counts as locked
+constexpr int kMenuTaps = 120;         // taps on menus between two missions before it counts itself lost in them
 
 // The first whole number in a read-out ("75%", "12/30", "8000"), or nullopt.
 std::optional<int> number(const std::optional<std::string>& text, int which = 0) {
@@ -54,9 +56,10 @@ void Autoplay::run() {
   if (const AdSimulator* ads = engine_.findSystem<AdSimulator>(); ads && ads->fullScreenAd()) return watchAd();
   if (now - lastScan_ >= kScanEvery) readScreen();
   if (finished_) return;
-  if (inMission_) {
+  if (inMission_ && !givingUp_) {
     mission_.play(hands_, hud_);
     lastProgress_ = now;
+    if (std::optional<std::string> why = mission_.stalled()) giveUp(*why);
     if (engine_.timeExact() - missionStart_ > settings_.missionTimeLimit)
       return fail("base " + std::to_string(plan_.base) + " level " + std::to_string(plan_.level) + " went on for over " +
                   std::to_string(static_cast<int>(settings_.missionTimeLimit)) + " s");
@@ -103,6 +106,8 @@ void Autoplay::tap(const ScreenReader::Item& button) {
   engine_.log().info("autoplay: taps '" + button.caption + "'");
   hands_.tapScreen(button.centre());
   lastTap_ = lastProgress_ = engine_.unscaledTimeExact();
+  if (++menuTaps_ > kMenuTaps)
+    fail("went round the menus for " + std::to_string(kMenuTaps) + " taps without a mission starting");
 }
 
 bool Autoplay::tap(std::string_view text) {
@@ -114,6 +119,7 @@ bool Autoplay::tap(std::string_view text) {
 void Autoplay::readScreen() {
   lastScan_ = engine_.unscaledTimeExact();
   screen_.scan();
+  if (givingUp_) return onGivingUp();
   if (hudShown()) {
     readHud();
     if (!inMission_) startMission();
@@ -145,6 +151,7 @@ void Autoplay::readScreen() {
 
 void Autoplay::startMission() {
   inMission_ = true;
+  menuTaps_ = baseTaps_ = levelTaps_ = 0;
   missionStart_ = engine_.timeExact();
   missionWallStart_ = std::chrono::steady_clock::now();
   endSeen_ = doublePressed_ = sawVideo_ = false;
@@ -254,6 +261,42 @@ void Autoplay::onFail() {
   tap(finishing_ ? "MAIN MENU" : "TRY AGAIN");
 }
 
+void Autoplay::giveUp(const std::string& why) {
+  givingUp_ = true;
+  givenUpAt_ = now();
+  endSeen_ = true;
+  result_.won = false;
+  result_.seconds = engine_.timeExact() - missionStart_;
+  result_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - missionWallStart_).count();
+  result_.kills = std::max(hud_.kills, 0);
+  result_.health = hudHealth_;
+  result_.gaveUp = why;
+  mission_.end(hands_);
+  engine_.log().info("autoplay: gives up the try: " + why);
+  printLevel(result_);
+  ++attempts_;
+  if (settings_.levels > 0 && played_ >= settings_.levels) {
+    failed_ = finishing_ = true;
+  } else if (attempts_ >= settings_.attempts) {
+    failed_ = finishing_ = true;
+    report_.stopped = "gave up on base " + std::to_string(plan_.base) + " level " + std::to_string(plan_.level) +
+                      " after " + std::to_string(attempts_) + " tries";
+  }
+}
+
+void Autoplay::onGivingUp() {
+  // The pause button, then the way out: the level again, or the main menu when the run is over.
+  if (!menuReady()) return;
+  if (screen_.shows("PAUSED")) {
+    if (tap(finishing_ ? "MAIN MENU" : "RESTART")) {
+      givingUp_ = false;
+      inMission_ = false;
+    }
+    return;
+  }
+  if (!tap("II") && now() - givenUpAt_ > 10) fail("could not pause the mission to give up the try");
+}
+
 // ---- the menus ----------------------------------------------------------------------
 
 void Autoplay::onMainMenu() {
@@ -270,7 +313,12 @@ void Autoplay::onMainMenu() {
 }
 
 void Autoplay::onBases() {
-  if (const ScreenReader::Item* b = screen_.buttonNear("SELECT", "BASE " + std::to_string(plan_.base))) return tap(*b);
+  // Its SELECT of a locked base opens no panel of its levels (or none at all): locked, whatever it shows.
+  const ScreenReader::Item* b = screen_.buttonNear("SELECT", "BASE " + std::to_string(plan_.base));
+  if (b && baseTaps_ < kOpenTries) {
+    ++baseTaps_;
+    return tap(*b);
+  }
   fail("base " + std::to_string(plan_.base) + " is locked");
 }
 
@@ -278,9 +326,11 @@ void Autoplay::onLevels() {
   const std::string base = "BASE " + std::to_string(plan_.base);
   // The panel of another base: back to the bases.
   if (!screen_.showsPart(base)) {
+    if (baseTaps_ >= kOpenTries) return fail("base " + std::to_string(plan_.base) + " is locked");
     tap("< BACK");
     return;
   }
+  baseTaps_ = 0;  // its panel opened
   if (auto coins = number(screen_.valueOf("COINS"))) balance_ = coins;
   if (wantShop()) {
     if (tap("WEAPONS")) shopStep_ = ShopStep::Survey, surveyed_ = 0;
@@ -288,8 +338,9 @@ void Autoplay::onLevels() {
   }
   // A level is tapped once; the loading screen takes a moment to come up.
   if (now() - levelTapped_ < kLoadWait) return;
-  if (tap(std::to_string(plan_.level))) {
+  if (levelTaps_ < kOpenTries && tap(std::to_string(plan_.level))) {
     levelTapped_ = now();
+    ++levelTaps_;
     return;
   }
   fail("level " + std::to_string(plan_.level) + " of base " + std::to_string(plan_.base) + " is locked");

@@ -74,6 +74,9 @@ class Autoplay final : public EngineSystem {
   void startMission();
   void onComplete();
   void onFail();
+  /// Gives up the running try (it went nowhere for a while): its line, then the pause screen's way out.
+  void giveUp(const std::string& why);
+  void onGivingUp();
   void onMainMenu();
   void onBases();
   void onLevels();
@@ -107,6 +110,10 @@ class Autoplay final : public EngineSystem {
   int attempts_ = 0;     // tries of the planned level so far
   bool campaignDone_ = false;
   bool finishing_ = false;  // on its way to the main menu to end the run
+  bool givingUp_ = false;   // on its way out of a try it gave up
+  double givenUpAt_ = 0;
+  // Taps since the last mission started: on the menus, on the base's SELECT and on the level's tile.
+  int menuTaps_ = 0, baseTaps_ = 0, levelTaps_ = 0;
 
   // The running mission and its end.
   bool inMission_ = false;

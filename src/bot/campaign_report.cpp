@@ -18,6 +18,7 @@ std::string CampaignReport::line(const LevelResult& r) {
   std::string out = buf;
   if (r.doubleCoins > 0) out += " + " + std::to_string(r.doubleCoins);
   if (!r.won && !r.health.empty()) out += "  health " + r.health;
+  if (!r.gaveUp.empty()) out += "  gave up: " + r.gaveUp;
   return out;
 }
 

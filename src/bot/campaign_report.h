@@ -23,6 +23,7 @@ struct LevelResult {
   int coins = 0;           // the level's reward (0 for a loss)
   int doubleCoins = 0;     // what the double-reward video added
   std::string health;      // the HUD's health read-out at the end
+  std::string gaveUp;      // why the bot gave up the try (empty: played to the end screen)
 };
 
 class CampaignReport {

@@ -19,6 +19,7 @@ constexpr double kBlockedFor = 30;     // seconds an unreachable place is left a
 void Explorer::map(const NavMesh* mesh) {
   places_.clear();
   cursor_ = 0;
+  discoveries_ = 0;
   if (!mesh) return;
   const Vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
   for (float y = lo.y; y <= hi.y + kFloorStep; y += kFloorStep)
@@ -36,7 +37,10 @@ void Explorer::map(const NavMesh* mesh) {
 void Explorer::update(Sight& sight) {
   const Vec3 feet = sight.feet();
   for (Place& p : places_)
-    if (!p.visited && distance(p.at, feet) < kVisitedWithin) p.visited = p.seen = true;
+    if (!p.visited && distance(p.at, feet) < kVisitedWithin) {
+      if (!p.seen || !p.walked) ++discoveries_;
+      p.visited = p.seen = p.walked = true;
+    }
   // A few views a time, round the list, so that a large map costs little per update.
   std::size_t checked = 0;
   for (std::size_t n = 0; n < places_.size() && checked < kViewChecks; ++n) {
@@ -46,7 +50,7 @@ void Explorer::update(Sight& sight) {
     const Vec3 shown = p.at + Vec3{0, 0.5f, 0};
     if (!sight.inView(shown, kSeenWithin)) continue;
     ++checked;
-    if (sight.clearLine(shown, nullptr)) p.seen = true;
+    if (sight.clearLine(shown, nullptr)) p.seen = true, ++discoveries_;
   }
 }
 

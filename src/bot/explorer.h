@@ -39,17 +39,21 @@ class Explorer {
 
   std::size_t places() const { return places_.size(); }
   std::size_t seenCount() const;
+  /// Places seen or walked to for the first time so far (rounds of walking again add nothing).
+  std::size_t discoveries() const { return discoveries_; }
 
  private:
   struct Place {
     Vec3 at;
     bool seen = false;
     bool visited = false;
+    bool walked = false;  // visited in any round
     double blockedUntil = -1;
   };
   bool allSeen(double now) const;
   std::vector<Place> places_;
-  std::size_t cursor_ = 0;  // where the last update left off checking views
+  std::size_t cursor_ = 0;
+  std::size_t discoveries_ = 0;  // where the last update left off checking views
 };
 
 }  // namespace vantor

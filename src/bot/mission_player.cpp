@@ -10,7 +10,9 @@
 #include "platform/physics/physics_world.h"
 #include "platform/shooter/look.h"
 #include "platform/shooter/npc_agent.h"
+#include "platform/shooter/fps_player.h"
 #include "platform/shooter/player_input.h"
+#include "platform/shooter/weapons.h"
 
 namespace vantor {
 
@@ -34,6 +36,7 @@ constexpr float kHeadShotRange = 25;    // aims at the head nearer than this, el
 constexpr float kFightTurnRate = 720;   // degrees per second
 constexpr float kWalkTurnRate = 300;
 constexpr float kEyeHeight = 1.6f;
+constexpr double kNoProgressFor = 60;   // game seconds with nothing moving on before it gives up the try
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 float flatDistance(Vec3 a, Vec3 b) { return flat(a - b).length(); }
@@ -90,6 +93,30 @@ void MissionPlayer::begin() {
   lastHealth_ = -1;
   hurtAt_ = emptySince_ = -100;
   reloadAt_ = switchedAt_ = -100;
+  melee_ = false;
+  dry_.clear();
+  progressAt_ = now;
+  progressKills_ = -1;
+  progressPlaces_ = 0;
+  progressHit_ = -16;
+}
+
+void MissionPlayer::noteProgress(const HudReading& hud) {
+  const double now = engine_.timeExact();
+  const FPSPlayer* body = sight_.body() ? sight_.body()->getComponent<FPSPlayer>() : nullptr;
+  const float hit = body ? body->hitMarkerTime : -16;  // the hit marker flashed
+  if (hud.kills > progressKills_ || explorer_.discoveries() > progressPlaces_ || hit > progressHit_ ||
+      (lastHealth_ >= 0 && hud.health > lastHealth_))
+    progressAt_ = now;
+  progressKills_ = std::max(progressKills_, hud.kills);
+  progressPlaces_ = explorer_.discoveries();
+  progressHit_ = hit;
+}
+
+std::optional<std::string> MissionPlayer::stalled() const {
+  if (engine_.timeExact() - progressAt_ < kNoProgressFor) return std::nullopt;
+  return "no kill, no hit, no new place and no health taken for " + std::to_string(static_cast<int>(kNoProgressFor)) +
+         " s (it was to " + doing() + ")";
 }
 
 void MissionPlayer::end(BotHands& hands) { hands.releaseAll(); }
@@ -139,6 +166,7 @@ void MissionPlayer::think(const HudReading& hud) {
   const double now = engine_.timeExact();
   sight_.look();
   explorer_.update(sight_);
+  noteProgress(hud);
   if (hud.health >= 0) {
     if (lastHealth_ >= 0 && hud.health < lastHealth_) hurtAt_ = now;
     lastHealth_ = hud.health;
@@ -283,7 +311,7 @@ void MissionPlayer::chooseGoal(const HudReading& hud) {
       // Hurt and outnumbered: back the way it came, out of their sight, firing as it goes
       // (the more of them, the sooner).
       const int pressed = std::min(kWeakHealth + kWeakPerFoe * (foesInView - 1), 80);
-      if (!holdFire_ && hud.health >= 0 && ((foesInView > 1 && hud.health < pressed) || (weak && now - hurtAt_ < 1))) {
+      if (!holdFire_ && !melee_ && hud.health >= 0 && ((foesInView > 1 && hud.health < pressed) || (weak && now - hurtAt_ < 1))) {
         if (std::optional<Vec3> cover = coverFrom(*s)) {
           setGoal(Mode::Fight, *cover);
           retreatUntil_ = now + kRetreatFor;
@@ -291,13 +319,14 @@ void MissionPlayer::chooseGoal(const HudReading& hud) {
         }
       }
       if (retreatUntil_ > now && goal_) return;  // on its way back
-      const float stayWithin = holdFire_ ? kCloseInRange : kEngageRange;
+      // With a knife it walks right up to him.
+      const float stayWithin = holdFire_ ? kCloseInRange : melee_ ? meleeReach_ * 0.6f : kEngageRange;
       // One at a time: against several it closes in only on one too far to fight.
       // And a fight where it finds no shot for a while (a wall, a rail, a crate in the way) is
       // pressed on from nearer.
       const float d = flatDistance(s->feet, feet);
       const bool noShot = !holdFire_ && now - std::max(firedAt_, targetSince_) > kPressAfter;
-      if ((d > stayWithin && (foesInView <= 1 || holdFire_ || d > kTooFar)) || (noShot && d > 2))
+      if ((d > stayWithin && (foesInView <= 1 || holdFire_ || melee_ || d > kTooFar)) || (noShot && d > 2))
         setGoal(Mode::Fight, s->feet);
       else
         goal_.reset();
@@ -503,17 +532,45 @@ void MissionPlayer::trigger(BotHands& hands) {
       const Vec3 mark = s->mark(kHeadShotRange);
       const float error = angleBetween(sight_.forward(), mark - sight_.eye());
       const float allowed = std::max(std::atan((head ? 0.12f : 0.22f) / std::max(s->distance, 0.5f)) * kRad2Deg, 0.25f);
-      fire = error <= allowed && sight_.underCrosshair(Sight::kSightRange + 30) == target_.get();
+      // A knife strikes only within its reach.
+      const float reach = melee_ ? meleeReach_ : Sight::kSightRange + 30;
+      fire = error <= allowed && sight_.underCrosshair(reach) == target_.get();
     }
   }
   if (fire) firedAt_ = now;
   hands.hold(keys_.fire, fire);
 }
 
+const WeaponBehavior* MissionPlayer::heldWeapon() const {
+  const PlayerWeapons* weapons = sight_.body() ? sight_.body()->getComponentInParent<PlayerWeapons>() : nullptr;
+  if (!weapons) weapons = engine_.findFirst<PlayerWeapons>();
+  if (!weapons || weapons->currentWeapon < 0 || weapons->currentWeapon >= PlayerWeapons::kEntries) return nullptr;
+  const SceneObject* o = weapons->weaponOrder[static_cast<std::size_t>(weapons->currentWeapon)].get();
+  return o ? o->getComponent<WeaponBehavior>() : nullptr;
+}
+
+bool MissionPlayer::gunLeft() const {
+  const PlayerWeapons* weapons = engine_.findFirst<PlayerWeapons>();
+  if (!weapons) return false;
+  return std::any_of(weapons->weaponOrder.begin(), weapons->weaponOrder.end(), [&](const Ref<SceneObject>& o) {
+    const WeaponBehavior* w = o ? o->getComponent<WeaponBehavior>() : nullptr;
+    return w && w->carried && !w->melee && !dry_.contains(keyOf(*w));
+  });
+}
+
 void MissionPlayer::handleWeapon(BotHands& hands, const HudReading& hud) {
   const double now = engine_.timeExact();
+  // What the view shows in its hands: a knife is a knife, whatever the ammo read-out says.
+  const WeaponBehavior* held = heldWeapon();
+  melee_ = held && held->melee;
+  if (melee_) {
+    meleeReach_ = held->range;
+    // A gun with rounds is the better choice while it has one it has not emptied.
+    if (gunLeft() && now - switchedAt_ > 1) hands.tap(keys_.next), switchedAt_ = now;
+    return;
+  }
   if (hud.magazineSize < 0) return;
-  // A knife (or empty hands) reads 0/0: a gun is the better choice.
+  // Empty hands read 0/0: a weapon is the better choice.
   if (hud.magazineSize == 0) {
     if (now - switchedAt_ > 1) hands.tap(keys_.next), switchedAt_ = now;
     return;
@@ -523,6 +580,7 @@ void MissionPlayer::handleWeapon(BotHands& hands, const HudReading& hud) {
       emptySince_ = now;
       hands.tap(keys_.reload);
     } else if (now - emptySince_ > 4 && now - switchedAt_ > 2) {
+      if (held) dry_.insert(keyOf(*held));
       hands.tap(keys_.next);  // no more rounds for this one
       switchedAt_ = now;
       emptySince_ = -1;
@@ -530,6 +588,7 @@ void MissionPlayer::handleWeapon(BotHands& hands, const HudReading& hud) {
     return;
   }
   emptySince_ = -1;
+  if (held) dry_.erase(keyOf(*held));
   // Topped up between fights.
   if (!target_ && hud.magazine < hud.magazineSize / 2 && now - reloadAt_ > 3) {
     hands.tap(keys_.reload);

@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 #include <optional>
+#include <string>
 
 #include "bot/autoplay_settings.h"
 #include "bot/bot_hands.h"
@@ -22,6 +23,8 @@
 #include "platform/nav/nav_mesh.h"
 
 namespace vantor {
+
+class WeaponBehavior;
 
 /// What the HUD shows, as the bot last read it.
 struct HudReading {
@@ -46,6 +49,9 @@ class MissionPlayer {
 
   /// Why it is doing what it does now ("fight", "explore"...), for the log.
   const char* doing() const;
+  /// Set when the mission has gone on for a while without anything moving on
+  /// (no kill, no hit, no new place seen or walked, no health taken): why it gives up the try.
+  std::optional<std::string> stalled() const;
 
  private:
   enum class Mode { Idle, Fight, Chase, Investigate, Heal, Explore };
@@ -73,6 +79,11 @@ class MissionPlayer {
   void aim(BotHands& hands);
   void trigger(BotHands& hands);
   void handleWeapon(BotHands& hands, const HudReading& hud);
+  /// The weapon in its hands (the one the view shows), or nullptr.
+  const WeaponBehavior* heldWeapon() const;
+  /// A gun it carries that it has not found dry.
+  bool gunLeft() const;
+  void noteProgress(const HudReading& hud);
   void checkStuck(BotHands& hands);
   bool ceasedFire(const HudReading& hud) const;
   void turnToward(BotHands& hands, Vec3 point, float maxRate);
@@ -131,6 +142,16 @@ class MissionPlayer {
   double reloadAt_ = -100;
   double switchedAt_ = -100;
   double tracedAt_ = -100;
+  // A melee weapon in hand (a knife): it walks up to the foe to strike.
+  bool melee_ = false;
+  float meleeReach_ = 1.5f;
+  std::set<std::uint64_t> dry_;  // guns it emptied with nothing left to reload
+
+  // Progress, for giving up a try that goes nowhere.
+  double progressAt_ = 0;
+  int progressKills_ = -1;
+  std::size_t progressPlaces_ = 0;
+  float progressHit_ = -16;
 };
 
 }  // namespace vantor

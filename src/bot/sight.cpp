@@ -7,6 +7,7 @@
 #include "platform/engine/camera.h"
 #include "platform/input/input.h"
 #include "platform/nav/navigation.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/shooter/character_damage.h"
 #include "platform/shooter/fps_player.h"
@@ -17,6 +18,8 @@ namespace vantor {
 namespace {
 constexpr const char* kKitTag = "HeathKit";
 constexpr float kEyeHeight = 1.6f;  // of a soldier whose head cannot be made out
+constexpr float kPlayerRadius = 0.4f;  // the player's body, for what it touches
+constexpr float kPlayerHeight = 2.0f;
 }  // namespace
 
 std::uint64_t keyOf(const Handled& h) {
@@ -165,17 +168,46 @@ void Sight::look() {
   }
   std::sort(soldiers_.begin(), soldiers_.end(), [](const SeenSoldier& a, const SeenSoldier& b) { return a.distance < b.distance; });
 
-  // Kits: those seen stay known until they are gone (taken, or never there).
-  std::erase_if(kits_, [](const SeenKit& k) { return !k.object || !k.object->activeInHierarchy(); });
+  // Kits: those seen stay known until it sees them gone (taken by someone, or never there): one
+  // taken out of view stays on its map until it looks at the spot again.
   const NavMesh* mesh = engine_.system<NavigationSystem>().navMesh();
+  std::erase_if(kits_, [&](const SeenKit& k) {
+    if (k.object && k.object->activeInHierarchy()) return false;
+    const Vec3 shown = k.ground + Vec3{0, 0.4f, 0};
+    return distance(feet(), k.ground) < 1.0f || (inView(shown, 40) && clearLine(shown, nullptr));
+  });
   for (SceneObject* kit : engine_.findAllWithTag(kKitTag)) {
+    if (!kit->activeInHierarchy()) continue;
     if (std::any_of(kits_.begin(), kits_.end(), [&](const SeenKit& k) { return k.object.get() == kit; })) continue;
-    Vec3 at = kit->transform().position();
-    if (mesh)
-      if (NavPoint p = mesh->nearest(at, {1.5f, 4.0f, 1.5f}); p.found) at = p.point;
-    const Vec3 shown = at + Vec3{0, 0.4f, 0};
-    if (inView(shown, 40) && clearLine(shown, nullptr)) kits_.push_back({kit, at});
+    const Vec3 shown = kit->transform().position() + Vec3{0, 0.4f, 0};
+    if (inView(shown, 40) && clearLine(shown, nullptr)) kits_.push_back({kit, reachOf(*kit, mesh)});
   }
+}
+
+Vec3 Sight::reachOf(const SceneObject& kit, const NavMesh* mesh) {
+  const Vec3 at = kit.transform().position();
+  // The pick-up is the kit's trigger (a dropped kit's lies under it): a spot on the mesh where
+  // a player standing upright touches it, so on the trigger's floor and not the one above or below.
+  const SphereCollider* trigger = nullptr;
+  for (const auto& c : kit.components())
+    if (const auto* s = dynamic_cast<const SphereCollider*>(c.get()); s && s->isTrigger) trigger = s;
+  if (!mesh) return at;
+  if (trigger) {
+    const Vec3 centre = kit.transform().transformPoint(trigger->center);
+    const Vec3 scale = kit.transform().lossyScale();
+    const float radius = trigger->radius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    const float reach = radius + kPlayerRadius;
+    // From the trigger's level down a body's height: the highest floor that touches it.
+    for (float down = -radius; down <= kPlayerHeight + radius; down += 0.25f) {
+      const NavPoint p = mesh->nearest(centre - Vec3{0, down, 0}, {reach, 0.2f, reach});
+      if (!p.found) continue;
+      const Vec3 low = p.point + Vec3{0, kPlayerRadius, 0}, high = p.point + Vec3{0, kPlayerHeight - kPlayerRadius, 0};
+      const float y = std::clamp(centre.y, low.y, high.y);
+      if (distance(Vec3{p.point.x, y, p.point.z}, centre) < reach - 0.05f) return p.point;
+    }
+  }
+  const NavPoint p = mesh->nearest(at, {1.5f, 4.0f, 1.5f});
+  return p.found ? p.point : at;
 }
 
 const SeenSoldier* Sight::see(const SceneObject* who) {

@@ -42,7 +42,7 @@ struct SeenSoldier {
 
 struct SeenKit {
   Ref<SceneObject> object;
-  Vec3 ground{};            // the floor under it, where the player walks to take it
+  Vec3 ground{};            // a spot on its floor where a player standing touches its trigger
 };
 
 struct HeardSound {
@@ -96,6 +96,9 @@ class Sight {
   /// Sounds heard since game time `since`, the latest of each source.
   std::vector<HeardSound> heardSince(double since) const;
 
+  /// Where a player stands to pick `kit` up: a spot of `mesh` from which his
+  /// upright body touches the kit's trigger (on the trigger's floor).
+  static Vec3 reachOf(const SceneObject& kit, const NavMesh* mesh);
   /// The soldier a collider's object belongs to, or nullptr.
   static SceneObject* soldierOf(SceneObject* part);
 
@@ -103,6 +106,7 @@ class Sight {
   bool own(const SceneObject& o) const;
   bool seeSoldier(SceneObject& soldier, SeenSoldier& out) const;
   Vec3 headOf(SceneObject& soldier);
+
   /// Where the soldier of `s` stands now: his feet, head and chest, and how far off his head is.
   void measure(SeenSoldier& s);
 

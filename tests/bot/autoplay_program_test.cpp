@@ -128,6 +128,21 @@ TEST_F(Autoplay, CeasingFireLosesTheLevelWithTheCountsTheHudShowed) {
   EXPECT_EQ(e.at("UnlockLevel12").at("value"), false);
 }
 
+// Asked for a base or a level the saved progress has not opened, the run ends at once with why.
+TEST_F(Autoplay, ALockedStartEndsTheRunWithWhy) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"2-1", "stopped: base 2 is locked"},
+      {"3-4", "stopped: base 3 is locked"},
+      {"1-5", "stopped: level 5 of base 1 is locked"},
+  };
+  for (auto [from, message] : cases) {
+    ProgramRun r = play(std::string("--autoplay=1 --autoplay-from ") + from);
+    EXPECT_EQ(r.status, 1) << from << r.output;
+    EXPECT_THAT(r.output, HasSubstr(message)) << from;
+    EXPECT_THAT(r.output, HasSubstr("autoplay: 0 levels played")) << from;
+  }
+}
+
 TEST_F(Autoplay, WrongOptionsAreRefused) {
   const std::pair<const char*, const char*> cases[] = {
       {"--autoplay=0", "--autoplay=N needs a number of levels of at least 1, got '0'"},

@@ -10,9 +10,9 @@ using ::testing::HasSubstr;
 TEST(CampaignReport, OneLinePerLevelAndASummary) {
   CampaignReport r;
   LevelResult won{.base = 1, .level = 10, .won = true, .seconds = 61.25, .wallSeconds = 0.5, .kills = 12,
-                  .headShots = 4, .coins = 8000, .doubleCoins = 16000, .health = "40%"};
+                  .headShots = 4, .coins = 8000, .doubleCoins = 16000, .health = "40%", .gaveUp = ""};
   LevelResult lost{.base = 2, .level = 3, .won = false, .seconds = 20, .wallSeconds = 0.1, .kills = 1, .headShots = 0,
-                   .coins = 0, .doubleCoins = 0, .health = "0%"};
+                   .coins = 0, .doubleCoins = 0, .health = "0%", .gaveUp = ""};
   EXPECT_EQ(CampaignReport::line(won), "base 1 level 10  won   time   61.2 s  kills 12  head shots  4  coins 8000 + 16000");
   EXPECT_EQ(CampaignReport::line(lost), "base 2 level  3  lost  time   20.0 s  kills  1  head shots  0  coins 0  health 0%");
   r.add(won);
