@@ -2,6 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <vector>
+
+#include "platform/cli/command_line.h"
 
 namespace vantor {
 
@@ -42,71 +46,64 @@ constexpr KindKey kKinds[] = {{"banner", AdKind::Banner},
                               {"rewarded", AdKind::RewardedVideo},
                               {"kinema", AdKind::KinemaVideo}};
 
-/// "fill.banner" with base "fill": the kind; nullptr for any other key.
-const KindKey* kindOf(std::string_view key, std::string_view base) {
-  if (!key.starts_with(base) || key.size() <= base.size() + 1 || key[base.size()] != '.') return nullptr;
-  for (const KindKey& k : kKinds)
-    if (key.substr(base.size() + 1) == k.name) return &k;
-  return nullptr;
-}
-
-bool applyPair(std::string_view key, std::string_view value, AdSdkSettings& s, std::string& error) {
-  auto bad = [&](const char* what) {
-    error = "--ads " + std::string(key) + " needs " + what + ", got '" + std::string(value) + "'";
-    return false;
+// Every key of --ads and how its value is read into `s`; a key is an option
+// of its own command line ("fill=0.5" reads as "--fill 0.5").
+void declare(CommandLine& cl, AdSdkSettings& s) {
+  // A reader of one key that refuses with "--ads KEY needs WHAT, got 'V'".
+  auto key = [&cl](const std::string& name, const std::string& what, std::function<bool(const std::string&)> read) {
+    cl.option("--" + name, name, what, "", [name, what, read = std::move(read)](const std::string& v) {
+      if (!read(v)) CommandLine::refuse("--ads " + name + " needs " + what + ", got '" + v + "'");
+    });
   };
-  double d = 0;
-  if (key == "fill" || kindOf(key, "fill")) {
-    if (!parseDouble(value, d) || d < 0 || d > 1) return bad("a rate from 0 to 1");
-    if (const KindKey* k = kindOf(key, "fill")) s.setFill(k->kind, d);
-    else s.setAllFills(d);
-    return true;
+  auto rate = [](const std::string& v, double& d) { return parseDouble(v, d) && d >= 0 && d <= 1; };
+  auto seconds = [](const std::string& v, double& d) { return parseDouble(v, d) && d >= 0 && d <= 3600; };
+  key("fill", "a rate from 0 to 1", [&s, rate](const std::string& v) {
+    double d = 0;
+    return rate(v, d) && (s.setAllFills(d), true);
+  });
+  key("latency", "seconds from 0 to 3600", [&s, seconds](const std::string& v) {
+    double d = 0;
+    return seconds(v, d) && (s.setAllLatencies(d), true);
+  });
+  for (const KindKey& k : kKinds) {
+    key("fill." + std::string(k.name), "a rate from 0 to 1", [&s, rate, kind = k.kind](const std::string& v) {
+      double d = 0;
+      return rate(v, d) && (s.setFill(kind, d), true);
+    });
+    key("latency." + std::string(k.name), "seconds from 0 to 3600", [&s, seconds, kind = k.kind](const std::string& v) {
+      double d = 0;
+      return seconds(v, d) && (s.setLatency(kind, d), true);
+    });
   }
-  if (key == "latency" || kindOf(key, "latency")) {
-    if (!parseDouble(value, d) || d < 0 || d > 3600) return bad("seconds from 0 to 3600");
-    if (const KindKey* k = kindOf(key, "latency")) s.setLatency(k->kind, d);
-    else s.setAllLatencies(d);
-    return true;
-  }
-  if (key == "show" || key == "rewardgap") {
-    if (!parseDouble(value, d) || d < 0 || d > 3600) return bad("seconds from 0 to 3600");
-    (key == "show" ? s.showDuration : s.rewardGap) = d;
-    return true;
-  }
-  if (key == "rewarded") {
+  key("show", "seconds from 0 to 3600", [&s, seconds](const std::string& v) { return seconds(v, s.showDuration); });
+  key("rewardgap", "seconds from 0 to 3600", [&s, seconds](const std::string& v) { return seconds(v, s.rewardGap); });
+  key("rewarded", "finished, skipped or failed, several joined by '/'", [&s](const std::string& v) {
     std::vector<RewardedResult> list;
-    for (std::string_view rest = value;;) {
+    for (std::string_view rest = v;;) {
       std::size_t slash = rest.find('/');
-      if (!parseResult(rest.substr(0, slash), list.emplace_back()))
-        return bad("finished, skipped or failed, several joined by '/'");
+      if (!parseResult(rest.substr(0, slash), list.emplace_back())) return false;
       if (slash == std::string_view::npos) break;
       rest.remove_prefix(slash + 1);
     }
     s.rewarded = std::move(list);
     return true;
-  }
-  if (key == "reward") {
-    if (value == "before") s.rewardTiming = RewardTiming::BeforeClose;
-    else if (value == "same") s.rewardTiming = RewardTiming::SameFrame;
-    else if (value == "after") s.rewardTiming = RewardTiming::AfterClose;
-    else return bad("before, same or after");
+  });
+  key("reward", "before, same or after", [&s](const std::string& v) {
+    if (v == "before") s.rewardTiming = RewardTiming::BeforeClose;
+    else if (v == "same") s.rewardTiming = RewardTiming::SameFrame;
+    else if (v == "after") s.rewardTiming = RewardTiming::AfterClose;
+    else return false;
     return true;
-  }
-  if (key == "failedshow") {
-    if (value != "events" && value != "silent") return bad("events or silent");
-    s.failedShowRaises = value == "events";
+  });
+  key("failedshow", "events or silent", [&s](const std::string& v) {
+    if (v != "events" && v != "silent") return false;
+    s.failedShowRaises = v == "events";
     return true;
-  }
-  if (key == "suspend") return parseOnOff(value, s.suspendGame) || bad("on or off");
-  if (key == "kinema") return parseOnOff(value, s.kinemaSupported) || bad("on or off");
-  if (key == "message") {
-    if (value.empty()) return bad("a text");
-    s.failureMessage = std::string(value);
-    return true;
-  }
-  if (key == "seed") return parseWhole(value, s.seed) || bad("a whole number");
-  error = "--ads: unknown setting '" + std::string(key) + "'";
-  return false;
+  });
+  key("suspend", "on or off", [&s](const std::string& v) { return parseOnOff(v, s.suspendGame); });
+  key("kinema", "on or off", [&s](const std::string& v) { return parseOnOff(v, s.kinemaSupported); });
+  key("message", "a text", [&s](const std::string& v) { return !v.empty() && (s.failureMessage = v, true); });
+  key("seed", "a whole number", [&s](const std::string& v) { return parseWhole(v, s.seed); });
 }
 
 }  // namespace
@@ -116,7 +113,7 @@ bool parseAdsOption(std::string_view text, AdSdkSettings& out, std::string& erro
     error = "--ads needs settings, for example fill=0.5,latency=2,rewarded=finished";
     return false;
   }
-  AdSdkSettings s = out;
+  std::vector<std::string> args;
   while (true) {
     std::size_t comma = text.find(',');
     std::string_view pair = text.substr(0, comma);
@@ -125,10 +122,18 @@ bool parseAdsOption(std::string_view text, AdSdkSettings& out, std::string& erro
       error = "--ads expects key=value pairs separated by commas, got '" + std::string(pair) + "'";
       return false;
     }
-    if (!applyPair(pair.substr(0, eq), pair.substr(eq + 1), s, error)) return false;
+    args.push_back("--" + std::string(pair.substr(0, eq)));
+    args.emplace_back(pair.substr(eq + 1));
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }
+  AdSdkSettings s = out;
+  CommandLine cl;
+  declare(cl, s);
+  error = cl.parse(args, nullptr, [](const std::string& key) {
+    return "--ads: unknown setting '" + key.substr(key.starts_with("--") ? 2 : 0) + "'";
+  });
+  if (!error.empty()) return false;
   out = std::move(s);
   return true;
 }

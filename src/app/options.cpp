@@ -1,194 +1,143 @@
 #include "app/options.h"
 
 #include "app/ads_option.h"
+#include "platform/cli/command_line.h"
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 
 namespace vantor {
 
 namespace {
+
 template <class T>
-bool parseNumber(const char* s, T& out) {
-  const char* end = s + std::strlen(s);
-  auto [p, ec] = std::from_chars(s, end, out);
-  return ec == std::errc() && p == end;
+bool parseNumber(std::string_view s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return !s.empty() && ec == std::errc() && p == s.data() + s.size();
 }
+
+// "WxH" or "B-L": two whole numbers around `sep`, each within [lo, hi].
+bool parsePair(std::string_view s, char sep, int lo1, int hi1, int lo2, int hi2, int& a, int& b) {
+  auto at = s.find(sep);
+  return at != std::string_view::npos && parseNumber(s.substr(0, at), a) && parseNumber(s.substr(at + 1), b) &&
+         a >= lo1 && a <= hi1 && b >= lo2 && b <= hi2;
+}
+
+[[noreturn]] void refuse(const std::string& option, const std::string& needs, const std::string& got) {
+  CommandLine::refuse(option + " needs " + needs + ", got '" + got + "'");
+}
+
+// Every option of the program: its help line and how its value is read into
+// `o`. Adding an option is one entry here.
+void declare(CommandLine& cl, Options& o) {
+  cl.flag("--headless", "run without a window", [&o] { o.headless = true; });
+  cl.option("--data-dir", "--data-dir DIR", "a folder",
+            "keep saved progress in DIR instead of the per-user data folder", [&o](const std::string& v) {
+              if (v.empty()) CommandLine::refuse("--data-dir needs a folder");
+              o.dataDir = v;
+            });
+  cl.option("--seed", "--seed N", "a number", "seed of the random numbers (default 1)", [&o](const std::string& v) {
+    if (!parseNumber(v, o.seed)) refuse("--seed", "a whole number from 0 to " + std::to_string(UINT64_MAX), v);
+  });
+  cl.option("--frames", "--frames N", "a number", "stop after N frames", [&o](const std::string& v) {
+    long n = 0;
+    if (!parseNumber(v, n) || n < 0) refuse("--frames", "a whole number of at least 0", v);
+    o.frames = n;
+  });
+  cl.option("--seconds", "--seconds S", "a number of seconds", "stop after S seconds of game time",
+            [&o](const std::string& v) {
+              double d = 0;
+              // Bounded so that a run without another limit still ends.
+              if (!parseNumber(v, d) || !std::isfinite(d) || d < 0 || d > kMaxSeconds)
+                refuse("--seconds", "a number of seconds from 0 to 1000000", v);
+              o.seconds = d;
+            });
+  cl.option("--fixed-dt", "--fixed-dt S", "a number of seconds", "real seconds per headless frame (default 1/60)",
+            [&o](const std::string& v) {
+              // A frame of less than a tenth of a millisecond is no frame a
+              // run could get anywhere with.
+              double d = 0;
+              if (!parseNumber(v, d) || !std::isfinite(d) || d < kMinFixedDt || d > 1)
+                refuse("--fixed-dt", "a number of seconds from 0.0001 to 1", v);
+              o.fixedDt = d;
+            });
+  cl.flag("--log", "print the game's log to standard error", [&o] { o.log = true; });
+  cl.option("--scenes", "--scenes DIR", "a folder", "read the scene files from DIR",
+            [&o](const std::string& v) { o.scenesDir = v; });
+  cl.option("--script", "--script FILE", "a file", "play timed input and clicks from FILE",
+            [&o](const std::string& v) { o.script = v; });
+  cl.option("--screenshot", "--screenshot FILE", "a file", "write the window's last frame to FILE (PNG) and exit",
+            [&o](const std::string& v) {
+              if (v.empty()) CommandLine::refuse("--screenshot needs a file");
+              o.screenshot = v;
+            });
+  cl.option("--bench-frames", "--bench-frames N", "a number",
+            "run N frames in the window as fast as they draw, then print their times", [&o](const std::string& v) {
+              long n = 0;
+              if (!parseNumber(v, n) || n < 1) refuse("--bench-frames", "a whole number of at least 1", v);
+              o.benchFrames = n;
+            });
+  cl.option("--ads", "--ads SETTINGS", "settings",
+            "simulated ad networks, e.g. fill=0.5,latency=2,rewarded=skipped/finished",
+            [&o](const std::string& v) { o.ads.push_back(v); });
+  cl.option("--date", "--date YYYY-MM-DD", "a day, YYYY-MM-DD", "the day the local clock gives (the release-date gate)",
+            [&o](const std::string& v) {
+              LocalDateTime day;
+              std::string error;
+              if (!parseDateOption(v, day, error)) CommandLine::refuse(error);
+              o.date = day;
+            });
+  cl.option("--screen", "--screen WxH", "a size",
+            "screen size in pixels: the window's, or the one scripts press on (default 1280x720)",
+            [&o](const std::string& v) {
+              if (!parsePair(v, 'x', 16, 16384, 16, 16384, o.screenWidth, o.screenHeight))
+                refuse("--screen", "a size such as 1560x720 (16 to 16384 pixels each way)", v);
+            });
+  cl.flagWithValue("--autoplay", "--autoplay[=N]",
+                   "a bot plays the campaign from the splash (N: stop after N levels) and prints\n"
+                   "one line per level and a summary",
+                   [&o](const std::string& v) {
+                     o.autoplay.enabled = true;
+                     o.autoplay.levels = 0;
+                     if (!v.empty() && (!parseNumber(v, o.autoplay.levels) || o.autoplay.levels < 1))
+                       refuse("--autoplay=N", "a number of levels of at least 1", v);
+                   });
+  cl.option("--autoplay-from", "--autoplay-from B-L", "a base and a level, such as 2-10",
+            "the bot starts with level L of base B (it must be unlocked)", [&o](const std::string& v) {
+              if (!parsePair(v, '-', 1, 3, 1, 10, o.autoplay.startBase, o.autoplay.startLevel))
+                refuse("--autoplay-from", "a base (1 to 3) and a level (1 to 10), such as 2-10", v);
+            });
+  cl.option("--autoplay-cease-fire", "--autoplay-cease-fire K", "a number of kills",
+            "the bot stops shooting after K kills (0: never shoots) and so loses", [&o](const std::string& v) {
+              int kills = 0;
+              if (!parseNumber(v, kills) || kills < 0) refuse("--autoplay-cease-fire", "a number of kills of at least 0", v);
+              o.autoplay.ceaseFireAfter = kills;
+            });
+  cl.flag("--autoplay-trace", "the bot writes what it does in a mission to the log once a second (with --log)",
+          [&o] { o.autoplay.trace = true; });
+  cl.flag("-h,--help", "show this text", [&o] { o.help = true; });
+}
+
 }  // namespace
 
 std::string usage() {
+  CommandLine cl;
+  Options unused;
+  declare(cl, unused);
   return "usage: vantor [options]\n"
          "       vantor prefs show [--data-dir DIR]\n"
          "       vantor prefs set FIELD=VALUE ... [--data-dir DIR]\n"
-         "options:\n"
-         "  --headless        run without a window\n"
-         "  --data-dir DIR    keep saved progress in DIR instead of the per-user data folder\n"
-         "  --seed N          seed of the random numbers (default 1)\n"
-         "  --frames N        stop after N frames\n"
-         "  --seconds S       stop after S seconds of game time\n"
-         "  --fixed-dt S      real seconds per headless frame (default 1/60)\n"
-         "  --log             print the game's log to standard error\n"
-         "  --scenes DIR      read the scene files from DIR\n"
-         "  --script FILE     play timed input and clicks from FILE\n"
-         "  --screenshot FILE write the window's last frame to FILE (PNG) and exit\n"
-         "  --bench-frames N  run N frames in the window as fast as they draw, then print their times\n"
-         "  --ads SETTINGS    simulated ad networks, e.g. fill=0.5,latency=2,rewarded=skipped/finished\n"
-         "  --date YYYY-MM-DD the day the local clock gives (the release-date gate)\n"
-         "  --screen WxH      screen size in pixels: the window's, or the one scripts press on (default 1280x720)\n"
-         "  --autoplay[=N]    a bot plays the campaign from the splash (N: stop after N levels) and prints\n"
-         "                    one line per level and a summary\n"
-         "  --autoplay-from B-L  the bot starts with level L of base B (it must be unlocked)\n"
-         "  --autoplay-cease-fire K  the bot stops shooting after K kills (0: never shoots) and so loses\n"
-         "  --autoplay-trace  the bot writes what it does in a mission to the log once a second (with --log)\n"
-         "  --help            show this text\n"
-         "--ads keys:\n" +
-         adsOptionUsage();
+         "options:\n" +
+         cl.usage() + "--ads keys:\n" + adsOptionUsage();
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](const char* what) -> const char* {
-      if (i + 1 >= argc) {
-        error = a + " needs " + what;
-        return nullptr;
-      }
-      return argv[++i];
-    };
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--log") {
-      o.log = true;
-    } else if (a == "--data-dir") {
-      const char* v = value("a folder");
-      if (!v) return std::nullopt;
-      if (!*v) {
-        error = "--data-dir needs a folder";
-        return std::nullopt;
-      }
-      o.dataDir = v;
-    } else if (a == "--scenes") {
-      const char* v = value("a folder");
-      if (!v) return std::nullopt;
-      o.scenesDir = v;
-    } else if (a == "--seed") {
-      const char* v = value("a number");
-      if (!v) return std::nullopt;
-      if (!parseNumber(v, o.seed)) {
-        error = "--seed needs a whole number, got '" + std::string(v) + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--frames") {
-      const char* v = value("a number");
-      long n = 0;
-      if (!v) return std::nullopt;
-      if (!parseNumber(v, n) || n < 0) {
-        error = "--frames needs a whole number of at least 0, got '" + std::string(v) + "'";
-        return std::nullopt;
-      }
-      o.frames = n;
-    } else if (a == "--seconds" || a == "--fixed-dt") {
-      const char* v = value("a number of seconds");
-      double d = 0;
-      if (!v) return std::nullopt;
-      // A frame of less than a tenth of a millisecond is no frame a run
-      // could get anywhere with.
-      bool ok = parseNumber(v, d) && std::isfinite(d) && (a == "--seconds" ? d >= 0 : d >= kMinFixedDt && d <= 1);
-      if (!ok) {
-        error = a + (a == "--seconds" ? " needs a number of seconds of at least 0" : " needs a number of seconds from 0.0001 to 1") +
-                ", got '" + std::string(v) + "'";
-        return std::nullopt;
-      }
-      if (a == "--seconds") o.seconds = d;
-      else o.fixedDt = d;
-    } else if (a == "--script") {
-      const char* v = value("a file");
-      if (!v) return std::nullopt;
-      o.script = v;
-    } else if (a == "--screenshot") {
-      const char* v = value("a file");
-      if (!v) return std::nullopt;
-      if (!*v) {
-        error = "--screenshot needs a file";
-        return std::nullopt;
-      }
-      o.screenshot = v;
-    } else if (a == "--bench-frames") {
-      const char* v = value("a number");
-      long n = 0;
-      if (!v) return std::nullopt;
-      if (!parseNumber(v, n) || n < 1) {
-        error = "--bench-frames needs a whole number of at least 1, got '" + std::string(v) + "'";
-        return std::nullopt;
-      }
-      o.benchFrames = n;
-    } else if (a == "--date") {
-      const char* v = value("a day, YYYY-MM-DD");
-      LocalDateTime day;
-      if (!v || !parseDateOption(v, day, error)) return std::nullopt;
-      o.date = day;
-    } else if (a == "--screen") {
-      const char* v = value("a size");
-      if (!v) return std::nullopt;
-      std::string size = v;
-      auto x = size.find('x');
-      int w = 0, h = 0;
-      bool ok = x != std::string::npos && parseNumber(size.substr(0, x).c_str(), w) &&
-                parseNumber(size.substr(x + 1).c_str(), h) && w >= 16 && h >= 16 && w <= 16384 && h <= 16384;
-      if (!ok) {
-        error = "--screen needs a size such as 1560x720 (16 to 16384 pixels each way), got '" + size + "'";
-        return std::nullopt;
-      }
-      o.screenWidth = w;
-      o.screenHeight = h;
-    } else if (a == "--autoplay" || a.starts_with("--autoplay=")) {
-      o.autoplay.enabled = true;
-      o.autoplay.levels = 0;
-      if (a.size() > std::strlen("--autoplay")) {
-        std::string n = a.substr(std::strlen("--autoplay="));
-        if (!parseNumber(n.c_str(), o.autoplay.levels) || o.autoplay.levels < 1) {
-          error = "--autoplay=N needs a number of levels of at least 1, got '" + n + "'";
-          return std::nullopt;
-        }
-      }
-    } else if (a == "--autoplay-from") {
-      const char* v = value("a base and a level, such as 2-10");
-      if (!v) return std::nullopt;
-      std::string at = v;
-      auto dash = at.find('-');
-      int base = 0, level = 0;
-      bool ok = dash != std::string::npos && parseNumber(at.substr(0, dash).c_str(), base) &&
-                parseNumber(at.substr(dash + 1).c_str(), level) && base >= 1 && base <= 3 && level >= 1 && level <= 10;
-      if (!ok) {
-        error = "--autoplay-from needs a base (1 to 3) and a level (1 to 10), such as 2-10, got '" + at + "'";
-        return std::nullopt;
-      }
-      o.autoplay.startBase = base;
-      o.autoplay.startLevel = level;
-    } else if (a == "--autoplay-trace") {
-      o.autoplay.trace = true;
-    } else if (a == "--autoplay-cease-fire") {
-      const char* v = value("a number of kills");
-      int kills = 0;
-      if (!v) return std::nullopt;
-      if (!parseNumber(v, kills) || kills < 0) {
-        error = "--autoplay-cease-fire needs a number of kills of at least 0, got '" + std::string(v) + "'";
-        return std::nullopt;
-      }
-      o.autoplay.ceaseFireAfter = kills;
-    } else if (a == "--ads") {
-      const char* v = value("settings");
-      if (!v) return std::nullopt;
-      o.ads.emplace_back(v);
-    } else {
-      error = "unknown option '" + a + "'";
-      return std::nullopt;
-    }
-  }
+  CommandLine cl;
+  declare(cl, o);
+  error = cl.parse(argc, argv);
+  if (!error.empty()) return std::nullopt;
   if (o.headless && !o.screenshot.empty()) {
     error = "--screenshot needs a window, so it cannot go with --headless";
     return std::nullopt;
@@ -206,7 +155,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     error = "--autoplay plays by itself, so it cannot go with --script";
     return std::nullopt;
   }
-  // After the loop, so that --seed seeds the ad fills (and the bot) wherever it stands.
+  // After the parse, so that --seed seeds the ad fills (and the bot) wherever it stands.
   o.adSettings.seed = o.seed;
   o.autoplay.seed = o.seed;
   for (auto& v : o.ads)

@@ -34,6 +34,8 @@ struct Options {
 
 /// The shortest headless frame --fixed-dt takes, in seconds.
 inline constexpr double kMinFixedDt = 0.0001;
+/// The longest run --seconds takes (about eleven days of game time).
+inline constexpr double kMaxSeconds = 1000000;
 
 /// Parses argv[1..]. On a wrong option returns nullopt and sets `error`.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/cli/command_line.h"
 #include "platform/engine/kv_store.h"
 #include "platform/engine/log.h"
 #include "progress/data_centre.h"
@@ -160,7 +161,8 @@ std::string resolve(std::span<const DataCentreField> all, std::string_view name,
 std::string checkValue(const Assignment& a) {
   const DataCentreField& f = *a.field;
   bool ok = fieldAs<int*>(f)     ? parsePrefInt(a.value).has_value()
-            : fieldAs<float*>(f) ? parsePrefFloat(a.value).has_value()
+            // The file can hold NaN and infinities, but no setting means them.
+            : fieldAs<float*>(f) ? std::isfinite(parsePrefFloat(a.value).value_or(NAN))
                                  : parsePrefBool(a.value).has_value();
   if (ok) return {};
   const char* wanted = fieldAs<int*>(f) ? "a 32-bit integer" : fieldAs<float*>(f) ? "a number" : "True or False";
@@ -193,24 +195,17 @@ NumberFormat systemNumberFormat() {
 }
 
 int runPrefsCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::optional<std::string> dataDir;
-  std::vector<std::string_view> rest;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view a = args[i];
-    if (a == "--data-dir") {
-      if (i + 1 >= args.size()) return usageError(err, "--data-dir needs a folder");
-      dataDir = std::string(args[++i]);
-    } else if (a.starts_with("--data-dir=")) {
-      dataDir = std::string(a.substr(11));
-    } else if (a == "--help" || a == "-h") {
-      out << kUsage;
-      return 0;
-    } else if (a.starts_with("-")) {
-      return usageError(err, "unknown option " + std::string(a));
-    } else {
-      rest.push_back(a);
-    }
+  bool help = false;
+  CommandLine cl;
+  cl.option("--data-dir", "--data-dir DIR", "a folder", "the data folder", [&dataDir](const std::string& v) { dataDir = v; });
+  cl.flag("-h,--help", "show this text", [&help] { help = true; });
+  std::vector<std::string> rest;
+  std::string wrong = cl.parse(argc, argv, &rest, [](const std::string& a) { return "unknown option " + a; });
+  if (!wrong.empty()) return usageError(err, wrong);
+  if (help) {
+    out << kUsage;
+    return 0;
   }
   // An empty folder is refused, as the game refuses it.
   if (dataDir && dataDir->empty()) return usageError(err, "--data-dir needs a folder");

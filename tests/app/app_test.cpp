@@ -44,6 +44,26 @@ TEST(Options, RefusesWrongOptionsWithAReason) {
   }
 }
 
+TEST(Options, NumbersOutOfRangeSayWhatRangeTheyTake) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615, got '-1'"},
+      {{"--seed", "18446744073709551616"}, "from 0 to 18446744073709551615"},
+      // Without a bound a headless run of 1e308 s would never end.
+      {{"--seconds", "1e308"}, "--seconds needs a number of seconds from 0 to 1000000, got '1e308'"},
+      {{"--seconds", "1000000.5"}, "from 0 to 1000000"},
+  };
+  for (const auto& [args, message] : cases) {
+    std::string err;
+    EXPECT_FALSE(parse(args, err)) << args[1];
+    EXPECT_NE(err.find(message), std::string::npos) << err;
+  }
+  std::string err;
+  auto o = parse({"--seconds", "1000000", "--seed", "18446744073709551615"}, err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_EQ(*o->seconds, 1e6);
+  EXPECT_EQ(o->seed, UINT64_MAX);
+}
+
 TEST(Options, AdsSettingsTakeTheSeedWhereverItStands) {
   std::string err;
   auto o = parse({"--ads", "fill=0.5,rewarded=skipped", "--seed", "9"}, err);

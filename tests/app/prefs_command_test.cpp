@@ -142,6 +142,9 @@ TEST_F(PrefsCommandTest, BadFieldsAndValuesWriteNothing) {
       {"Coins=2147483648", "not a 32-bit integer"},
       {"MUSIC=1e39", "not a number"},
       {"MUSIC=0.5.1", "not a number"},
+      {"MUSIC=nan", "not a number"},
+      {"SOUND=-Infinity", "not a number"},
+      {"MUSIC=inf", "not a number"},
       {"UnlockBase1=yes", "not True or False"},
       {"Coins", "not FIELD=VALUE"},
   };
