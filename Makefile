@@ -8,7 +8,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all build deps configure run campaign test bench test-asan fuzz clean
+.PHONY: all build deps configure run campaign test test-desktop bench test-asan fuzz clean
 
 all: build
 
@@ -47,6 +47,16 @@ campaign: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --no-tests=error
+
+# The desktop front-end's own tests (label gui: drawing, the window, the
+# program with its window, each base's look), built with the desktop part
+# into a folder of their own and run under a virtual display; the rest of
+# the suite is make test's.
+test-desktop:
+	@bash scripts/install-deps.sh --desktop
+	cmake -S . -B $(DESKTOP_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTOR_BUILD_DESKTOP=ON
+	cmake --build $(DESKTOP_BUILD) -j $(JOBS)
+	xvfb-run -a ctest --test-dir $(DESKTOP_BUILD) -L gui --output-on-failure -j $(JOBS) --no-tests=error
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do \
