@@ -123,7 +123,8 @@ TEST_P(BaseLook, LooksLikeItsStoredPicture) {
   const Case& c = GetParam();
   test::resetGameState();
   DataCentre::CurrentLevel = 0;
-  Engine e;
+  test::TempDir data;
+  Engine e(EngineConfig{.dataDirectory = data.path()});
   registerAllClasses(e.registry());
   e.setSceneList({{c.view.scene, std::filesystem::path(VANTOR_SOURCE_DIR) / "scenes" / c.view.file, {}}});
   ASSERT_TRUE(e.loadSceneNow(c.view.scene));
