@@ -171,14 +171,14 @@ void AI::onDisable() { stopAllBehaviour(); }
 // ---- entering the world ------------------------------------------------------------
 
 void AI::SpawnNPC() {
-  // A second spawn (the spawner's after the template's own, a hunter's from
-  // its watch routine) replaces the routines of the first instead of adding to them.
-  stopAllBehaviour();
   NavAgent* nav = agent.get();
   if (!nav || !nav->isOnNavMesh()) {
     engine().log().info(kOffMeshMessage);
-    return;
+    return;  // what runs already (an earlier spawn's routines) goes on
   }
+  // A second spawn (the spawner's after the template's own, a hunter's from
+  // its watch routine) replaces the routines of the first instead of adding to them.
+  stopAllBehaviour();
   spawnTime = engine().time();
   startRoutine(VANTOR_ROUTINE(PlayFootSteps()));
   if (objectWithAnims.get() != myTransform.get()) startRoutine(VANTOR_ROUTINE(UpdateModelYaw()));

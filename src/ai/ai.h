@@ -129,6 +129,10 @@ class AI : public NPCAgent {
   float lastDamageTime = 0;                         // not used
   LayerMask searchMask = 0;                         // state: layers 0, 10, 11, 13 and 20 at activation
   RaycastHit attackHit;                             // state: the sight cast's hit on the target
+  /// Fights the enemy NPCs it targets instead of turning on the player
+  /// alone; a friend goes back to its duties once no enemy NPC is left to
+  /// fight. Off, an engaged NPC pursues only the player.
+  bool fightNpcs = false;
 
   static constexpr LayerMask kSearchMask = layerBit(0) | layerBit(10) | layerBit(11) | layerBit(13) | layerBit(20);
   static constexpr const char* kOffMeshMessage =
@@ -217,7 +221,8 @@ class AI : public NPCAgent {
         .field(VANTOR_FIELD(AI::shootAnimSpeed))
         .field(VANTOR_FIELD(AI::delayShootTime))
         .field(VANTOR_FIELD(AI::randShotDelay))
-        .field(VANTOR_FIELD(AI::drawDebugGizmos));
+        .field(VANTOR_FIELD(AI::drawDebugGizmos))
+        .field(VANTOR_FIELD(AI::fightNpcs));
     c.op(VANTOR_OP(AI::SpawnNPC))
         .op(VANTOR_OP(AI::CommandNPC))
         .op(VANTOR_OP(AI::ChangeFaction))

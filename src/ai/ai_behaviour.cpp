@@ -83,6 +83,7 @@ Routine AI::StandWatch() {
   behaviour_ = Behaviour::StandWatch;
   while (true) {
     if (huntPlayer) {
+      behaviour_ = Behaviour::None;  // unless the new spawn starts the attack
       SpawnNPC();
       co_return;
     }
@@ -135,6 +136,7 @@ Routine AI::Patrol() {
   behaviour_ = Behaviour::Patrol;
   while (true) {
     if (huntPlayer) {
+      behaviour_ = Behaviour::None;
       SpawnNPC();
       co_return;
     }
@@ -214,10 +216,13 @@ Routine AI::AttackTarget() {
       TargetAIComponent.reset();
       co_await nextFrame();
     }
-    NPCAgent* foe = huntPlayer ? nullptr : liveNpcTarget();
-    // A friend has no quarrel with the player: with no enemy NPC left to
-    // fight it goes back to its watch routine (following, holding, orders).
-    if (!foe && !huntPlayer && !hostileToPlayer()) co_return;
+    // Engaged, an NPC pursues the player alone, whatever it engaged for,
+    // unless its kind fights enemy NPCs too.
+    NPCAgent* foe = huntPlayer || !fightNpcs ? nullptr : liveNpcTarget();
+    // A friend that fights NPCs has no quarrel with the player: with no enemy
+    // NPC left to fight it goes back to its watch routine (following,
+    // holding, orders).
+    if (fightNpcs && !foe && !huntPlayer && !hostileToPlayer()) co_return;
 
     // 3, 4. Taunts and the alert.
     float now = e.time();
@@ -233,7 +238,8 @@ Routine AI::AttackTarget() {
       alertTaunt = true;
     }
 
-    // 5. The player, unless an enemy NPC is being fought.
+    // 5. The player, unless an enemy NPC is being fought (foe is set only
+    // for a kind that fights NPCs).
     if (!foe) {
       target = playerTransform;
       TargetAIComponent.reset();
@@ -260,7 +266,7 @@ Routine AI::AttackTarget() {
         foe = nullptr;
         speedAmt = walkSpeed;
         co_await nextFrame();
-        if (!hostileToPlayer()) co_return;
+        if (fightNpcs && !hostileToPlayer()) co_return;
       }
     }
 
@@ -314,8 +320,8 @@ Routine AI::AttackTarget() {
         SetSpeed(0);
         stopAgent();
         target.reset();
-        // Standing down, it still notices an enemy NPC that comes along.
-        closestTargetSearch();
+        // Standing down, an NPC fighter still notices an enemy NPC that comes along.
+        if (fightNpcs) closestTargetSearch();
         co_await nextFrame();
       } else {
         speedAmt = runSpeed;

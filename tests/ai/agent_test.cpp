@@ -76,6 +76,18 @@ TEST_F(Agent, OffTheMeshItLogsAndStaysIdle) {
   run(2);
   EXPECT_EQ(e.routineCount(), routines);
   EXPECT_EQ(lost.transform().position(), (Vec3{80, 0, 80}));
+
+  // A second spawn off the mesh (a spawner's, after the NPC's own) logs the
+  // same and leaves the routines of the first running.
+  AI& guard = makeNpc("Guard", {0, 0, 5}, 2);
+  ASSERT_EQ(guard.behaviour(), AI::Behaviour::StandWatch);
+  routines = e.routineCount();
+  guard.transform().setPosition({80, 0, 70});
+  e.log().clear();
+  guard.SpawnNPC();
+  EXPECT_EQ(e.log().lines().back().text, AI::kOffMeshMessage);
+  EXPECT_EQ(guard.behaviour(), AI::Behaviour::StandWatch);
+  EXPECT_EQ(e.routineCount(), routines);
 }
 
 struct SpawnRollCase {

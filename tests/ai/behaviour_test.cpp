@@ -286,6 +286,74 @@ TEST_F(Behaviour, AFollowerRunsFarWalksNearAndStopsClose) {
   EXPECT_TRUE(runUntil([&] { return ally.speedAmt == 0; }, 4));
 }
 
+// A follower who sees an enemy soldier: of a kind that fights NPCs it shoots
+// him down and goes back to following; otherwise, engaged, it pursues only
+// the player, whom a friend never shoots, and the enemy is left alone.
+class FriendFights : public Behaviour, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FriendFights, AFollowerFightsAnEnemyAndFollowsAgainOnlyWhenItsKindFightsNpcs) {
+  const bool fights = GetParam();
+  world({0, 0, -20});
+  AI& mate = makeNpc("Mate", {2, 0, -18}, 1, [&](AI& a) {
+    a.followPlayer = true;
+    a.fightNpcs = fights;
+  });
+  AI& enemy = makeNpc("Enemy", {0, 0, 4}, 2, [](AI& a) {
+    a.standWatch = true;
+    a.attackRange = 10;  // the player, 24 away, is none of its business
+  });
+  enemy.CharacterDamageComponent->hitPoints = 15;
+  ASSERT_TRUE(runUntil([&] { return mate.behaviour() == AI::Behaviour::Attack; }, 3));
+  if (fights) {
+    ASSERT_TRUE(runUntil([&] { return enemy.CharacterDamageComponent->dead; }, 10));
+    EXPECT_TRUE(runUntil([&] { return mate.behaviour() == AI::Behaviour::StandWatch; }, 2));
+    EXPECT_TRUE(runUntil([&] { return distance(mate.transform().position(), {0, 0, -20}) < 2 * mate.pickNextDestDist; }, 8));
+  } else {
+    run(10);
+    EXPECT_FALSE(enemy.CharacterDamageComponent->dead);
+    EXPECT_FLOAT_EQ(enemy.CharacterDamageComponent->hitPoints, 15);
+    EXPECT_EQ(mate.behaviour(), AI::Behaviour::Attack);
+    EXPECT_TRUE(!mate.target || mate.target.get() == player.object);
+  }
+  EXPECT_EQ(mate.NPCAttackComponent->shotsFired > 0, fights);
+  EXPECT_FLOAT_EQ(player.body->hitPoints, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FriendFights, ::testing::Values(true, false),
+                         [](const auto& i) { return std::string(i.param ? "fights_npcs" : "by_default"); });
+
+// An engaged guard with the player out of its chase range stands down at
+// the end of each search; only a kind that fights NPCs then looks for an
+// enemy soldier nearby (the one search of the attack routine) and takes him on.
+class StandDown : public Behaviour, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StandDown, TheEndOfASearchPicksAnEnemyNpcOnlyForNpcFighters) {
+  const bool fights = GetParam();
+  world({0, 0, -25});
+  AI& guard = makeNpc("Guard", {0, 0, 0}, 2, [&](AI& a) {
+    a.standWatch = true;
+    a.attackRange = 10;
+    a.fightNpcs = fights;
+  });
+  AI& enemy = makeNpc("Enemy", {0, 0, 8}, 3);
+  enemy.stopAllRoutines();
+  run(1.1);
+  guard.stopAllRoutines();
+  guard.startRoutine("AttackTarget", guard.AttackTarget());
+  bool targetedEnemy = false;
+  double end = e.time() + 6;
+  while (e.time() < end) {
+    e.step();
+    targetedEnemy = targetedEnemy || guard.TargetAIComponent.get() == &enemy;
+  }
+  EXPECT_EQ(targetedEnemy, fights);
+  EXPECT_EQ(guard.NPCAttackComponent->shotsFired > 0, fights);
+  EXPECT_EQ(enemy.CharacterDamageComponent->hitPoints < enemy.CharacterDamageComponent->initialHitPoints, fights);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StandDown, ::testing::Values(true, false),
+                         [](const auto& i) { return std::string(i.param ? "fights_npcs" : "by_default"); });
+
 // ---- shared steps of stand watch and patrol ------------------------------------------------
 
 TEST_F(Behaviour, ContactsWithThePlayerGoOffAtTheFirstWatchTickAndStayOff) {

@@ -106,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Behind,
     ::testing::Values(BehindCase{"ahead", 0, false, false, false, false, false, true},
                       BehindCase{"side_110", 110, false, false, false, false, false, true},
+                      // Either side of the edge (the line of sight dips a little to the player's
+                      // aim point, so the edge lies at 117 degrees here).
+                      BehindCase{"side_116", 116, false, false, false, false, false, true},
+                      BehindCase{"behind_118", 118, false, false, false, false, false, false},
                       BehindCase{"behind_120", 120, false, false, false, false, false, false},
                       BehindCase{"behind_180", 180, false, false, false, false, false, false},
                       BehindCase{"sprinting", 180, true, false, false, false, false, true},
@@ -122,6 +126,8 @@ struct HearCase {
   bool silent;
   float distance;
   bool heard;
+  float listenRange = 30;
+  float chaseRange = 30;  // attackRangeAmt: hearing must not use it
 };
 
 class Hearing : public Sight, public ::testing::WithParamInterface<HearCase> {};
@@ -131,6 +137,8 @@ TEST_P(Hearing, GunfireIsHeardThroughWallsForTwoSeconds) {
   setUpGuard({0, 0, c.distance}, 180);  // facing away, with a wall between
   wall({0, 1.5f, c.distance / 2}, {6, 3, 0.4f});
   guard->target.reset();
+  guard->listenRange = c.listenRange;
+  guard->attackRange = guard->attackRangeAmt = c.chaseRange;
   run(3);
   float now = e.time();
   if (c.shotAgo >= 0) player.rifle->shotStartTime = now - c.shotAgo;
@@ -138,7 +146,7 @@ TEST_P(Hearing, GunfireIsHeardThroughWallsForTwoSeconds) {
   player.rifle->silentShots = c.silent;
   guard->CanSeeTarget();
   EXPECT_EQ(guard->heardPlayer, c.heard) << c.name;
-  EXPECT_EQ(guard->WeaponBehaviorComponent.get(), c.distance < 30 && c.droppedAgo != 2 ? player.rifle : nullptr)
+  EXPECT_EQ(guard->WeaponBehaviorComponent.get(), c.distance < c.listenRange && c.droppedAgo != 2 ? player.rifle : nullptr)
       << c.name;
   if (c.heard) {
     EXPECT_EQ(guard->target.get(), player.object);
@@ -154,7 +162,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Hearing,
                                            HearCase{"silent", 1, -1, true, 20, false},
                                            HearCase{"out_of_listen_range", 1, -1, false, 31, false},
                                            HearCase{"dropped_2s_ago", 1, 2, false, 20, false},
-                                           HearCase{"dropped_3s_ago", 1, 3, false, 20, true}),
+                                           HearCase{"dropped_3s_ago", 1, 3, false, 20, true},
+                                           HearCase{"beyond_a_listen_range_short_of_the_chase_range", 1, -1, false,
+                                                    20, false, 15, 30},
+                                           HearCase{"within_a_listen_range_past_the_chase_range", 1, -1, false, 35,
+                                                    true, 40, 30}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(Sight, AFriendRunsNoPlayerHandlingAndSeesThePlayerAsAnObstacle) {
@@ -217,8 +229,18 @@ INSTANTIATE_TEST_SUITE_P(Table, Leaning,
                                            LeanCase{"still_leaning", 8, 1, true, false, true, true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST_F(Sight, AnNpcTargetThatFiredBehindCoverIsHeard) {
+struct NpcHearCase {
+  const char* name;
+  float listenRange;  // the target fires 10 away, behind cover
+  bool heard;
+};
+
+class NpcHearing : public Sight, public ::testing::WithParamInterface<NpcHearCase> {};
+
+TEST_P(NpcHearing, AnNpcTargetThatFiredBehindCoverIsHeardWithinTheListenRange) {
+  const NpcHearCase& c = GetParam();
   setUpGuard({0, 0, -30});
+  guard->listenRange = c.listenRange;
   AI& enemy = makeNpc("Enemy", {0, 0, 10}, 3);
   enemy.stopAllRoutines();
   wall({0, 1.5f, 5}, {6, 3, 0.4f});
@@ -226,13 +248,19 @@ TEST_F(Sight, AnNpcTargetThatFiredBehindCoverIsHeard) {
   guard->TargetAIComponent = &enemy;
   guard->targetEyeHeight = enemy.eyeHeight;
   guard->CanSeeTarget();
-  EXPECT_FALSE(guard->heardTarget);
+  EXPECT_FALSE(guard->heardTarget) << c.name;  // it has not fired
+  const float before = guard->timeout;
   enemy.attackTime = e.time() + 1.5f;  // fired half a second ago
   guard->CanSeeTarget();
-  EXPECT_TRUE(guard->heardTarget);
-  EXPECT_FLOAT_EQ(guard->timeout, e.time() + 6);
-  EXPECT_FALSE(guard->targetVisible);
+  EXPECT_EQ(guard->heardTarget, c.heard) << c.name;
+  EXPECT_FLOAT_EQ(guard->timeout, c.heard ? e.time() + 6 : before) << c.name;
+  EXPECT_FALSE(guard->targetVisible) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, NpcHearing,
+                         ::testing::Values(NpcHearCase{"within_listen_range", 30, true},
+                                           NpcHearCase{"beyond_listen_range", 8, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(Sight, ADeadOrDeactivatedTargetIsDropped) {
   setUpGuard({0, 0, -30});

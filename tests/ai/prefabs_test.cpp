@@ -19,6 +19,7 @@ struct Kind {
   const char* name;
   int faction;
   bool hunt, standWatch, follow, followOnUse;
+  bool fightNpcs;  // the friends fight enemy soldiers; the base's own go for the player alone
 };
 
 class NpcKinds : public ::testing::TestWithParam<Kind> {};
@@ -38,17 +39,18 @@ TEST_P(NpcKinds, EachKindIsASoldierWithItsOwnOrders) {
   EXPECT_EQ(ai->standWatch, k.standWatch);
   EXPECT_EQ(ai->followPlayer, k.follow);
   EXPECT_EQ(ai->followOnUse, k.followOnUse);
+  EXPECT_EQ(ai->fightNpcs, k.fightNpcs);
   EXPECT_TRUE(ai->agent && ai->NPCAttackComponent && ai->CharacterDamageComponent && ai->AnimationComponent);
   EXPECT_EQ(o->layer(), 10);
   EXPECT_EQ(ai->colliders.size(), 2u);  // body and head
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NpcKinds,
-                         ::testing::Values(Kind{"Guard", 2, false, true, false, false},
-                                           Kind{"Patroller", 2, false, false, false, false},
-                                           Kind{"Hunter", 2, true, false, false, false},
-                                           Kind{"Follower", 1, false, false, true, true},
-                                           Kind{"Ally", 1, false, false, false, true}),
+                         ::testing::Values(Kind{"Guard", 2, false, true, false, false, false},
+                                           Kind{"Patroller", 2, false, false, false, false, false},
+                                           Kind{"Hunter", 2, true, false, false, false, false},
+                                           Kind{"Follower", 1, false, false, true, true, true},
+                                           Kind{"Ally", 1, false, false, false, true, true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // The head stands clear of the body: a level shot at the head from any side

@@ -189,25 +189,65 @@ TEST_F(Scenario, AnNpcThatLosesSightSearchesForSixSecondsThenGivesUp) {
   EXPECT_FALSE(guard.heardPlayer);
 }
 
-TEST_F(Scenario, TwoHostileFactionsFightWhileThePlayerWatches) {
-  teleportPlayer({0, 0, -36});
-  std::vector<AI*> red, blue;
+// Two red and two blue guards in sight of each other. Soldiers of a kind
+// that fights NPCs fight it out while the player watches from afar; the
+// others, once engaged, pursue only the player, whatever they engaged for.
+struct FightCase {
+  const char* name;
+  bool fightNpcs;
+  Vec3 playerAt;
+  bool oneSideFalls;  // otherwise no NPC is hurt and the player is
+};
+
+class Fights : public Scenario, public ::testing::WithParamInterface<FightCase> {};
+
+TEST_P(Fights, HostileFactionsFightEachOtherOnlyWhenTheirKindDoes) {
+  const FightCase& c = GetParam();
+  teleportPlayer(c.playerAt);
+  std::vector<AI*> red, blue, all;
   for (int i = 0; i < 2; ++i) {
-    red.push_back(&place("Guard", {-8 + 4.0f * float(i), 0, 14}, 90, [](AI& a) { a.standWatch = true; }));
-    blue.push_back(&place("Guard", {6 + 4.0f * float(i), 0, 18}, -90, [](AI& a) {
+    red.push_back(&place("Guard", {-8 + 4.0f * float(i), 0, 14}, 90, [&](AI& a) {
+      a.standWatch = true;
+      a.fightNpcs = c.fightNpcs;
+    }));
+    blue.push_back(&place("Guard", {6 + 4.0f * float(i), 0, 18}, -90, [&](AI& a) {
       a.factionNum = 3;
       a.standWatch = true;
+      a.fightNpcs = c.fightNpcs;
     }));
+    all.push_back(red.back());
+    all.push_back(blue.back());
   }
   auto alive = [](const std::vector<AI*>& side) {
     int n = 0;
     for (AI* a : side) n += a->CharacterDamageComponent && !a->CharacterDamageComponent->dead;
     return n;
   };
-  ASSERT_TRUE(runUntil([&] { return alive(red) == 0 || alive(blue) == 0; }, 120));
-  EXPECT_FLOAT_EQ(body->hitPoints, 100);  // nobody turned on the watching player
-  EXPECT_LT(alive(red) + alive(blue), 4);
+  if (c.oneSideFalls) {
+    ASSERT_TRUE(runUntil([&] { return alive(red) == 0 || alive(blue) == 0; }, 120)) << c.name;
+    EXPECT_FLOAT_EQ(body->hitPoints, 100) << c.name;  // nobody turned on the watching player
+    EXPECT_LT(alive(red) + alive(blue), 4) << c.name;
+    return;
+  }
+  body->hitPoints = 1e6f;
+  ASSERT_TRUE(runUntil([&] {
+    for (AI* a : all)
+      if (a->behaviour() != AI::Behaviour::Attack) return false;
+    return true;
+  }, 5)) << c.name << ": they engage (each sees an enemy first)";
+  e.runFor(10);
+  for (AI* a : all) {
+    EXPECT_FLOAT_EQ(a->CharacterDamageComponent->hitPoints, a->CharacterDamageComponent->initialHitPoints) << c.name;
+    EXPECT_TRUE(!a->target || a->target.get() == player) << c.name;
+    EXPECT_FALSE(a->TargetAIComponent) << c.name;
+  }
+  EXPECT_LT(body->hitPoints, 1e6f) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, Fights,
+                         ::testing::Values(FightCase{"npc_fighters_fight", true, {0, 0, -36}, true},
+                                           FightCase{"by_default_only_the_player", false, {16, 0, 8}, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(Scenario, TheSameSeedPlaysTheSameFight) {
   auto fight = [](std::uint64_t seed) {

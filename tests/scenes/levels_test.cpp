@@ -156,6 +156,10 @@ TEST_P(Levels, EveryLevelStartsOnItsMarkerOnTheMeshWithEnemiesThatCanReachThePla
       if (!engine.system<PhysicsWorld>().raycast(eye, toStart, toStart.length(), layerBit(0))) ++watching;
     }
     EXPECT_LE(watching, 1);
+    // The friends and the third side's soldiers fight the soldiers they meet;
+    // the base's own, once engaged, go after the player alone.
+    for (AI* ai : levelObject(level).getComponentsInChildren<AI>(true))
+      EXPECT_EQ(ai->fightNpcs, ai->factionNum != 2) << ai->object().path();
     // The placed ones stand on the mesh and entered the registry.
     NPCRegistry* registry = NPCRegistry::find(engine);
     ASSERT_NE(registry, nullptr);

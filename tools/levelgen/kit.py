@@ -15,6 +15,10 @@ from collections import Counter
 from scene import comp, obj, box
 
 # NPC kinds of scenes/prefabs/npcs.json, and the roles built on them here.
+# The friendly kinds (Follower, Ally) and the third side's soldiers (Merc)
+# fight the enemy soldiers they meet; the base's own soldiers, once engaged,
+# go after the player alone.
+MERC = {"factionNum": 3, "fightNpcs": True}
 HOSTILE_ROLES = ("Guard", "Patroller", "Hunter", "Sniper", "Merc", "Commander")
 FRIENDLY_ROLES = ("Follower", "Ally")
 
@@ -82,6 +86,7 @@ class Holder:
         if faction is not None:
             ai["factionNum"] = faction
             if faction == 3:
+                ai.update(MERC)
                 role = "Merc"
         return self._npc(role, "Patroller", name, points[first - 1], 0, self._tuned(ai))
 
@@ -99,7 +104,7 @@ class Holder:
 
     def merc(self, name, at, yaw, **ai):
         """A soldier of the third side: hostile to the player and to the base's own soldiers."""
-        return self._npc("Merc", "Guard", name, at, yaw, self._tuned(dict(ai, factionNum=3)))
+        return self._npc("Merc", "Guard", name, at, yaw, self._tuned(dict(ai, **MERC)))
 
     def commander(self, name, at, yaw, **ai):
         """The set piece's leader: many hit points and a three-round burst."""
@@ -176,7 +181,7 @@ class Level(Holder):
         name = "%s %s" % (self.name, role)
         if name not in [t["name"] for t in self.templates]:
             kind = "Hunter" if role == "Hunter" else "Patroller"
-            ai = {"factionNum": 3} if role == "Merc" else {}
+            ai = dict(MERC) if role == "Merc" else {}
             self.templates.append(obj(name, template=kind, comps=self._tuned(ai)))
         return name
 

@@ -137,6 +137,35 @@ TEST_F(Spawning, KeepsToItsLimitsAndDeathsFreeAPlace) {
   EXPECT_EQ(registry->count(), 0u);
 }
 
+// How many a spawner keeps alive at once: its limit, one for a limit below
+// one, and never more than its total.
+struct AliveCase {
+  const char* name;
+  int maxActive, total;
+  int aliveAtOnce;
+};
+
+class SpawnLimits : public Spawning, public ::testing::WithParamInterface<AliveCase> {};
+
+TEST_P(SpawnLimits, KeepsAsManyAliveAsItsLimitSays) {
+  const AliveCase& c = GetParam();
+  spawner->maxActiveNpcs = c.maxActive;
+  spawner->totalNpcs = c.total;
+  spawner->spawnDelay = 0.5f;
+  spawner->spawnOnStart = true;
+  e.step();
+  e.runFor(5);
+  EXPECT_EQ(spawner->activeCount(), c.aliveAtOnce) << c.name;
+  EXPECT_EQ(spawner->spawnCount, c.aliveAtOnce) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpawnLimits,
+                         ::testing::Values(AliveCase{"two", 2, 5, 2}, AliveCase{"one", 1, 5, 1},
+                                           AliveCase{"zero_counts_as_one", 0, 5, 1},
+                                           AliveCase{"negative_counts_as_one", -3, 5, 1},
+                                           AliveCase{"the_total_first", 4, 3, 3}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST_F(Spawning, ADestroyedNpcFreesItsPlaceAndSwitchingOffPauses) {
   spawner->totalNpcs = 0;  // no limit
   spawner->spawnOnStart = true;
