@@ -2,7 +2,7 @@
 // CashStoreScript: the coin-store screen with a live coin counter. The back
 // key does nothing here; its way back is a button.
 
-#include "menus/menu_controller.h"
+#include "screens/menu_controller.h"
 #include "platform/engine/field_name.h"
 
 namespace vantor {

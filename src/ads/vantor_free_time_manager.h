@@ -4,7 +4,7 @@
 // the level-fail screen, which keeps the game frozen. The back key does
 // nothing here.
 
-#include "menus/menu_controller.h"
+#include "screens/menu_controller.h"
 #include "platform/engine/field_name.h"
 
 namespace vantor {

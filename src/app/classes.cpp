@@ -9,7 +9,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/controls/controls.h"
 #include "platform/followcam/followcam.h"
-#include "platform/look/look.h"
+#include "platform/appearance/appearance.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/shooter/shooter.h"
@@ -29,7 +29,7 @@ void registerAllClasses(ClassRegistry& registry) {
   registerShooterClasses(registry);
   registerControlsClasses(registry);
   registerFollowcamClasses(registry);
-  registerLookClasses(registry);
+  registerAppearanceClasses(registry);
   registerProgressClasses(registry);
   registerAudioClasses(registry);
   registerUtilClasses(registry);

@@ -9,6 +9,7 @@
 #include "platform/adsdk/ad_simulator.h"
 #include "platform/adsdk/local_clock.h"
 #include "platform/input/input_script.h"
+#include "platform/ui/ui_system.h"
 #include "app/prefs_command.h"
 #include "bot/autoplay.h"
 #include "progress/data_centre.h"
@@ -95,6 +96,7 @@ int runGame(const Options& o, std::ostream& botLines, CampaignReport* botReport)
   if (!o.script.empty()) {
     std::string error;
     script = &e.system<InputScript>();
+    UiSystem::of(e);  // so the script's taps of the first frame land
     if (!script->loadFile(o.script, error)) {
       std::cerr << "vantor: " << error << "\n";
       return 2;

@@ -8,7 +8,7 @@
 #include "platform/anim/pose.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/physics_world.h"
-#include "platform/shooter/look.h"
+#include "platform/shooter/first_person.h"
 #include "platform/shooter/npc_agent.h"
 #include "platform/shooter/fps_player.h"
 #include "platform/shooter/player_input.h"

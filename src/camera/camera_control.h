@@ -24,7 +24,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/shooter/fps_player.h"
-#include "platform/shooter/look.h"
+#include "platform/shooter/first_person.h"
 #include "platform/shooter/player_input.h"
 #include "platform/shooter/player_walker.h"
 #include "platform/shooter/weapons.h"

@@ -2,7 +2,7 @@
 // ExitMenuController: the "quit the game?" prompt. Its yes button quits;
 // the way back is wired in the scene.
 
-#include "menus/menu_controller.h"
+#include "screens/menu_controller.h"
 
 namespace vantor {
 

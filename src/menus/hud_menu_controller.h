@@ -6,7 +6,7 @@
 // screen 2 s of game time later or to the level-fail screen after 0.3 s.
 // It is the missions' HUD screen (MissionHud).
 
-#include "menus/menu_controller.h"
+#include "screens/menu_controller.h"
 #include "missions/mission_hud.h"
 #include "platform/engine/field_name.h"
 #include "platform/engine/routine.h"

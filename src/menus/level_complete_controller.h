@@ -2,7 +2,7 @@
 // LevelCompleteController: a level-complete screen with nothing of its own;
 // it only navigates like every screen.
 
-#include "menus/menu_controller.h"
+#include "screens/menu_controller.h"
 
 namespace vantor {
 

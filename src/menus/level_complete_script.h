@@ -5,7 +5,7 @@
 // R/2 score) on the outcome controller, and shows the next-level or
 // next-base button by base. The back key does nothing here.
 
-#include "menus/menu_controller.h"
+#include "screens/menu_controller.h"
 #include "platform/engine/field_name.h"
 
 namespace vantor {

@@ -1,6 +1,6 @@
 #include "menus/level_selection_controller.h"
 
-#include "menus/menu_manager.h"
+#include "screens/menu_manager.h"
 #include "menus/scene_names.h"
 #include "menus/screen_ads.h"
 #include "menus/screen_helpers.h"

@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "menus/menu_controller.h"
+#include "screens/menu_controller.h"
 #include "platform/engine/field_name.h"
 
 namespace vantor {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "menus/menu_manager.h"
+#include "screens/menu_manager.h"
 #include "menus/screen_helpers.h"
 
 namespace vantor {

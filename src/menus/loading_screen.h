@@ -4,7 +4,7 @@
 // starts empty and follows the load's progress as the engine reports it.
 // The back key does nothing while loading.
 
-#include "menus/menu_controller.h"
+#include "screens/menu_controller.h"
 #include "platform/engine/field_name.h"
 
 namespace vantor {

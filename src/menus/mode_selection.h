@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/menu_controller.h"
+#include "screens/menu_controller.h"
 #include "platform/engine/field_name.h"
 
 namespace vantor {

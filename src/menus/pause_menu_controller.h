@@ -4,7 +4,7 @@
 // buttons resume, restart the mission or go to the menu scene. The back key
 // does nothing here.
 
-#include "menus/menu_controller.h"
+#include "screens/menu_controller.h"
 #include "platform/engine/field_name.h"
 
 namespace vantor {

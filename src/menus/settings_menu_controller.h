@@ -5,7 +5,7 @@
 // audio sources. A silent level comes from a slider at 0: the on/off pairs
 // only swap which of their buttons shows.
 
-#include "menus/menu_controller.h"
+#include "screens/menu_controller.h"
 #include "platform/engine/field_name.h"
 
 namespace vantor {

@@ -72,7 +72,7 @@ def comp(type_name, **fields):
 
 
 def material(colour=None, model=None):
-    """How an object is drawn (src/platform/look/material.h): its colour (r, g, b), or a built-in model."""
+    """How an object is drawn (src/platform/appearance/material.h): its colour (r, g, b), or a built-in model."""
     fields = {}
     if colour is not None:
         fields["colour"] = {"r": num(colour[0]), "g": num(colour[1]), "b": num(colour[2])}

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,23 @@ struct PointerEvent {
   Vec2 delta;  // the movement since this pointer's previous event
 };
 
+/// The seam through which input scripts tap UI objects by path without
+/// standing on the UI: the UI step registers itself with the Input as the one
+/// that knows where an object's rectangle is and what a tap there lands on.
+class TapTargets {
+ public:
+  struct Tap {
+    Vec2 point;              // the centre of the object's rectangle, screen pixels
+    std::string coveredBy;   // what a tap there lands on instead ("" when the object itself takes it)
+  };
+  /// Where a tap on `o` goes; nothing when `o` has no enabled rectangle.
+  virtual std::optional<Tap> tapOn(const SceneObject& o) const = 0;
+
+ protected:
+  ~TapTargets() = default;
+};
+
+
 class Input : public EngineSystem {
  public:
   static constexpr SystemPlace kPlace{SystemStep::Input, 20, "input snapshot"};
@@ -88,6 +106,9 @@ class Input : public EngineSystem {
   /// Every pointer event since the last frame, in order (the UI step plays them).
   const std::vector<PointerEvent>& pointerEvents() const { return events_; }
   Vec2 screenSize() const { return screenSize_; }
+  /// Where taps on UI objects land: the UI step, once it exists; nullptr before.
+  const TapTargets* tapTargets() const { return tapTargets_; }
+  void setTapTargets(const TapTargets* t) { tapTargets_ = t; }
 
   // ---- backends feed these between frames ----
   void pressKey(int key);
@@ -133,6 +154,7 @@ class Input : public EngineSystem {
   std::vector<Pointer> pointers_;
   std::vector<PointerEvent> events_, pendingEvents_;
   Vec2 screenSize_{1280, 720};
+  const TapTargets* tapTargets_ = nullptr;
   bool anyDown_ = false;
   std::vector<std::function<void(Input&)>> feeders_;
 };

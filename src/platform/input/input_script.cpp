@@ -7,7 +7,6 @@
 
 #include "platform/adsdk/ad_simulator.h"
 #include "platform/engine/file_io.h"
-#include "platform/ui/ui_system.h"
 
 namespace vantor {
 
@@ -179,10 +178,7 @@ bool InputScript::loadFile(const std::filesystem::path& file, std::string& error
   return load(text, file.string(), error);
 }
 
-InputScript::InputScript(Engine& engine) : engine_(engine) {
-  Input::of(engine);
-  UiSystem::of(engine);  // so a click of the first frame is played
-}
+InputScript::InputScript(Engine& engine) : engine_(engine) { Input::of(engine); }
 
 void InputScript::run() {
   Input& input = Input::of(engine_);
@@ -280,19 +276,17 @@ void InputScript::pointerLine(const Event& e) {
 void InputScript::click(const Event& e) {
   SceneObject* o = engine_.find(e.args[0]);
   if (!o) return warn(e, "no active object '" + e.args[0] + "' to click");
-  const RectArea* rect = o->getComponent<RectArea>();
-  if (!rect || !rect->enabled()) return warn(e, "'" + e.args[0] + "' has no rectangle to click");
-  UiSystem& ui = UiSystem::of(engine_);
-  const Vec2 centre = ui.canvas().box(*rect).centre();
-  // Nothing runs between this and the UI step, so this is where the tap will land.
-  const UiSystem::Hit hit = ui.hitAt(centre);
-  if (hit.rect != rect && (!hit.taker || hit.taker != UiSystem::widgetFor(*rect)))
-    engine_.log().info("script line " + std::to_string(e.line) + ": the click on '" + e.args[0] + "' lands on " +
-                       (hit.rect ? "'" + hit.rect->object().path() + "'" : std::string("no UI")));
   Input& input = Input::of(engine_);
+  if (!input.tapTargets()) return warn(e, "there is no UI to click '" + e.args[0] + "' on");
+  const std::optional<TapTargets::Tap> tap = input.tapTargets()->tapOn(*o);
+  if (!tap) return warn(e, "'" + e.args[0] + "' has no rectangle to click");
+  // Nothing runs between this and the UI step, so this is where the tap will land.
+  if (!tap->coveredBy.empty())
+    engine_.log().info("script line " + std::to_string(e.line) + ": the click on '" + e.args[0] + "' lands on " +
+                       tap->coveredBy);
   const int id = input.freeFingerId();
-  input.pointerDown(id, centre);
-  input.pointerUp(id, centre);
+  input.pointerDown(id, tap->point);
+  input.pointerUp(id, tap->point);
 }
 
 void InputScript::apply(const Event& e) {

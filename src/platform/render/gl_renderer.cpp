@@ -376,7 +376,7 @@ void GlRenderer::drawScene(const DrawList& list, const MeshLibrary& library) {
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.instances.data());
 
-  const SceneLook& look = list.look;
+  const SceneAppearance& look = list.look;
   // Our triangles face where cross(b - a, c - a) points, which the camera sees turning clockwise.
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/camera.h"
-#include "platform/look/minimap_view.h"
+#include "platform/appearance/minimap_view.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/shooter/npc_agent.h"

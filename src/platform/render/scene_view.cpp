@@ -7,7 +7,7 @@
 #include "platform/anim/pose.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene_loader.h"
-#include "platform/look/material.h"
+#include "platform/appearance/material.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/models.h"
@@ -218,7 +218,7 @@ struct SceneView::Impl : PartSink {
   std::vector<Bucket> buckets;
   std::unordered_map<std::uint64_t, std::uint64_t> drawnAt;  // objects drawn as one model: the frame they were
   int lookLoad = -1;
-  SceneLook sceneLook;
+  SceneAppearance sceneLook;
   std::uint64_t frame = 0;
 
   // The part sink's target: where parts go and in what space.
@@ -293,7 +293,7 @@ void SceneView::Impl::build(Engine& engine, int width, int height) {
 
   if (lookLoad != engine.loadCount()) {
     lookLoad = engine.loadCount();
-    sceneLook = SceneLoader::settings<SceneLook>(engine, "look");
+    sceneLook = SceneLoader::settings<SceneAppearance>(engine, "look");
     Vec3 toSun = -sceneLook.sunDirection.normalized();
     list.toSun = toSun.lengthSquared() > 0 ? toSun : Vec3::up();
   }

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "platform/look/scene_look.h"
+#include "platform/appearance/scene_appearance.h"
 #include "platform/render/affine.h"
 #include "platform/render/mesh_library.h"
 
@@ -87,7 +87,7 @@ struct DrawList {
   CameraView camera;
   Mat4 viewProjection;     // world to clip
   Mat4 heldProjection;     // the view's space to clip, for the held weapon
-  SceneLook look;          // sky, sun, fog and colours of the running scene
+  SceneAppearance look;          // sky, sun, fog and colours of the running scene
   Vec3 toSun{0, 1, 0};     // unit, toward the sun
   std::vector<Instance> instances;
   std::vector<Batch> world;  // in world space

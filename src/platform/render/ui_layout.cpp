@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/look/minimap_view.h"
+#include "platform/appearance/minimap_view.h"
 #include "platform/ui/ui_system.h"
 
 namespace vantor {

@@ -6,7 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/shooter/fps_player.h"
-#include "platform/shooter/look.h"
+#include "platform/shooter/first_person.h"
 #include "platform/shooter/player_walker.h"
 #include "platform/shooter/shooter_hooks.h"
 

@@ -4,7 +4,7 @@
 #include "platform/engine/registry.h"
 #include "platform/shooter/character_damage.h"
 #include "platform/shooter/fps_player.h"
-#include "platform/shooter/look.h"
+#include "platform/shooter/first_person.h"
 #include "platform/shooter/move_trigger.h"
 #include "platform/shooter/npc_agent.h"
 #include "platform/shooter/npc_attack.h"

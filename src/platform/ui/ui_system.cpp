@@ -25,7 +25,18 @@ bool UiSystem::takesPointers(const RectArea& r) {
   return false;
 }
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) { Input::of(engine); }
+// It lives as long as the engine, so the Input's link to it never dangles.
+UiSystem::UiSystem(Engine& engine) : engine_(engine) { Input::of(engine).setTapTargets(this); }
+
+std::optional<TapTargets::Tap> UiSystem::tapOn(const SceneObject& o) const {
+  const RectArea* rect = o.getComponent<RectArea>();
+  if (!rect || !rect->enabled()) return std::nullopt;
+  Tap tap{canvas().box(*rect).centre(), {}};
+  const Hit hit = hitAt(tap.point);
+  if (hit.rect != rect && (!hit.taker || hit.taker != widgetFor(*rect)))
+    tap.coveredBy = hit.rect ? "'" + hit.rect->object().path() + "'" : std::string("no UI");
+  return tap;
+}
 
 Component* UiSystem::widgetFor(const RectArea& r) {
   for (const Transform* t = &r.transform(); t; t = t->parent())

@@ -33,7 +33,7 @@
 
 namespace vantor {
 
-class UiSystem final : public EngineSystem {
+class UiSystem final : public EngineSystem, public TapTargets {
  public:
   static constexpr SystemPlace kPlace{SystemStep::Input, 30, "UI pointers"};
 
@@ -74,6 +74,9 @@ class UiSystem final : public EngineSystem {
 
   /// Plays this frame's pointer events.
   void run() override;
+
+  /// Input scripts' taps: the centre of the object's rectangle, and what lies on top of it there.
+  std::optional<Tap> tapOn(const SceneObject& o) const override;
 
  private:
   struct Press {

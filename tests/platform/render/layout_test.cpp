@@ -10,7 +10,7 @@
 #include "platform/physics/collider.h"
 #include "platform/shooter/npc_agent.h"
 #include "platform/shooter/npc_registry.h"
-#include "platform/look/minimap_view.h"
+#include "platform/appearance/minimap_view.h"
 #include "platform/render/audio_output.h"
 #include "platform/render/hud_overlay.h"
 #include "platform/render/input_map.h"

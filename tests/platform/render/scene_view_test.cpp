@@ -9,8 +9,8 @@
 #include "platform/anim/anim.h"
 #include "platform/anim/pose.h"
 #include "platform/engine/camera.h"
-#include "platform/look/look.h"
-#include "platform/look/material.h"
+#include "platform/appearance/appearance.h"
+#include "platform/appearance/material.h"
 #include "platform/physics/collider.h"
 #include "platform/render/scene_view.h"
 #include "platform/shooter/fps_player.h"
@@ -142,7 +142,7 @@ TEST(SceneView, ColoursComeFromMaterialsAndTheScenesLook) {
   };
   Engine e;
   registerPhysicsClasses(e.registry());
-  registerLookClasses(e.registry());
+  registerAppearanceClasses(e.registry());
   e.setSceneList({scene("look.json", R"({
     "settings": {"look": {"groundColour": {"r": 0.1, "g": 0.2, "b": 0.3}, "fogEnd": 90}},
     "objects": [

@@ -12,7 +12,7 @@
 #include "platform/controls/player_controls.h"
 #include "platform/engine/camera.h"
 #include "platform/input/input.h"
-#include "platform/look/scene_look.h"
+#include "platform/appearance/scene_appearance.h"
 #include "platform/physics/collider.h"
 #include "platform/render/desktop_window.h"
 #include "platform/render/ui_layout.h"
@@ -174,7 +174,7 @@ TEST_F(WindowTest, TheMainCameraGivesTheView) {
     return std::array<int, 3>{px[0], px[1], px[2]};
   };
   auto sky = [](std::array<int, 3> c) {  // at the horizon, as a level view sees it
-    const Colour h = SceneLook{}.skyHorizon;
+    const Colour h = SceneAppearance{}.skyHorizon;
     auto at = [](float v) { return static_cast<int>(v * 255); };
     return std::abs(c[0] - at(h.r)) <= 10 && std::abs(c[1] - at(h.g)) <= 10 && std::abs(c[2] - at(h.b)) <= 10;
   };

@@ -9,7 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
-#include "platform/shooter/look.h"
+#include "platform/shooter/first_person.h"
 #include "platform/shooter/shooter.h"
 
 namespace vantor {

@@ -1,5 +1,5 @@
 #pragma once
-// How the player's view and weapon feel: the mouse-look on the camera pivot,
+// The first-person view and how the weapon feels: the mouse-look on the camera pivot,
 // the iron sights (aiming, weapon sway and the camera's roll settings), the
 // gun sway of the weapon object, the visible body (the player's own meshes)
 // and the world recenter. The camera control reads and writes their fields.

@@ -1,6 +1,6 @@
-#include "menus/menu_controller.h"
+#include "screens/menu_controller.h"
 
-#include "menus/menu_manager.h"
+#include "screens/menu_manager.h"
 #include "missions/effects.h"
 #include "platform/engine/registry.h"
 #include "platform/input/input.h"

@@ -1,4 +1,4 @@
-#include "menus/menu_manager.h"
+#include "screens/menu_manager.h"
 
 namespace vantor {
 

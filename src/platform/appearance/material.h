@@ -8,7 +8,7 @@
 //   { "type": "Material", "model": "none" }                               // an invisible wall
 //
 // Without a Material an object takes the colour of its kind from the scene's
-// "look" settings (scene_look.h): walkable ground, static obstacles, moving
+// "look" settings (scene_appearance.h): walkable ground, static obstacles, moving
 // things; characters with a Pose are drawn as soldiers.
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/shooter/look.h"
+#include "platform/shooter/first_person.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 
 namespace vantor {
 
-struct SceneLook {
+struct SceneAppearance {
   Colour skyTop{0.24f, 0.44f, 0.76f, 1};     // the sky straight up
   Colour skyHorizon{0.7f, 0.8f, 0.9f, 1};    // the sky at the horizon, and the fog
   bool sky = true;                           // false: the fog colour everywhere (indoors)
@@ -27,18 +27,20 @@ struct SceneLook {
   Colour propColour{0.55f, 0.45f, 0.32f, 1};   // everything else that is solid
 
   static void describe(auto& b) {
-    b.field(VANTOR_FIELD(SceneLook::skyTop))
-        .field(VANTOR_FIELD(SceneLook::skyHorizon))
-        .field(VANTOR_FIELD(SceneLook::sky))
-        .field(VANTOR_FIELD(SceneLook::sunDirection))
-        .field(VANTOR_FIELD(SceneLook::sunColour))
-        .field(VANTOR_FIELD(SceneLook::ambient), FieldRange{0, 1})
-        .field(VANTOR_FIELD(SceneLook::fogStart), FieldRange{0, 100000})
-        .field(VANTOR_FIELD(SceneLook::fogEnd), FieldRange{0.01, 100000})
-        .field(VANTOR_FIELD(SceneLook::groundColour))
-        .field(VANTOR_FIELD(SceneLook::wallColour))
-        .field(VANTOR_FIELD(SceneLook::propColour));
+    b.field(VANTOR_FIELD(SceneAppearance::skyTop))
+        .field(VANTOR_FIELD(SceneAppearance::skyHorizon))
+        .field(VANTOR_FIELD(SceneAppearance::sky))
+        .field(VANTOR_FIELD(SceneAppearance::sunDirection))
+        .field(VANTOR_FIELD(SceneAppearance::sunColour))
+        .field(VANTOR_FIELD(SceneAppearance::ambient), FieldRange{0, 1})
+        .field(VANTOR_FIELD(SceneAppearance::fogStart), FieldRange{0, 100000})
+        .field(VANTOR_FIELD(SceneAppearance::fogEnd), FieldRange{0.01, 100000})
+        .field(VANTOR_FIELD(SceneAppearance::groundColour))
+        .field(VANTOR_FIELD(SceneAppearance::wallColour))
+        .field(VANTOR_FIELD(SceneAppearance::propColour));
   }
 };
+/// The old name, kept while work in flight moves to the new one.
+using SceneLook = SceneAppearance;
 
 }  // namespace vantor

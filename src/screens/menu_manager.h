@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/menu_controller.h"
+#include "screens/menu_controller.h"
 #include "platform/engine/singleton.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/routine.h"
