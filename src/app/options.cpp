@@ -114,6 +114,11 @@ void declare(CommandLine& cl, Options& o) {
               if (!parseNumber(v, kills) || kills < 0) refuse("--autoplay-cease-fire", "a number of kills of at least 0", v);
               o.autoplay.ceaseFireAfter = kills;
             });
+  cl.option("--autoplay-skill", "--autoplay-skill NAME", "a skill profile",
+            "how well the bot plays: perfect (default), strong, regular or casual", [&o](const std::string& v) {
+              o.autoplay.skill = findSkill(v);
+              if (!o.autoplay.skill) refuse("--autoplay-skill", "one of " + skillNames(), v);
+            });
   cl.flag("--autoplay-trace", "the bot writes what it does in a mission to the log once a second (with --log)",
           [&o] { o.autoplay.trace = true; });
   cl.flag("-h,--help", "show this text", [&o] { o.help = true; });
@@ -147,8 +152,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     return std::nullopt;
   }
   if (!o.autoplay.enabled &&
-      (o.autoplay.ceaseFireAfter || o.autoplay.trace || o.autoplay.startBase != 1 || o.autoplay.startLevel != 1)) {
-    error = "--autoplay-from, --autoplay-cease-fire and --autoplay-trace go with --autoplay";
+      (o.autoplay.ceaseFireAfter || o.autoplay.trace || o.autoplay.skill->name != "perfect" ||
+       o.autoplay.startBase != 1 || o.autoplay.startLevel != 1)) {
+    error = "--autoplay-from, --autoplay-cease-fire, --autoplay-skill and --autoplay-trace go with --autoplay";
     return std::nullopt;
   }
   if (o.autoplay.enabled && !o.script.empty()) {

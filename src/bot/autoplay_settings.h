@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "bot/skill.h"
+
 namespace vantor {
 
 struct AutoplaySettings {
@@ -23,6 +25,8 @@ struct AutoplaySettings {
   double missionTimeLimit = 900;
   /// Writes what it does in a mission to the log, once a second.
   bool trace = false;
+  /// How well it aims, turns and hears (never null).
+  const SkillProfile* skill = findSkill("perfect");
   /// Seed of the bot's own choices (the game keeps its own random numbers).
   std::uint64_t seed = 1;
 };

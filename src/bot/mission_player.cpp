@@ -18,7 +18,6 @@ namespace vantor {
 
 namespace {
 constexpr double kThinkEvery = 0.1;     // game seconds between two looks
-constexpr double kReaction = 0.2;       // from first sight of a foe to the first shot
 constexpr double kForgetFoe = 12;       // a foe out of sight this long is forgotten
 constexpr double kHeardFor = 4;         // a sound is followed up this long
 constexpr double kGiveUpFor = 20;       // a spot it could not reach is left alone this long
@@ -142,7 +141,7 @@ void MissionPlayer::play(BotHands& hands, const HudReading& hud) {
     sight_.begin();
     if (!sight_.ready()) return;
   }
-  sight_.listen();
+  sight_.listen(*settings_.skill, random_);
   const double now = engine_.timeExact();
   const Vec3 feet = sight_.feet();
   if (trail_.empty() || flatDistance(trail_.back(), feet) >= kTrailStep) {
@@ -211,11 +210,16 @@ void MissionPlayer::chooseTarget() {
     const float score = s.distance + off / 90.0f * 8.0f;
     if (!best || score < bestScore) best = &s, bestScore = score;
   }
-  // What it remembers and looks at again with nobody there has moved on (or fallen).
+  // A foe is forgotten after a while, or once it sees him lying dead, or looks at where he
+  // was and finds nobody (he moved on, or fell and was taken away): never from out of view.
   std::erase_if(foes_, [&](const auto& entry) {
     const Memory& m = entry.second;
-    if (!m.soldier || lyingDead(m.soldier.get()) || now - m.time > kForgetFoe) return true;
+    if (now - m.time > kForgetFoe) return true;
     if (m.time >= now) return false;
+    if (SceneObject* body = m.soldier.get(); body && lyingDead(body)) {
+      const Vec3 at = body->transform().position() + Vec3{0, 0.3f, 0};
+      return sight_.inView(at, Sight::kSightRange) && sight_.clearLine(at, body);
+    }
     const Vec3 spot = m.at + Vec3{0, 1.0f, 0};
     return sight_.inView(spot, 40) && sight_.clearLine(spot, nullptr);
   });
@@ -225,8 +229,9 @@ void MissionPlayer::chooseTarget() {
     return;
   }
   if (best) {
-    if (best->object != target_) targetSince_ = now;
+    const bool fresh = best->object != target_;
     target_ = best->object;
+    if (fresh) sighted();
     targetSeen_ = now;
     return;
   }
@@ -271,6 +276,15 @@ MissionPlayer::FoeMemories::const_iterator MissionPlayer::latestFoe(bool reachab
     if ((latest == foes_.end() || it->second.time > latest->second.time) && !(reachable && givenUp(it->second.at)))
       latest = it;
   return latest;
+}
+
+bool MissionPlayer::fromFriend(const HeardSound& h) const {
+  // The bot's own ear tells who made a sound; a person's tells only that it came from where a friend stands in view.
+  if (h.soldier) return friends_.contains(keyOf(*h.soldier.get())) || lyingDead(h.soldier.get());
+  const Vec3 to = flat(h.position - sight_.eye());
+  return std::any_of(sight_.soldiers().begin(), sight_.soldiers().end(), [&](const SeenSoldier& s) {
+    return s.friendly && angleBetween(flat(s.feet - sight_.eye()), to) < 10;
+  });
 }
 
 bool MissionPlayer::givenUp(Vec3 p) const {
@@ -350,7 +364,7 @@ void MissionPlayer::chooseGoal(const HudReading& hud) {
     const HeardSound* behind = nullptr;
     for (const HeardSound& h : recent) {
       const Vec3 at = h.position + Vec3{0, 1.2f, 0};
-      if (sight_.inView(at, Sight::kHearingRange) || (h.soldier && friends_.contains(keyOf(*h.soldier.get())))) continue;
+      if (sight_.inView(at, Sight::kHearingRange) || fromFriend(h)) continue;
       if (!behind || distance(h.position, feet) < distance(behind->position, feet)) behind = &h;
     }
     if (behind) {
@@ -379,7 +393,7 @@ void MissionPlayer::chooseGoal(const HudReading& hud) {
   const std::vector<HeardSound> sounds = sight_.heardSince(now - kHeardFor);
   const HeardSound* heard = nullptr;
   for (const HeardSound& h : sounds) {
-    if (h.soldier && (friends_.contains(keyOf(*h.soldier.get())) || lyingDead(h.soldier.get()))) continue;
+    if (fromFriend(h)) continue;
     if (givenUp(h.position)) continue;
     if (!heard || distance(h.position, feet) < distance(heard->position, feet)) heard = &h;
   }
@@ -484,21 +498,54 @@ void MissionPlayer::turnToward(BotHands& hands, Vec3 point, float maxRate) {
   const float wantPitch = std::atan2(to.y, flat(to).length()) * kRad2Deg;
   const float dt = engine_.unscaledDeltaTime() > 0 ? engine_.unscaledDeltaTime() : 1.0f / 60.0f;
   const float most = maxRate * dt;
-  // Most of the way each frame, as a steady hand closes in on a mark, never faster than a wrist turns.
-  const float yawStep = std::clamp(deltaAngle(sight_.yaw(), wantYaw) * 0.85f, -most, most);
-  const float pitchStep = std::clamp((wantPitch - sight_.pitch()) * 0.85f, -most, most);
+  // A share of the way each frame, as a hand closes in on a mark, never faster than the hand turns:
+  // the bot's own most of the way, or a person's, who takes followTime to close most of it.
+  const float follow = settings_.skill->followTime;
+  const float share = follow > 0 ? 1 - std::exp(-dt / follow) : 0.85f;
+  const float yawStep = std::clamp(deltaAngle(sight_.yaw(), wantYaw) * share, -most, most);
+  const float pitchStep = std::clamp((wantPitch - sight_.pitch()) * share, -most, most);
   hands.look(yawStep / lookGainX_, pitchStep / lookGainY_);
+}
+
+void MissionPlayer::sighted() {
+  const SkillProfile& skill = *settings_.skill;
+  targetSince_ = engine_.timeExact();
+  reaction_ = skill.reaction;
+  errorYaw_ = errorPitch_ = 0;
+  if (skill.aimError <= 0) return;
+  reaction_ *= random_.range(1.0f, 1.25f);
+  const float size = skill.aimError * random_.range(0.6f, 1.4f);
+  const float way = random_.range(0.0f, 2 * kPi);
+  errorYaw_ = size * std::cos(way);
+  errorPitch_ = size * std::sin(way) * 0.6f;  // a hand errs more across than up and down
+}
+
+Vec3 MissionPlayer::aimPoint(const SeenSoldier& s) const {
+  const SkillProfile& skill = *settings_.skill;
+  const Vec3 mark = s.mark(kHeadShotRange);
+  if (skill.aimError <= 0) return mark;
+  const double tracked = engine_.timeExact() - targetSince_;
+  const float left = static_cast<float>(std::max(0.0, 1.0 - tracked / skill.aimSettle));
+  const float share = skill.aimResidual + (1 - skill.aimResidual) * left;
+  // The error turns the line to the mark about the eye: across, then up.
+  const Vec3 eye = sight_.eye();
+  const Vec3 to = mark - eye;
+  const float d = to.length();
+  const Vec3 across = cross(Vec3::up(), flat(to)).normalized();
+  return mark + across * (std::tan(errorYaw_ * share * kDeg2Rad) * d) +
+         Vec3::up() * (std::tan(errorPitch_ * share * kDeg2Rad) * d);
 }
 
 void MissionPlayer::aim(BotHands& hands) {
   const Vec3 eye = sight_.eye();
   if (mode_ == Mode::Fight && target_) {
     if (const SeenSoldier* s = sight_.see(target_.get())) {
-      turnToward(hands, s->mark(kHeadShotRange), kFightTurnRate);
+      turnToward(hands, aimPoint(*s), std::min(kFightTurnRate, settings_.skill->maxTurn));
       return;
     }
   }
-  if (lookAt_) return turnToward(hands, *lookAt_, kWalkTurnRate);
+  const float walkTurn = std::min(kWalkTurnRate, settings_.skill->maxTurn);
+  if (lookAt_) return turnToward(hands, *lookAt_, walkTurn);
   if (goal_ && path_.corners.size() >= 2) {
     // A few steps ahead along the way, at eye height.
     const Vec3 feet = sight_.feet();
@@ -516,7 +563,7 @@ void MissionPlayer::aim(BotHands& hands) {
       left -= d;
       from = path_.corners[i];
     }
-    return turnToward(hands, Vec3{ahead.x, ahead.y + kEyeHeight, ahead.z}, kWalkTurnRate);
+    return turnToward(hands, Vec3{ahead.x, ahead.y + kEyeHeight, ahead.z}, walkTurn);
   }
   // Nothing to go for: a slow look round, level.
   const float yaw = (sight_.yaw() + 30) * kDeg2Rad;
@@ -526,10 +573,11 @@ void MissionPlayer::aim(BotHands& hands) {
 void MissionPlayer::trigger(BotHands& hands) {
   bool fire = false;
   const double now = engine_.timeExact();
-  if (mode_ == Mode::Fight && target_ && !holdFire_ && now - targetSince_ >= kReaction) {
+  if (mode_ == Mode::Fight && target_ && !holdFire_ && now - targetSince_ >= reaction_) {
     if (const SeenSoldier* s = sight_.see(target_.get())) {
+      // It fires when the crosshair lies where it means to aim and on him.
       const bool head = s->markIsHead(kHeadShotRange);
-      const Vec3 mark = s->mark(kHeadShotRange);
+      const Vec3 mark = aimPoint(*s);
       const float error = angleBetween(sight_.forward(), mark - sight_.eye());
       const float allowed = std::max(std::atan((head ? 0.12f : 0.22f) / std::max(s->distance, 0.5f)) * kRad2Deg, 0.25f);
       // A knife strikes only within its reach.

@@ -69,6 +69,8 @@ class MissionPlayer {
   /// The goal cannot be reached: it and what was heard or seen there are left alone for a while.
   void giveUpGoal();
   bool givenUp(Vec3 p) const;
+  /// Whether a sound came from a friend, as far as its ear tells.
+  bool fromFriend(const HeardSound& h) const;
   /// The foe seen last of those remembered (with `reachable`, of those whose spot is not given up); end() for none.
   FoeMemories::const_iterator latestFoe(bool reachable) const;
   const SeenKit* nearestKit(Vec3 from) const;
@@ -87,6 +89,10 @@ class MissionPlayer {
   void checkStuck(BotHands& hands);
   bool ceasedFire(const HudReading& hud) const;
   void turnToward(BotHands& hands, Vec3 point, float maxRate);
+  /// A new sighting of the foe fought: its reaction and first aim error are drawn.
+  void sighted();
+  /// Where it aims at `s`: his mark, off by what its hand has not yet closed of the error.
+  Vec3 aimPoint(const SeenSoldier& s) const;
   void trace(const HudReading& hud);
 
   Engine& engine_;
@@ -107,6 +113,8 @@ class MissionPlayer {
   Ref<SceneObject> target_;
   double targetSince_ = 0;   // first seen this time
   double targetSeen_ = 0;    // last seen
+  double reaction_ = 0.2;    // drawn for this sighting
+  float errorYaw_ = 0, errorPitch_ = 0;  // first aim error of this sighting, degrees
   FoeMemories foes_;  // where each foe was last seen
   std::set<std::uint64_t> friends_;      // soldiers last seen in a friend's uniform
   struct GivenUp {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/mixer.h"
 #include "platform/engine/camera.h"
 #include "platform/input/input.h"
 #include "platform/nav/navigation.h"
@@ -11,6 +13,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/shooter/character_damage.h"
 #include "platform/shooter/fps_player.h"
+#include "platform/shooter/npc_attack.h"
 #include "platform/shooter/npc_registry.h"
 
 namespace vantor {
@@ -35,6 +38,7 @@ void Sight::begin() {
   kits_.clear();
   heads_.clear();
   heard_.clear();
+  turned_.clear();
 }
 
 bool Sight::ready() const { return player_ && engine_.mainCamera(); }
@@ -161,9 +165,12 @@ void Sight::look() {
       SeenSoldier s;
       s.object = &soldier;
       measure(s);
-      // The uniform tells the side; a friend shooting at the player shows he is none.
-      s.friendly = agent->factionNum == 1 && !agent->playerAttacked;
-      if (seeSoldier(soldier, s)) soldiers_.push_back(s);
+      if (!seeSoldier(soldier, s)) continue;
+      // The uniform tells the side; a friend seen firing this way shows he is none.
+      const std::uint64_t key = keyOf(soldier);
+      if (agent->factionNum == 1 && !turned_.contains(key) && firesAtMe(soldier)) turned_.insert(key);
+      s.friendly = agent->factionNum == 1 && !turned_.contains(key);
+      soldiers_.push_back(s);
     }
   }
   std::sort(soldiers_.begin(), soldiers_.end(), [](const SeenSoldier& a, const SeenSoldier& b) { return a.distance < b.distance; });
@@ -210,6 +217,15 @@ Vec3 Sight::reachOf(const SceneObject& kit, const NavMesh* mesh) {
   return p.found ? p.point : at;
 }
 
+bool Sight::firesAtMe(SceneObject& soldier) const {
+  // His muzzle flashes (a shot just now) with his rifle pointed at the player.
+  const NPCAttack* gun = soldier.getComponentInChildren<NPCAttack>();
+  if (!gun || engine_.timeExact() - gun->lastFireTime > 0.25) return false;
+  const Vec3 to = eye() - soldier.transform().position();
+  const Vec3 facing = soldier.transform().forward();
+  return angleBetween(Vec3{facing.x, 0, facing.z}, Vec3{to.x, 0, to.z}) < 12;
+}
+
 const SeenSoldier* Sight::see(const SceneObject* who) {
   for (SeenSoldier& s : soldiers_) {
     if (s.object.get() != who) continue;
@@ -219,20 +235,44 @@ const SeenSoldier* Sight::see(const SceneObject* who) {
   return nullptr;
 }
 
-void Sight::listen() {
+void Sight::listen(const SkillProfile& skill, Random& random) {
   if (!ready()) return;
   const Vec3 ear = eye();
   const double now = engine_.timeExact();
+  const AudioListener* listener = engine_.findFirst<AudioListener>();
+  const float master = listener ? listener->volume : 1.0f;
+  // The quietest a person makes out: a full-volume sound at the hearing range.
+  const float faintest = distanceGain(kHearingRange, 1, 500, AudioRolloff::Logarithmic);
   engine_.system<AudioSystem>().forEachSounding([&](const AudioSource& s) {
     const SceneObject& o = s.object();
     // Only sounds that come from a place in the mission: not the player's own, not the music or the menu's.
     if (s.spatialBlend <= 0 || o.keptAcrossLoads() || own(o)) return;
     const Vec3 at = o.transform().position();
-    if (distance(at, ear) > kHearingRange) return;
+    const float d = distance(at, ear);
+    if (!skill.humanHearing) {
+      if (d > kHearingRange) return;
+      HeardSound& h = heard_[keyOf(s)];
+      h.position = at;
+      h.time = now;
+      h.soldier = soldierOf(const_cast<SceneObject*>(&o));
+      return;
+    }
+    // A person: nothing from a muted sound, and of the rest its direction and how loud it is.
+    const float loudness = s.mute ? 0.0f : s.volume * master * distanceGain(d, s.minDistance, s.maxDistance, s.rolloff);
+    if (loudness < faintest || d < 1e-3f) return;
     HeardSound& h = heard_[keyOf(s)];
-    h.position = at;
+    // A new sound is judged afresh: as far as a full-volume sound that loud would be, give or take.
+    if (now - h.time > 0.5) h.misjudged = random.range(1 - skill.hearingError, 1 + skill.hearingError);
+    float lo = 0.5f, hi = kHearingRange * 2;
+    for (int i = 0; i < 20; ++i) {
+      const float mid = (lo + hi) * 0.5f;
+      (distanceGain(mid, 1, 500, AudioRolloff::Logarithmic) > loudness ? lo : hi) = mid;
+    }
+    const float judged = std::min(lo * h.misjudged, kHearingRange);
+    h.position = ear + (at - ear) * (judged / d);
+    h.position.y = feet().y;
     h.time = now;
-    h.soldier = soldierOf(const_cast<SceneObject*>(&o));
+    h.soldier.reset();  // a sound does not say who made it
   });
 }
 

@@ -4,18 +4,22 @@
 // its field of view with nothing in between, what lies under the crosshair,
 // and the sounds it hears with where they come from. A soldier's side is
 // told by his uniform (the renderer's colour for his faction), and a friend
-// who has turned his gun on the player counts as a foe, as he shows by
-// shooting; hit points, alertness, targets and routines stay hidden.
+// seen firing at the player counts as a foe from then on; hit points,
+// alertness, targets and routines stay hidden. What it hears depends on its
+// ears (skill.h): the bot's own exact ones, or a person's.
 //
 // The NPC registry serves only as the list of soldiers to look for: one is
 // seen when he stands in the view with a clear line to his head or body.
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/math.h"
+#include "platform/engine/random.h"
+#include "bot/skill.h"
 
 namespace vantor {
 
@@ -46,9 +50,10 @@ struct SeenKit {
 };
 
 struct HeardSound {
-  Vec3 position{};
+  Vec3 position{};          // where it seems to come from
   double time = 0;          // game time it was heard
-  Ref<SceneObject> soldier;  // the soldier it came from, when it came from one
+  Ref<SceneObject> soldier;  // the soldier it came from, when the ear can tell (the bot's own ear only)
+  float misjudged = 1;       // how far off a person's judgement of its distance is
 };
 
 class Sight {
@@ -91,8 +96,8 @@ class Sight {
   const SceneObject* underCrosshair(float range) const;
 
   // ---- listening ----
-  /// Hears what sounds now (call every frame: gunshots are short).
-  void listen();
+  /// Hears what sounds now (call every frame: gunshots are short), with the ears of `skill`.
+  void listen(const SkillProfile& skill, Random& random);
   /// Sounds heard since game time `since`, the latest of each source.
   std::vector<HeardSound> heardSince(double since) const;
 
@@ -117,6 +122,9 @@ class Sight {
   std::vector<SeenKit> kits_;
   std::map<std::uint64_t, Ref<SceneObject>> heads_;  // each soldier's head, by soldier
   std::map<std::uint64_t, HeardSound> heard_;  // the latest sound of each source
+  std::set<std::uint64_t> turned_;  // soldiers in a friend's uniform seen firing at the player
+  /// Whether `soldier` is firing at the player now, as the view shows it (a muzzle flash, the rifle this way).
+  bool firesAtMe(SceneObject& soldier) const;
 };
 
 }  // namespace vantor

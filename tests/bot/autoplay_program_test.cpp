@@ -128,6 +128,19 @@ TEST_F(Autoplay, CeasingFireLosesTheLevelWithTheCountsTheHudShowed) {
   EXPECT_EQ(e.at("UnlockLevel12").at("value"), false);
 }
 
+// Each person's profile wins the first level; it takes them longer than the bot's own sure aim.
+TEST_F(Autoplay, EveryPersonWinsTheFirstLevelSlowerThanThePerfectAim) {
+  const auto seconds = [&](const char* skill) {
+    ProgramRun r = play(std::string("--autoplay=1 --autoplay-skill ") + skill);
+    EXPECT_EQ(r.status, 0) << skill << r.output;
+    EXPECT_EQ(lineOf(r.output, 1, 1).result, "won") << skill << r.output;
+    std::smatch m;
+    return std::regex_search(r.output, m, std::regex(R"(won +time +([0-9.]+) s)")) ? std::stod(m[1]) : 0.0;
+  };
+  const double perfect = seconds("perfect");
+  for (const char* skill : {"strong", "regular", "casual"}) EXPECT_GT(seconds(skill), perfect) << skill;
+}
+
 // Asked for a base or a level the saved progress has not opened, the run ends at once with why.
 TEST_F(Autoplay, ALockedStartEndsTheRunWithWhy) {
   const std::pair<const char*, const char*> cases[] = {
@@ -150,7 +163,9 @@ TEST_F(Autoplay, WrongOptionsAreRefused) {
       {"--autoplay --autoplay-from 4-1", "--autoplay-from needs a base (1 to 3) and a level (1 to 10)"},
       {"--autoplay --autoplay-from 1-11", "--autoplay-from needs a base (1 to 3) and a level (1 to 10)"},
       {"--autoplay --autoplay-cease-fire -1", "--autoplay-cease-fire needs a number of kills of at least 0"},
-      {"--autoplay-from 1-2", "--autoplay-from, --autoplay-cease-fire and --autoplay-trace go with --autoplay"},
+      {"--autoplay --autoplay-skill expert", "--autoplay-skill needs one of perfect, strong, regular, casual, got 'expert'"},
+      {"--autoplay-from 1-2", "--autoplay-from, --autoplay-cease-fire, --autoplay-skill and --autoplay-trace go with --autoplay"},
+      {"--autoplay-skill casual", "go with --autoplay"},
       {"--autoplay-trace", "go with --autoplay"},
       {"--autoplay --script x.txt", "--autoplay plays by itself, so it cannot go with --script"},
   };
