@@ -5,9 +5,12 @@
 #include <cctype>
 
 #include "ads_fixture.h"
+#include "support/param_names.h"
 
 namespace vantor {
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 using N = AdNetwork;
 
@@ -227,6 +230,7 @@ TEST_F(AdManagerTest, AnUnknownMainBannerSizeRequestsNothing) {
 }
 
 struct KinemaCase {
+  const char* name;
   RewardedResult result;
   int coins;
   const char* line;
@@ -251,9 +255,10 @@ TEST_P(KinemaRewarded, AFinishedVideoGrantsOnceAndTheOthersOnlyLog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, KinemaRewarded,
-                         ::testing::Values(KinemaCase{RewardedResult::Finished, 500, "Ad Finished. Rewarding player..."},
-                                           KinemaCase{RewardedResult::Skipped, 0, "Ad skipped. Son, I am dissapointed in you"},
-                                           KinemaCase{RewardedResult::Failed, 0, "I swear this has never happened to me before"}));
+                         ::testing::Values(KinemaCase{"Finished", RewardedResult::Finished, 500, "Ad Finished. Rewarding player..."},
+                                           KinemaCase{"Skipped", RewardedResult::Skipped, 0, "Ad skipped. Son, I am dissapointed in you"},
+                                           KinemaCase{"Failed", RewardedResult::Failed, 0, "I swear this has never happened to me before"}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(AdManagerTest, AdMobRewardedVideoGrantsOnRewardAndPreloadsOnClose) {
   AdManager& m = manager({sequence({N::ADMOBREWARDEDVIDEO}, N::EMPTY, false)});

@@ -4,11 +4,14 @@
 
 #include "ai/ai_fixture.h"
 #include "platform/anim/pose.h"
+#include "support/param_names.h"
 
 using namespace vantor;
 using namespace vantor::test;
 
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 using Agent = AiTest;
 
@@ -91,6 +94,7 @@ TEST_F(Agent, OffTheMeshItLogsAndStaysIdle) {
 }
 
 struct SpawnRollCase {
+  const char* name;
   float chance;
   int kept;  // of 20
 };
@@ -116,7 +120,8 @@ TEST_P(SpawnRoll, RemovedNpcsAreNeverRegistered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpawnRoll,
-                         ::testing::Values(SpawnRollCase{1, 20}, SpawnRollCase{0, 0}, SpawnRollCase{0.5f, -1}));
+                         ::testing::Values(SpawnRollCase{"Always", 1, 20}, SpawnRollCase{"Never", 0, 0}, SpawnRollCase{"HalfTheTime", 0.5f, -1}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(Agent, AHunterBecomesFactionTwoAndRunsAtThePlayer) {
   world({0, 0, -12});

@@ -5,11 +5,14 @@
 #include <gmock/gmock.h>
 
 #include "ai/ai_fixture.h"
+#include "support/param_names.h"
 
 using namespace vantor;
 using namespace vantor::test;
 
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 class Behaviour : public AiTest {
  protected:

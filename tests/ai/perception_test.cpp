@@ -4,11 +4,14 @@
 #include <gmock/gmock.h>
 
 #include "ai/ai_fixture.h"
+#include "support/param_names.h"
 
 using namespace vantor;
 using namespace vantor::test;
 
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 class Sight : public AiTest {
  protected:
@@ -60,6 +63,7 @@ TEST_F(Sight, AWallBlocksAndNoHitsAtAllIsVisible) {
 }
 
 struct RangeCase {
+  const char* name;
   float beyond;  // target distance minus attackRangeAmt
   bool tested;
 };
@@ -76,7 +80,8 @@ TEST_P(RangeEdge, ExactlyAtTheChaseRangeIsTested) {
   EXPECT_EQ(guard->sightBlocked, !GetParam().tested);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RangeEdge, ::testing::Values(RangeCase{0, true}, RangeCase{0.01f, false}));
+INSTANTIATE_TEST_SUITE_P(Table, RangeEdge, ::testing::Values(RangeCase{"AtTheRange", 0, true}, RangeCase{"JustBeyond", 0.01f, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 struct BehindCase {
   const char* name;

@@ -8,10 +8,13 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
 #include "support/test_support.h"
+#include "support/param_names.h"
 
 using namespace vantor;
 
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 const std::filesystem::path kNpcs = std::filesystem::path(VANTOR_SOURCE_DIR) / "scenes/prefabs/npcs.json";
 

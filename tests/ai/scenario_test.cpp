@@ -9,10 +9,13 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input_script.h"
 #include "platform/physics/capsule_mover.h"
+#include "support/param_names.h"
 
 using namespace vantor;
 
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 const std::filesystem::path kMap = std::filesystem::path(VANTOR_SOURCE_DIR) / "tests/fixtures/ai_map.json";
 const std::filesystem::path kNpcs = std::filesystem::path(VANTOR_SOURCE_DIR) / "scenes/prefabs/npcs.json";

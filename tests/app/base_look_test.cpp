@@ -22,10 +22,13 @@
 #include "progress/data_centre.h"
 #include "support/game_state.h"
 #include "support/test_support.h"
+#include "support/param_names.h"
 
 using namespace vantor;
 
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 struct View {
   const char* name;   // also the stored picture's name

@@ -13,8 +13,11 @@
 #include <string>
 
 #include "support/test_support.h"
+#include "support/param_names.h"
 
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 using ::testing::HasSubstr;
 using nlohmann::json;
@@ -60,6 +63,7 @@ Line lineOf(const std::string& output, int base, int level) {
 
 struct Level {
   int base, level;
+  friend void PrintTo(const Level& l, std::ostream* os) { *os << "base " << l.base << " level " << l.level; }
 };
 struct WinsLevel : Autoplay, ::testing::WithParamInterface<Level> {};
 

@@ -8,9 +8,12 @@
 #include "platform/nav/navigation.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "support/param_names.h"
 
 namespace vantor {
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 void addFloor(Engine& e, Vec3 pos, Vec3 size) {
   auto& b = e.createObject("Floor").addComponent<BoxCollider>();
@@ -21,6 +24,7 @@ void addFloor(Engine& e, Vec3 pos, Vec3 size) {
 
 struct KitCase {
   const char* what;
+  friend void PrintTo(const KitCase& c, std::ostream* os) { *os << c.what; }
   Vec3 kit;           // the kit object
   float triggerBelow;  // its trigger's centre below the object
   float floor;         // the floor the spot must be on

@@ -4,9 +4,12 @@
 
 #include "camera/camera_fixture.h"
 #include "platform/controls/look_settings.h"
+#include "support/param_names.h"
 
 namespace vantor::test {
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 TEST(CameraMath, ClampAngleKeepsTheRemainderThenClamps) {
   struct Case {

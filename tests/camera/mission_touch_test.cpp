@@ -16,9 +16,12 @@
 #include "platform/shooter/shooter.h"
 #include "support/game_state.h"
 #include "support/test_support.h"
+#include "support/param_names.h"
 
 namespace vantor::test {
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 class MissionTouch : public ::testing::TestWithParam<int> {
  protected:

@@ -1,9 +1,12 @@
 // The camera in third person: the camera button, entering, the orbit and its
 // pitch limits, zoom, the wall test, who carries the rotation, and the return.
 #include "camera/camera_fixture.h"
+#include "support/param_names.h"
 
 namespace vantor::test {
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 constexpr int kCameraKey = 'v';
 

@@ -12,9 +12,12 @@
 #include "platform/engine/value.h"
 #include "platform/shooter/shooter.h"
 #include "progress/data_centre.h"
+#include "support/param_names.h"
 
 namespace vantor::test {
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 struct UnlockCase {
   int base;

@@ -28,14 +28,18 @@
 #include "progress/data_centre.h"
 #include "support/game_state.h"
 #include "support/test_support.h"
+#include "support/param_names.h"
 
 using namespace vantor;
 namespace fs = std::filesystem;
 
 namespace {
 
+using vantor::test::PrintTo;  // cases print as their names
+
 struct Base {
   const char* scene;
+  friend void PrintTo(const Base& b, std::ostream* os) { *os << b.scene; }
   const char* file;
   int baseId;
 };

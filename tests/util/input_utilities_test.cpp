@@ -14,10 +14,13 @@
 #include "util/fps_count.h"
 #include "util/frame_rate_count.h"
 #include "util/joystick_rotator.h"
+#include "support/param_names.h"
 
 using namespace vantor;
 
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 struct TapCase {
   const char* name;

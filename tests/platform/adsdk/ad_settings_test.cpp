@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "adsdk_fixture.h"
+#include "support/param_names.h"
 
 namespace vantor {
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 using admob::AdPosition;
 using admob::AdRequest;
@@ -191,6 +194,7 @@ TEST_F(AdSettingsTest, SuccessiveVideosFollowTheResultListPerNetwork) {
 }
 
 struct TimingCase {
+  const char* name;
   RewardTiming timing;
   std::vector<std::string> admob;  // with a 0.6 s video and a 0.3 s gap, at 1/60 s a frame
   std::vector<std::string> kinema;
@@ -225,14 +229,10 @@ TEST_P(RewardTimingTest, TheRewardComesWhereTheSettingPutsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Timings, RewardTimingTest,
-    ::testing::Values(TimingCase{RewardTiming::BeforeClose, {"opening@4+up", "rewarded@39+up", "closed@57"}, {"finished@37+up"}},
-                      TimingCase{RewardTiming::SameFrame, {"opening@4+up", "rewarded@39", "closed@39"}, {"finished@37"}},
-                      TimingCase{RewardTiming::AfterClose, {"opening@4+up", "closed@39", "rewarded@57"}, {"finished@55"}}),
-    [](const ::testing::TestParamInfo<TimingCase>& p) {
-      return std::string(p.param.timing == RewardTiming::BeforeClose ? "Before"
-                         : p.param.timing == RewardTiming::SameFrame ? "Same"
-                                                                     : "After");
-    });
+    ::testing::Values(TimingCase{"Before", RewardTiming::BeforeClose, {"opening@4+up", "rewarded@39+up", "closed@57"}, {"finished@37+up"}},
+                      TimingCase{"Same", RewardTiming::SameFrame, {"opening@4+up", "rewarded@39", "closed@39"}, {"finished@37"}},
+                      TimingCase{"After", RewardTiming::AfterClose, {"opening@4+up", "closed@39", "rewarded@57"}, {"finished@55"}}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(AdSettingsTest, ClosingBeforeTheVideoEndsEarnsNothingAndDuringTheEndCardKeepsTheReward) {
   watchVideo();

@@ -9,9 +9,12 @@
 
 #include "adsdk_fixture.h"
 #include "platform/adsdk/local_clock.h"
+#include "support/param_names.h"
 
 namespace vantor {
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 using admob::AdPosition;
 using admob::AdRequest;
@@ -181,6 +184,7 @@ TEST_F(AdSdkTest, ReleasedOrDestroyedAdsRaiseNothing) {
 }
 
 struct RewardedCase {
+  const char* name;
   RewardedResult result;
   std::vector<std::string> admobEvents;
   ShowResult kinemaResult;
@@ -221,9 +225,10 @@ TEST_P(RewardedResults, BothNetworksEndAsConfigured) {
 
 INSTANTIATE_TEST_SUITE_P(
     Results, RewardedResults,
-    ::testing::Values(RewardedCase{RewardedResult::Finished, {"opening", "started", "rewarded", "closed"}, ShowResult::Finished},
-                      RewardedCase{RewardedResult::Skipped, {"opening", "started", "closed"}, ShowResult::Skipped},
-                      RewardedCase{RewardedResult::Failed, {"closed"}, ShowResult::Failed}));
+    ::testing::Values(RewardedCase{"Finished", RewardedResult::Finished, {"opening", "started", "rewarded", "closed"}, ShowResult::Finished},
+                      RewardedCase{"Skipped", RewardedResult::Skipped, {"opening", "started", "closed"}, ShowResult::Skipped},
+                      RewardedCase{"Failed", RewardedResult::Failed, {"closed"}, ShowResult::Failed}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(AdSdkTest, ClosingARewardedVideoEarlyEarnsNothing) {
   configure([](AdSdkSettings& s) {

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "support/param_names.h"
 
 namespace vantor {
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 // The critically damped spring's exact position and velocity after `t` seconds.
 struct SpringState {

@@ -3,11 +3,14 @@
 
 #include "platform/engine/scene_loader.h"
 #include "support/test_support.h"
+#include "support/param_names.h"
 
 using namespace vantor;
 using ::testing::HasSubstr;
 
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 struct Entry {
   std::string label;

@@ -8,12 +8,15 @@
 
 #include "platform/engine/scene_loader.h"
 #include "support/test_support.h"
+#include "support/param_names.h"
 
 using namespace vantor;
 using ::testing::HasSubstr;
 using vantor::test::repeat;
 
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 class Knob : public Component {
  public:

@@ -5,12 +5,15 @@
 
 #include "platform/engine/scene_loader.h"
 #include "support/test_support.h"
+#include "support/param_names.h"
 
 using namespace vantor;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
 
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 class Part : public Component {
  public:

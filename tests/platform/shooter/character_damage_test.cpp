@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 
 #include "platform/shooter/shooter_fixture.h"
+#include "support/param_names.h"
 
 using namespace vantor;
 using namespace vantor::test;
 
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 using NpcDamage = ShooterTest;
 

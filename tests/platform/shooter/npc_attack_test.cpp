@@ -5,11 +5,14 @@
 #include "platform/physics/collider.h"
 #include "platform/shooter/npc_attack.h"
 #include "platform/shooter/shooter_fixture.h"
+#include "support/param_names.h"
 
 using namespace vantor;
 using namespace vantor::test;
 
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 struct NpcFire : ShooterTest {
   Npc shooter;

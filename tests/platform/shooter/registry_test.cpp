@@ -5,11 +5,14 @@
 #include <limits>
 
 #include "platform/shooter/shooter_fixture.h"
+#include "support/param_names.h"
 
 using namespace vantor;
 using namespace vantor::test;
 
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 TEST(Factions, HostilityTable) {
   struct Row {

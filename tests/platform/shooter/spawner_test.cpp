@@ -9,11 +9,14 @@
 #include "platform/shooter/shooter_fixture.h"
 #include "platform/shooter/spawner.h"
 #include "support/test_support.h"
+#include "support/param_names.h"
 
 using namespace vantor;
 using namespace vantor::test;
 
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 // Records what it saw at activation and at SpawnNPC.
 struct SpawnAgent : TestAgent {
