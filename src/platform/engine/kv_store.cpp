@@ -1,5 +1,6 @@
 #include "platform/engine/kv_store.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -38,6 +39,7 @@ void KeyValueStore::open(fs::path file, Log* log) {
       entries_[k] = v.get<int>();
     else if (v.is_number()) entries_[k] = v.get<float>();
     else if (v.is_string()) entries_[k] = v.get<std::string>();
+    else if (log_) log_->warning("engine store: " + k + " in " + file_.string() + " is neither a number nor a string; left out");
   }
 }
 
@@ -45,6 +47,9 @@ int KeyValueStore::getInt(const std::string& key, int def) const {
   auto it = entries_.find(key);
   if (it == entries_.end()) return def;
   if (auto* i = std::get_if<int>(&it->second)) return *i;
+  // A whole float is that integer (a file edited by hand may say 1.0).
+  if (auto* f = std::get_if<float>(&it->second))
+    if (std::isfinite(*f) && *f == std::trunc(*f) && *f >= -2147483648.0f && *f < 2147483648.0f) return static_cast<int>(*f);
   return def;
 }
 
@@ -52,6 +57,7 @@ float KeyValueStore::getFloat(const std::string& key, float def) const {
   auto it = entries_.find(key);
   if (it == entries_.end()) return def;
   if (auto* f = std::get_if<float>(&it->second)) return *f;
+  if (auto* i = std::get_if<int>(&it->second)) return static_cast<float>(*i);  // "FieldOfView": 90
   return def;
 }
 

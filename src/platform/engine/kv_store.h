@@ -16,14 +16,22 @@ class KeyValueStore {
  public:
   using Entry = std::variant<int, float, std::string>;
 
-  /// Binds the store to a file and reads it; a damaged file logs a warning and starts empty.
+  /// Binds the store to a file and reads it; a damaged file logs a warning and starts empty, and an
+  /// entry that is neither a number nor a string (true, null, a list) is left out with a warning.
   void open(std::filesystem::path file, Log* log);
 
   void setInt(const std::string& key, int v) { set(key, v); }
   void setFloat(const std::string& key, float v) { set(key, v); }
   void setString(const std::string& key, std::string v) { set(key, std::move(v)); }
+  /// An integer entry, or a float one with a whole value; `def` otherwise.
   int getInt(const std::string& key, int def = 0) const;
+  /// A float entry, or an integer one; `def` otherwise (a string too).
   float getFloat(const std::string& key, float def = 0) const;
+  /// The entry is a number (integer or float).
+  bool isNumber(const std::string& key) const {
+    auto it = entries_.find(key);
+    return it != entries_.end() && !std::holds_alternative<std::string>(it->second);
+  }
   std::string getString(const std::string& key, std::string def = {}) const;
   bool hasKey(const std::string& key) const { return entries_.count(key) != 0; }
   void deleteKey(const std::string& key) { changed_ |= entries_.erase(key) != 0; }

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <type_traits>
+#include <variant>
 
 #include "platform/controls/controls.h"
 #include "platform/controls/touch_look.h"
@@ -42,19 +45,76 @@ TEST(LookSettings, AreKeptInTheEnginesStoreAcrossRuns) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "a.bin"));  // never the progress file
 }
 
-TEST(LookSettings, BadStoredValuesFallBack) {
-  test::TempDir dir;
-  {
-    Engine e(in(dir));
-    e.store().setFloat(LookSettings::kSensitivityKey, 40);
-    e.store().setString(LookSettings::kFieldOfViewKey, "wide");
-    ASSERT_TRUE(e.store().save());
+// Each setting as a hand-edited file may hold it: whole numbers and
+// fractions are read; strings, non-finite and out-of-range values give the
+// default and a warning that names the key.
+TEST(LookSettings, StoredValuesAreNumbersInRangeOrTheDefaultWithAWarning) {
+  using Entry = KeyValueStore::Entry;
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* key;
+    Entry stored;
+    float read;  // what the setting reads
+    bool warns;
+  } cases[] = {
+      {LookSettings::kSensitivityKey, Entry{2}, 2, false},
+      {LookSettings::kSensitivityKey, Entry{0.5f}, 0.5f, false},
+      {LookSettings::kSensitivityKey, Entry{std::string("2")}, 1, true},
+      {LookSettings::kSensitivityKey, Entry{inf}, 1, true},
+      {LookSettings::kSensitivityKey, Entry{40}, 1, true},
+      {LookSettings::kSensitivityKey, Entry{0.05f}, 1, true},
+      {LookSettings::kInvertYKey, Entry{1}, 1, false},
+      {LookSettings::kInvertYKey, Entry{1.0f}, 1, false},
+      {LookSettings::kInvertYKey, Entry{0.5f}, 0, true},
+      {LookSettings::kInvertYKey, Entry{std::string("yes")}, 0, true},
+      {LookSettings::kInvertYKey, Entry{2}, 0, true},
+      {LookSettings::kFieldOfViewKey, Entry{90}, 90, false},
+      {LookSettings::kFieldOfViewKey, Entry{72.5f}, 72.5f, false},
+      {LookSettings::kFieldOfViewKey, Entry{std::string("wide")}, 60, true},
+      {LookSettings::kFieldOfViewKey, Entry{nan}, 60, true},
+      {LookSettings::kFieldOfViewKey, Entry{300}, 60, true},
+      {LookSettings::kTouchSizeKey, Entry{1}, 1, false},
+      {LookSettings::kTouchSizeKey, Entry{1.25f}, 1.25f, false},
+      {LookSettings::kTouchSizeKey, Entry{2}, 1, true},
+      {LookSettings::kTouchOpacityKey, Entry{0.5f}, 0.5f, false},
+      {LookSettings::kTouchOpacityKey, Entry{-inf}, 1, true},
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    std::visit([&](const auto& v) {
+      using T = std::decay_t<decltype(v)>;
+      if constexpr (std::is_same_v<T, int>) e.store().setInt(c.key, v);
+      else if constexpr (std::is_same_v<T, float>) e.store().setFloat(c.key, v);
+      else e.store().setString(c.key, v);
+    }, c.stored);
+    LookSettings s(e);
+    float read = c.key == std::string(LookSettings::kSensitivityKey) ? s.sensitivity()
+                 : c.key == std::string(LookSettings::kInvertYKey)   ? (s.invertY() ? 1.0f : 0.0f)
+                 : c.key == std::string(LookSettings::kFieldOfViewKey) ? s.fieldOfView()
+                 : c.key == std::string(LookSettings::kTouchSizeKey)   ? s.touchSize()
+                                                                       : s.touchOpacity();
+    EXPECT_FLOAT_EQ(read, c.read) << c.key << " case " << (&c - cases);
+    EXPECT_EQ(e.log().contains(std::string("engine store: ") + c.key), c.warns) << c.key << " case " << (&c - cases);
+    if (c.key == std::string(LookSettings::kFieldOfViewKey)) {  // a bad choice is no choice: the scene's camera keeps its own
+      EXPECT_EQ(s.fieldOfViewChosen(), !c.warns) << (&c - cases);
+    }
   }
-  Engine e(in(dir));
-  EXPECT_FLOAT_EQ(LookSettings::of(e).sensitivity(), LookSettings::kMaxSensitivity);
-  EXPECT_FLOAT_EQ(LookSettings::of(e).fieldOfView(), 60);
+  // A setter never takes a non-finite value.
+  Engine e;
+  LookSettings::of(e).setSensitivity(3);
   LookSettings::of(e).setSensitivity(std::numeric_limits<float>::quiet_NaN());
-  EXPECT_FLOAT_EQ(LookSettings::of(e).sensitivity(), LookSettings::kMaxSensitivity);  // kept
+  EXPECT_FLOAT_EQ(LookSettings::of(e).sensitivity(), 3);
+}
+
+TEST(LookSettings, WholeNumbersWrittenByHandAreRead) {
+  test::TempDir dir;
+  dir.write("engine-store.json", R"({"LookSensitivity": 2, "FieldOfView": 90, "InvertY": 1})");
+  Engine e(in(dir));
+  EXPECT_FLOAT_EQ(LookSettings::of(e).sensitivity(), 2);
+  EXPECT_FLOAT_EQ(LookSettings::of(e).fieldOfView(), 90);
+  EXPECT_TRUE(LookSettings::of(e).fieldOfViewChosen());
+  EXPECT_TRUE(LookSettings::of(e).invertY());
+  EXPECT_TRUE(e.log().texts(LogLevel::Warning).empty());
 }
 
 TEST(LookSettings, ScaleAndTurnTheTouchLook) {

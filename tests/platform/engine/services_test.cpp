@@ -79,11 +79,35 @@ TEST(KeyValueStore, RoundTripsThroughItsOwnFileAndSurvivesDamage) {
   EXPECT_FLOAT_EQ(s.getFloat("Music"), 0.25f);
   EXPECT_EQ(s.getInt("n"), 3);
   EXPECT_EQ(s.getString("name"), "x");
-  EXPECT_EQ(s.getInt("Music", 7), 7);  // another kind reads as the default
+  EXPECT_EQ(s.getInt("Music", 7), 7);  // not a whole number
+  EXPECT_EQ(s.getInt("name", 7), 7);   // another kind reads as the default
   dir.write("engine-store.json", "{not json");
   s.open(dir.path() / "engine-store.json", &log);
   EXPECT_FALSE(s.hasKey("n"));
   EXPECT_TRUE(log.contains("cannot read"));
+}
+
+TEST(KeyValueStore, ReadsNumbersAsNumbersWhateverTheFileWrote) {
+  test::TempDir dir;
+  Log log;
+  // As a player edits the file by hand: whole numbers without a point, and the other way round.
+  dir.write("engine-store.json",
+            R"({"i": 90, "f": 2.0, "half": 2.5, "big": 3e9, "s": "90", "flag": true, "list": [1]})");
+  KeyValueStore s;
+  s.open(dir.path() / "engine-store.json", &log);
+  EXPECT_FLOAT_EQ(s.getFloat("i", -1), 90);
+  EXPECT_EQ(s.getInt("i", -1), 90);
+  EXPECT_EQ(s.getInt("f", -1), 2);
+  EXPECT_FLOAT_EQ(s.getFloat("f", -1), 2);
+  EXPECT_EQ(s.getInt("half", -1), -1);
+  EXPECT_EQ(s.getInt("big", -1), -1);  // beyond an int
+  EXPECT_FLOAT_EQ(s.getFloat("big", -1), 3e9f);
+  EXPECT_FLOAT_EQ(s.getFloat("s", -1), -1);  // a string is no number
+  EXPECT_TRUE(s.isNumber("i") && s.isNumber("f") && !s.isNumber("s") && !s.isNumber("missing"));
+  // What the store cannot hold is left out, and said.
+  EXPECT_FALSE(s.hasKey("flag") || s.hasKey("list"));
+  EXPECT_TRUE(log.contains("engine store: flag in "));
+  EXPECT_TRUE(log.contains("engine store: list in "));
 }
 
 TEST(Engine, DataDirectoryLinksQuitAndSleep) {
