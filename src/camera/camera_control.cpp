@@ -330,6 +330,9 @@ void CameraControl::thirdPerson(float now, float dt, float smoothDt) {
   if (SceneObject* weapon = weaponObj.get()) weapon->transform().setRotation(cam.rotation());
   if (look) {
     look->thirdPerson = true;
+    // The look's pitch stays within what the orbit uses, so a swipe back up
+    // after looking fully down turns the view at once.
+    look->rotationY = std::clamp(look->rotationY, std::max(verticalMin, look->minimumY), std::min(verticalMax, look->maximumY));
     vertical = ClampAngle(look->rotationY + look->recoilY, verticalMin, verticalMax);
     horizontal = ClampAngle(look->rotationX, -360, 360);
   }

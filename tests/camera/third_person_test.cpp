@@ -121,6 +121,20 @@ TEST_F(ThirdPerson, OrbitPitchStaysWithinItsLimits) {
   }
 }
 
+TEST_F(ThirdPerson, NoSwipeIsLostPastTheOrbitsPitchLimits) {
+  enter();
+  for (float down : {-200.0f, 200.0f}) {  // far past the lowest pitch, then the highest
+    keys().addAxisDelta("Mouse Y", down);
+    e.step();
+    float limit = cam->vertical;
+    EXPECT_FLOAT_EQ(limit, down < 0 ? cam->verticalMin : cam->verticalMax);
+    // Back the other way by 5 axis units: the orbit turns by all of it.
+    keys().addAxisDelta("Mouse Y", down < 0 ? 5.0f : -5.0f);
+    e.step();
+    EXPECT_NEAR(cam->vertical, limit + (down < 0 ? 5.0f : -5.0f) * look->sensitivityY, 0.01f);
+  }
+}
+
 TEST_F(ThirdPerson, TheWheelZoomsByFiveTimesItsAxisWithinTheLimits) {
   enter();
   struct Step {

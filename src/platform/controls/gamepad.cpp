@@ -1,5 +1,6 @@
 #include "platform/controls/gamepad.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/controls/look_settings.h"
@@ -26,16 +27,33 @@ Vec2 shaped(float x, float y, float deadZone) {
 
 }  // namespace
 
-void Gamepad::setConnected(bool on) {
-  if (connected_ && !on) releaseAll();
-  connected_ = on;
+Gamepad::Pad* Gamepad::find(int id) {
+  auto it = std::find_if(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.id == id; });
+  return it == pads_.end() ? nullptr : &*it;
 }
 
-void Gamepad::setAxis(PadAxis axis, float value) {
-  axes_[static_cast<std::size_t>(axis)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+void Gamepad::connect(int id) {
+  if (playing() == id) return;
+  releaseAll();  // the pad that played hands over
+  Pad pad{id};
+  if (Pad* known = find(id)) pad = *known;  // announced again: it keeps what it holds
+  std::erase_if(pads_, [id](const Pad& p) { return p.id == id; });
+  pads_.push_back(pad);
 }
 
-void Gamepad::setButton(PadButton button, bool down) { buttons_[static_cast<std::size_t>(button)] = down; }
+void Gamepad::disconnect(int id) {
+  if (!find(id)) return;
+  if (playing() == id) releaseAll();
+  std::erase_if(pads_, [id](const Pad& p) { return p.id == id; });
+}
+
+void Gamepad::setAxis(int id, PadAxis axis, float value) {
+  if (Pad* p = find(id)) p->axes[static_cast<std::size_t>(axis)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+}
+
+void Gamepad::setButton(int id, PadButton button, bool down) {
+  if (Pad* p = find(id)) p->buttons[static_cast<std::size_t>(button)] = down;
+}
 
 void Gamepad::press(int slot, const char* name, bool down) {
   int& held = heldKeys_[static_cast<std::size_t>(slot)];
@@ -67,9 +85,10 @@ void Gamepad::releaseAll() {
 }
 
 void Gamepad::run() {
-  if (!connected_) return;
+  if (pads_.empty()) return;
+  const Pad& pad = pads_.back();
   Input& input = Input::of(engine_);
-  auto axis = [this](PadAxis a) { return axes_[static_cast<std::size_t>(a)]; };
+  auto axis = [&pad](PadAxis a) { return pad.axes[static_cast<std::size_t>(a)]; };
   // The left stick holds the movement axes; it writes them only when it
   // changes, so the arrow keys still move the player while it rests.
   Vec2 move = shaped(axis(PadAxis::LeftX), axis(PadAxis::LeftY), deadZone);
@@ -97,7 +116,7 @@ void Gamepad::run() {
   trigger(kFireSlot, PadAxis::RightTrigger, "Fire");
   trigger(kZoomSlot, PadAxis::LeftTrigger, "Zoom");
   for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
-    if (b != static_cast<int>(PadButton::DpadUp)) press(b, kButtonNames[b], buttons_[static_cast<std::size_t>(b)]);
+    if (b != static_cast<int>(PadButton::DpadUp)) press(b, kButtonNames[b], pad.buttons[static_cast<std::size_t>(b)]);
 }
 
 }  // namespace vantor

@@ -85,6 +85,10 @@ void TouchStick::letGo() {
 void TouchStick::setSprint(bool on) {
   if (on == sprinting) return;
   sprinting = on;
+  if (Image* ring = stickBase ? stickBase->getComponent<Image>() : nullptr) {
+    if (on) baseColour_ = ring->colour;
+    ring->colour = on ? sprintColour : baseColour_;
+  }
   PlayerControls& controls = PlayerControls::of(engine());
   if (on) {
     const PlayerInput* in = engine().findFirst<PlayerInput>();

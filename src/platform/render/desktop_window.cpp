@@ -66,7 +66,7 @@ double msSince(Clock::time_point& t) {
 struct DesktopWindow::Impl {
   explicit Impl(Engine& e) : engine(e) {}
   ~Impl() {
-    if (pad) SDL_GameControllerClose(pad);
+    for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
     if (padInit) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     audio.reset();
     if (audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -134,8 +134,7 @@ struct DesktopWindow::Impl {
 
   MoveKeys moveKeys;
   bool captured = false, captureRefused = false, swallowClick = false, focused = true;
-  SDL_GameController* pad = nullptr;
-  SDL_JoystickID padId = -1;
+  std::map<SDL_JoystickID, SDL_GameController*> pads;  // every one plugged in; Gamepad says which plays
   bool padInit = false;
   int fitLoad = -1;
   ScreenSettings screenSettings;
@@ -370,24 +369,23 @@ void DesktopWindow::Impl::handle(const SDL_Event& ev) {
     case SDL_CONTROLLERDEVICEADDED: padAdded(ev.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: padRemoved(ev.cdevice.which); break;
     case SDL_CONTROLLERAXISMOTION: {
-      if (!pad || ev.caxis.which != padId) break;
       float v = static_cast<float>(ev.caxis.value) / 32767.0f;
       Gamepad& gamepad = Gamepad::of(engine);
       switch (ev.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: gamepad.setAxis(PadAxis::LeftX, v); break;
-        case SDL_CONTROLLER_AXIS_LEFTY: gamepad.setAxis(PadAxis::LeftY, -v); break;  // the window's y is down
-        case SDL_CONTROLLER_AXIS_RIGHTX: gamepad.setAxis(PadAxis::RightX, v); break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: gamepad.setAxis(PadAxis::RightY, -v); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: gamepad.setAxis(PadAxis::LeftTrigger, v); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: gamepad.setAxis(PadAxis::RightTrigger, v); break;
+        case SDL_CONTROLLER_AXIS_LEFTX: gamepad.setAxis(ev.caxis.which, PadAxis::LeftX, v); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: gamepad.setAxis(ev.caxis.which, PadAxis::LeftY, -v); break;  // the window's y is down
+        case SDL_CONTROLLER_AXIS_RIGHTX: gamepad.setAxis(ev.caxis.which, PadAxis::RightX, v); break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: gamepad.setAxis(ev.caxis.which, PadAxis::RightY, -v); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: gamepad.setAxis(ev.caxis.which, PadAxis::LeftTrigger, v); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: gamepad.setAxis(ev.caxis.which, PadAxis::RightTrigger, v); break;
         default: break;
       }
       break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      if (!pad || ev.cbutton.which != padId) break;
-      if (auto b = padButton(ev.cbutton.button)) Gamepad::of(engine).setButton(*b, ev.type == SDL_CONTROLLERBUTTONDOWN);
+      if (auto b = padButton(ev.cbutton.button))
+        Gamepad::of(engine).setButton(ev.cbutton.which, *b, ev.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     }
     case SDL_FINGERDOWN:
@@ -427,21 +425,26 @@ void DesktopWindow::Impl::captureMouse() {
 }
 
 void DesktopWindow::Impl::padAdded(int deviceIndex) {
-  if (pad || !SDL_IsGameController(deviceIndex)) return;
-  pad = SDL_GameControllerOpen(deviceIndex);
+  if (!SDL_IsGameController(deviceIndex)) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
   if (!pad) return;
-  padId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-  Gamepad::of(engine).setConnected(true);
+  SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+  if (pads.count(id)) {  // announced twice (plugged in before the start, then as an event)
+    SDL_GameControllerClose(pad);
+    return;
+  }
+  pads[id] = pad;
+  Gamepad::of(engine).connect(id);
   const char* name = SDL_GameControllerName(pad);
   engine.log().info(std::string("desktop: gamepad connected: ") + (name ? name : "unnamed"));
 }
 
 void DesktopWindow::Impl::padRemoved(SDL_JoystickID id) {
-  if (!pad || id != padId) return;
-  SDL_GameControllerClose(pad);
-  pad = nullptr;
-  padId = -1;
-  Gamepad::of(engine).setConnected(false);
+  auto it = pads.find(id);
+  if (it == pads.end()) return;
+  SDL_GameControllerClose(it->second);
+  pads.erase(it);
+  Gamepad::of(engine).disconnect(id);
   engine.log().info("desktop: gamepad disconnected");
 }
 

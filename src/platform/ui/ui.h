@@ -71,6 +71,7 @@ struct Canvas {
 struct Colour {
   float r = 1, g = 1, b = 1, a = 1;
   static void describe(auto& c) { c.field(VANTOR_FIELD(Colour::r)).field(VANTOR_FIELD(Colour::g)).field(VANTOR_FIELD(Colour::b)).field(VANTOR_FIELD(Colour::a)); }
+  bool operator==(const Colour&) const = default;
 };
 
 class TextLabel : public Component {

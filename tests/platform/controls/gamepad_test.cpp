@@ -83,6 +83,52 @@ TEST_F(Pad, TriggersAndButtonsPressTheInputComponentsButtons) {
   EXPECT_TRUE(input.reloadPress);
 }
 
+TEST(Gamepads, TheOnePluggedInLastPlaysAndUnpluggingItHandsOver) {
+  Engine e;
+  PlayerInput& input = e.createObject("Player").addComponent<PlayerInput>();
+  Gamepad& pads = Gamepad::of(e);
+  pads.connect(7);
+  pads.connect(3);
+  pads.connect(9);
+  EXPECT_EQ(pads.count(), 3);
+  EXPECT_EQ(pads.playing(), 9);
+  pads.setButton(7, PadButton::DpadLeft, true);  // resting on lean: not its turn
+  pads.setButton(9, PadButton::A, true);
+  pads.setAxis(9, PadAxis::RightTrigger, 1);
+  pads.setAxis(9, PadAxis::LeftY, 1);
+  e.step();
+  e.step();
+  EXPECT_TRUE(input.jumpHold && input.fireHold);
+  EXPECT_FALSE(input.leanLeftHold);
+  EXPECT_FLOAT_EQ(input.moveY, 1);
+  // Unplugged: it lets go, and the most recent pad still there (3) plays.
+  pads.disconnect(9);
+  EXPECT_EQ(pads.playing(), 3);
+  e.step();
+  e.step();
+  EXPECT_FALSE(input.jumpHold || input.fireHold);
+  EXPECT_FLOAT_EQ(input.moveY, 0);
+  pads.setButton(3, PadButton::DpadRight, true);
+  e.step();
+  EXPECT_TRUE(input.leanRightHold);
+  // Unplugging one that does not play changes nothing; the last one hands over to nobody.
+  pads.disconnect(7);
+  pads.disconnect(42);
+  EXPECT_EQ(pads.playing(), 3);
+  pads.disconnect(3);
+  EXPECT_FALSE(pads.connected());
+  e.step();
+  EXPECT_FALSE(input.leanRightHold);
+  // A pad plugged in again plays at once, over the one that played.
+  pads.connect(7);
+  pads.connect(3);
+  pads.setButton(7, PadButton::A, true);
+  pads.connect(7);
+  e.step();
+  EXPECT_EQ(pads.playing(), 7);
+  EXPECT_TRUE(input.jumpHold);
+}
+
 TEST(DesktopMouse, IsTheGamesWhileAPlayerPlaysUntilEscapeOrAPause) {
   Engine e;
   PlayerControls& controls = PlayerControls::of(e);

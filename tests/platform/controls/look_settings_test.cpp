@@ -80,7 +80,8 @@ TEST(LookSettings, StoredValuesAreNumbersInRangeOrTheDefaultWithAWarning) {
       {LookSettings::kTouchOpacityKey, Entry{-inf}, 1, true},
   };
   for (const Case& c : cases) {
-    Engine e;
+    test::TempDir dir;
+    Engine e(in(dir));
     std::visit([&](const auto& v) {
       using T = std::decay_t<decltype(v)>;
       if constexpr (std::is_same_v<T, int>) e.store().setInt(c.key, v);
@@ -100,7 +101,8 @@ TEST(LookSettings, StoredValuesAreNumbersInRangeOrTheDefaultWithAWarning) {
     }
   }
   // A setter never takes a non-finite value.
-  Engine e;
+  test::TempDir dir;
+  Engine e(in(dir));
   LookSettings::of(e).setSensitivity(3);
   LookSettings::of(e).setSensitivity(std::numeric_limits<float>::quiet_NaN());
   EXPECT_FLOAT_EQ(LookSettings::of(e).sensitivity(), 3);

@@ -257,7 +257,10 @@ TEST_F(Touch, TheControlsStepAsideForAGamepadOrTheMouseAndComeBackAtTheNextTouch
   EXPECT_FALSE(jump.activeSelf());
 }
 
-TEST_F(Touch, PushingTheStickFarForwardSprints) {
+TEST_F(Touch, PushingTheStickFarForwardSprintsAndLightsItsRing) {
+  Image& ring = *base.getComponent<Image>();
+  const Colour rest{0.2f, 0.3f, 0.4f, 0.35f};
+  ring.colour = rest;
   in.pointerDown(1, {200, 200});
   e.step();
   in.pointerMove(1, {210, 200 + 80 * 1.7f});
@@ -266,15 +269,21 @@ TEST_F(Touch, PushingTheStickFarForwardSprints) {
   EXPECT_TRUE(stick.sprinting);
   EXPECT_TRUE(input.sprintHold);
   EXPECT_FLOAT_EQ(input.moveY, std::sin(std::atan2(136.0f, 10.0f)));
+  EXPECT_EQ(ring.colour, stick.sprintColour);
   in.pointerMove(1, {200, 260});
   e.step();
   e.step();
   EXPECT_FALSE(input.sprintHold);
+  EXPECT_EQ(ring.colour, rest);
   in.pointerMove(1, {200 + 80 * 1.7f, 200});  // far to the side: no sprint
   e.step();
   e.step();
   EXPECT_FALSE(input.sprintHold);
+  in.pointerMove(1, {200, 200 + 80 * 1.7f});  // lifted while sprinting: the ring goes out
+  e.step();
   in.pointerUp(1);
+  e.step();
+  EXPECT_EQ(ring.colour, rest);
 }
 
 TEST_F(Touch, TheLayoutFollowsAWiderScreen) {
