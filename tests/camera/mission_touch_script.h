@@ -25,7 +25,7 @@ inline std::string missionTouchScript(int width) {
 1.0 click Canvas/Modes/Base1/Deploy
 1.5 click Canvas/Levels/Base1Panel/Level01/Button
 # SWITCH: from the knife a new player starts with to the pistol.
-5.0 finger 1 down %d 300
+5.0 finger 1 down %d 440
 5.0 finger 1 up
 # A second's walk on the stick.
 5.5 finger 1 down 200 200
@@ -40,10 +40,10 @@ inline std::string missionTouchScript(int width) {
 7.5 finger 1 down %d 592
 7.5 finger 1 up
 # A pinch of 40 pixels zooms in.
-8.5 finger 1 down 800 450
-8.5 finger 2 down 1000 450
-8.55 finger 1 move 780 450
-8.55 finger 2 move 1020 450
+8.5 finger 1 down 720 450
+8.5 finger 2 down 900 450
+8.55 finger 1 move 700 450
+8.55 finger 2 move 920 450
 8.6 finger 1 up
 8.6 finger 2 up
 # VIEW held while a swipe of 150 pixels orbits the camera round the player.
@@ -60,7 +60,7 @@ inline std::string missionTouchScript(int width) {
 13.0 finger 3 move %d 150
 14.0 finger 3 up
 )",
-                1150 + r, 1220 + r, 1220 + r, 1220 + r, 1150 + r, 1200 + r);
+                1210 + r, 1220 + r, 1220 + r, 1220 + r, 1150 + r, 1200 + r);
   return text;
 }
 

@@ -70,7 +70,7 @@ TEST_P(MissionTouch, EveryGestureReachesItsControl) {
   Vec3 walked = player->transform().position() - start;
   EXPECT_GT(dot(walked, Quat::euler(0, startYaw, 0) * Vec3::forward()), 3.0f);  // forward on the stick
   at(7.3);
-  EXPECT_NEAR(deltaAngle(startYaw, yaw()), -20, 0.5f);  // 100 pixels at 0.2 degrees each
+  EXPECT_NEAR(deltaAngle(startYaw, yaw()), -28, 0.5f);  // 100 pixels at 0.28 degrees each
   at(7.6);
   EXPECT_TRUE(cam->thirdPersonActive);
   at(8.7);
@@ -79,7 +79,7 @@ TEST_P(MissionTouch, EveryGestureReachesItsControl) {
   at(9.9);
   EXPECT_TRUE(cam->rotating);
   EXPECT_NEAR(deltaAngle(turned, yaw()), 0, 0.01f);      // the player stood
-  EXPECT_NEAR(deltaAngle(turned, viewYaw()), 30, 0.5f);  // the camera went round
+  EXPECT_NEAR(deltaAngle(turned, viewYaw()), 42, 0.5f);  // the camera went round
   at(10.4);
   EXPECT_TRUE(cam->thirdPersonActive);  // a hold is no tap
   at(12.0);
@@ -88,7 +88,7 @@ TEST_P(MissionTouch, EveryGestureReachesItsControl) {
   const float aimed = yaw();
   at(14.1);
   EXPECT_LT(weapons->CurrentWeaponBehavior()->bulletsInMagazine, loaded - 2);  // FIRE held
-  EXPECT_NEAR(deltaAngle(aimed, yaw()), 10, 0.5f);  // and the slide on it turned the view
+  EXPECT_NEAR(deltaAngle(aimed, yaw()), 14, 0.5f);  // and the slide on it turned the view
   EXPECT_TRUE(e->log().texts(LogLevel::Warning).empty());
 }
 

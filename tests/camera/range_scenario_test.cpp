@@ -157,13 +157,13 @@ TEST_F(Range, KeyboardAndMouse) {
 
 // The same by touch alone, on the layout of scenes/prefabs/touch_controls.json
 // (1280 x 720): the stick's area on the left, the look area on the right
-// (swipes along y = 450, clear of the buttons), FIRE at (1150, 150), JUMP
-// (970, 110), LEAN > (865, 305), SWITCH (1150, 300), RELOAD (1150, 390),
-// VIEW (1220, 592). The player starts with the knife, as a new game's
+// (swipes along y = 450 from where no button is), FIRE at (1150, 150),
+// JUMP (1205, 330), LEAN > (150, 532), SWITCH (1210, 440), RELOAD (1105,
+// 330), VIEW (1220, 592); a swipe turns 0.28 degrees a pixel. The player starts with the knife, as a new game's
 // start weapon is: the number key or SWITCH takes the pistol.
 TEST_F(Range, TouchOnly) {
   play(R"(
-    0.2 finger 1 down 1150 300
+    0.2 finger 1 down 1210 440
     0.2 finger 1 up
     0.5 finger 1 down 200 200
     0.5 finger 1 move 200 300
@@ -171,41 +171,41 @@ TEST_F(Range, TouchOnly) {
     2.0 finger 1 down 200 200
     2.0 finger 1 move 200 340
     3.0 finger 1 up
-    3.5 finger 2 down 970 110
+    3.5 finger 2 down 1205 330
     3.5 finger 2 up
-    4.5 finger 3 down 865 305
+    4.5 finger 3 down 150 532
     5.5 finger 3 up
     6.0 finger 1 down 1220 592
     6.0 finger 1 up
-    7.5 finger 1 down 800 450
-    7.5 finger 2 down 1000 450
-    7.55 finger 1 move 780 450
-    7.55 finger 2 move 1020 450
+    7.5 finger 1 down 700 450
+    7.5 finger 2 down 900 450
+    7.55 finger 1 move 680 450
+    7.55 finger 2 move 920 450
     7.6 finger 1 up
     7.6 finger 2 up
     8.0 finger 1 down 1220 592
     8.5 finger 2 down 800 450
-    8.55 finger 2 move 950 450
+    8.55 finger 2 move 907.14 450
     8.6 finger 2 up
     9.0 finger 1 up
-    9.2 finger 2 down 950 450
+    9.2 finger 2 down 907.14 450
     9.25 finger 2 move 800 450
     9.3 finger 2 up
     9.5 finger 1 down 1220 592
     9.5 finger 1 up
     11.0 finger 1 down 800 450
-    11.05 finger 1 move 1025 450
-    11.1 finger 1 move 1250 450
+    11.05 finger 1 move 960.71 450
+    11.1 finger 1 move 1121.43 450
     11.15 finger 1 up
     11.5 finger 2 down 1150 150
     13.5 finger 2 move 1160 150
     13.6 finger 2 move 1150 150
     15.5 finger 2 up
-    15.6 finger 3 down 1150 390
+    15.6 finger 3 down 1105 330
     15.6 finger 3 up
-    17.5 finger 1 down 1250 450
-    17.55 finger 1 move 1025 450
-    17.6 finger 1 move 800 450
+    17.5 finger 1 down 900 450
+    17.55 finger 1 move 739.29 450
+    17.6 finger 1 move 578.57 450
     17.65 finger 1 up
     18.0 finger 2 down 1150 150
     18.0 finger 2 up
