@@ -202,7 +202,8 @@ TEST_F(ThirdPerson, EachOrbitFrameEasesByItsOwnRates) {
   Quat from = cam->camRotation;
   look->rotationX += 40;
   e.step();
-  Quat wanted = Quat::euler(-cam->vertical, cam->horizontal, 0);
+  // Where the look points now (its pitch unchanged), not the orbit's own copy of it.
+  Quat wanted = Quat::euler(-(look->rotationY + look->recoilY), look->rotationX, 0);
   Quat expected = slerp(from, wanted, e.smoothDeltaTime() * 0.35f * 60 / 0.5f);
   EXPECT_LT(angleBetween(cam->camRotation, expected), 0.01f);
   EXPECT_GT(angleBetween(cam->camRotation, from), 5.0f);

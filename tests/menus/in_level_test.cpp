@@ -206,16 +206,13 @@ TEST_F(InLevel, EachScreenSetsTheTimeScaleAndTheBannersAsItOpensAndCloses) {
   }
 }
 
-// Seeds whose first draw of the factor m is 5 and 7.
-std::uint64_t seedForFactor(int m) {
-  for (std::uint64_t s = 1;; ++s) {
-    Random r(s);
-    if (r.range(4, 8) == m) return s;
-  }
-}
+// A seed under which the level's reward factor (4 to 7) comes out as 5: a
+// recorded value, not one found with the call the code makes, so that a
+// change to the draw (its range, its order) shows here.
+constexpr std::uint64_t kSeedOfFactor5 = 5;
 
 struct Complete : InLevel {
-  Complete() : InLevel(seedForFactor(5)) {}
+  Complete() : InLevel(kSeedOfFactor5) {}
 };
 
 TEST_F(Complete, ARewardOf3000ShowsItsQuarterDoubleAndHalfAndIsPaidAndSavedAtOnce) {
@@ -226,7 +223,7 @@ TEST_F(Complete, ARewardOf3000ShowsItsQuarterDoubleAndHalfAndIsPaidAndSavedAtOnc
   DataCentre::Coins = 100;
   outcome->enemiesKilled = 6;
   outcome->headShoot = 4;
-  engine.random().setSeed(seedForFactor(5));
+  engine.random().setSeed(kSeedOfFactor5);
   const std::size_t before = adRequests(0);
   complete->Activate();
   EXPECT_EQ(cash->text, "3000");

@@ -177,6 +177,8 @@ TEST_F(StoryTest, StartTriggerStartsTheStoryOnceWhenThePlayerArrives) {
 }
 
 TEST_F(StoryTest, StartTriggerWithoutAGameManagerWaitsForOne) {
+  jeep->setActive(false);
+  makeStory<Level1Story>().Jeep = jeep;
   auto& trigger = engine.createObject("Point").addComponent<LevelStartBroadCaster>();
   trigger.PlayerTag = "Player";
   SceneObject& player = engine.createObject("Player");
@@ -186,6 +188,14 @@ TEST_F(StoryTest, StartTriggerWithoutAGameManagerWaitsForOne) {
   engine.step();
   trigger.onTriggerEnter(body);
   EXPECT_FALSE(trigger.sent);  // a later entry can still start the story
+  EXPECT_FALSE(jeep->activeSelf());
+
+  // A manager comes back: the next entry starts the story.
+  engine.createObject("GameManager").addComponent<GameManager>();
+  engine.step();
+  trigger.onTriggerEnter(body);
+  EXPECT_TRUE(trigger.sent);
+  EXPECT_TRUE(jeep->activeSelf());
 }
 
 TEST_F(StoryTest, BaseStoryWaitsAndEndsWithoutEffect) {

@@ -73,6 +73,10 @@ TEST_F(TriggerAnimationsTest, ControllerWithoutAnimatorDoesNothing) {
   EXPECT_FALSE(bare._animator);
   bare.PlayAnimation("Open");
   bare.ResetAnimationTrigger("Open");
+  // It neither borrows the scene's animator nor makes one of its own.
+  EXPECT_TRUE(animator->pendingTriggers().empty());
+  EXPECT_FALSE(bare._animator);
+  EXPECT_EQ(bare.object().getComponent<Animator>(), nullptr);
 }
 
 TEST_F(TriggerAnimationsTest, CullerLoadsTheStartupScene) {

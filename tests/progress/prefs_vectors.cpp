@@ -101,6 +101,7 @@ std::vector<FloatRow> loadFloatRows() {
     if (c.size() < 6) continue;
     rows.push_back({c[0], hexBits(c[1]), cellText(c[2]), cellText(c[3]), hexBits(c[4]), hexBits(c[5])});
   }
+  if (rows.size() < 20) throw std::runtime_error("too few float rows in " + prefsVectorDir().string());
   return rows;
 }
 
@@ -109,6 +110,8 @@ std::vector<FileVector> loadFileVectors() {
   for (const auto& f : fs::directory_iterator(prefsVectorDir()))
     if (f.path().extension() == ".prefs") paths.push_back(f.path());
   std::sort(paths.begin(), paths.end());
+  // Every loop over the vectors would pass on an empty or wrong folder.
+  if (paths.size() < 3) throw std::runtime_error("too few .prefs vectors in " + prefsVectorDir().string());
   std::vector<FileVector> out;
   for (const fs::path& p : paths) {
     fs::path jsonPath = p;
