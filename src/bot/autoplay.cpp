@@ -173,6 +173,9 @@ void Autoplay::recordEnd(bool won) {
   result_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - missionWallStart_).count();
   result_.kills = number(screen_.valueOf("ENEMIES KILLED")).value_or(0);
   result_.health = hudHealth_;
+  result_.shots = mission_.shots();
+  result_.hits = mission_.hits();
+  if (!won) result_.died = mission_.facing();
   if (won) {
     result_.headShots = number(screen_.valueOf("HEAD SHOT BONUS")).value_or(0) / 50;
     result_.coins = number(screen_.valueOf("COINS EARNED")).value_or(0);
@@ -270,6 +273,8 @@ void Autoplay::giveUp(const std::string& why) {
   result_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - missionWallStart_).count();
   result_.kills = std::max(hud_.kills, 0);
   result_.health = hudHealth_;
+  result_.shots = mission_.shots();
+  result_.hits = mission_.hits();
   result_.gaveUp = why;
   mission_.end(hands_);
   engine_.log().info("autoplay: gives up the try: " + why);

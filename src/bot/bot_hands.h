@@ -15,6 +15,8 @@ class BotHands {
 
   /// Holds `key` down (true) or lets it go; nothing when it already is so.
   void hold(int key, bool down);
+  /// Whether `key` is held down.
+  bool held(int key) const { return held_.contains(key); }
   /// Presses `key` for one frame (it goes up again at the next call of letGoOfTaps).
   void tap(int key);
   /// The movement stick's push: strafe and forward, -1 to 1 each.

@@ -17,7 +17,9 @@ std::string CampaignReport::line(const LevelResult& r) {
                 r.level, r.won ? "won" : "lost", r.seconds, r.kills, r.headShots, r.coins);
   std::string out = buf;
   if (r.doubleCoins > 0) out += " + " + std::to_string(r.doubleCoins);
-  if (!r.won && !r.health.empty()) out += "  health " + r.health;
+  if (!r.health.empty()) out += "  health " + r.health;
+  out += "  shots " + std::to_string(r.shots) + " hits " + std::to_string(r.hits);
+  if (!r.won && !r.died.empty()) out += "  died " + r.died;
   if (!r.gaveUp.empty()) out += "  gave up: " + r.gaveUp;
   return out;
 }

@@ -24,6 +24,9 @@ struct LevelResult {
   int doubleCoins = 0;     // what the double-reward video added
   std::string health;      // the HUD's health read-out at the end
   std::string gaveUp;      // why the bot gave up the try (empty: played to the end screen)
+  int shots = 0;           // shots fired
+  int hits = 0;            // of them, hits (the hit marker)
+  std::string died;        // for a loss: what it faced at the end ("outnumbered", ...)
 };
 
 class CampaignReport {

@@ -94,6 +94,14 @@ void MissionPlayer::begin() {
   reloadAt_ = switchedAt_ = -100;
   melee_ = false;
   dry_.clear();
+  shots_ = hits_ = 0;
+  lastMagazine_ = -1;
+  lastHeld_ = nullptr;
+  lastHitMarker_ = -16;
+  if (const FPSPlayer* body = sight_.body() ? sight_.body()->getComponent<FPSPlayer>() : nullptr)
+    lastHitMarker_ = body->hitMarkerTime;
+  struck_ = false;
+  foesInView_ = 0;
   progressAt_ = now;
   progressKills_ = -1;
   progressPlaces_ = 0;
@@ -110,6 +118,24 @@ void MissionPlayer::noteProgress(const HudReading& hud) {
   progressKills_ = std::max(progressKills_, hud.kills);
   progressPlaces_ = explorer_.discoveries();
   progressHit_ = hit;
+}
+
+void MissionPlayer::countShots(const HudReading& hud, bool firing) {
+  const FPSPlayer* body = sight_.body() ? sight_.body()->getComponent<FPSPlayer>() : nullptr;
+  if (body && body->hitMarkerTime != lastHitMarker_) ++hits_, lastHitMarker_ = body->hitMarkerTime;
+  const WeaponBehavior* held = heldWeapon();
+  if (melee_) {
+    if (firing && !struck_) ++shots_;
+    struck_ = firing;
+  } else if (held == lastHeld_ && lastMagazine_ >= 0 && hud.magazine >= 0 && hud.magazine < lastMagazine_) {
+    shots_ += lastMagazine_ - hud.magazine;  // a rise is a reload
+  }
+  lastHeld_ = held;
+  lastMagazine_ = hud.magazine;
+}
+
+const char* MissionPlayer::facing() const {
+  return foesInView_ > 1 ? "outnumbered" : foesInView_ == 1 ? "in a fight" : "from out of view";
 }
 
 std::optional<std::string> MissionPlayer::stalled() const {
@@ -156,6 +182,7 @@ void MissionPlayer::play(BotHands& hands, const HudReading& hud) {
   trigger(hands);
   steer(hands);
   handleWeapon(hands, hud);
+  countShots(hud, hands.held(keys_.fire));
   checkStuck(hands);
 }
 
@@ -318,6 +345,7 @@ void MissionPlayer::chooseGoal(const HudReading& hud) {
   const int foesInView = static_cast<int>(std::count_if(sight_.soldiers().begin(), sight_.soldiers().end(),
                                                          [](const SeenSoldier& s) { return !s.friendly; }));
   const bool weak = hud.health >= 0 && hud.health < kWeakHealth;
+  foesInView_ = foesInView;
   if (target_) {
     mode_ = Mode::Fight;
     exploring_ = false;

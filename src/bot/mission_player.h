@@ -52,6 +52,11 @@ class MissionPlayer {
   /// Set when the mission has gone on for a while without anything moving on
   /// (no kill, no hit, no new place seen or walked, no health taken): why it gives up the try.
   std::optional<std::string> stalled() const;
+  /// Shots it fired (rounds gone from the magazine; strikes of a melee weapon) and hits (the hit marker flashed).
+  int shots() const { return shots_; }
+  int hits() const { return hits_; }
+  /// What it faced when it last looked, for a death: "outnumbered", "in a fight" or "from out of view".
+  const char* facing() const;
 
  private:
   enum class Mode { Idle, Fight, Chase, Investigate, Heal, Explore };
@@ -86,6 +91,7 @@ class MissionPlayer {
   /// A gun it carries that it has not found dry.
   bool gunLeft() const;
   void noteProgress(const HudReading& hud);
+  void countShots(const HudReading& hud, bool firing);
   void checkStuck(BotHands& hands);
   bool ceasedFire(const HudReading& hud) const;
   void turnToward(BotHands& hands, Vec3 point, float maxRate);
@@ -154,6 +160,14 @@ class MissionPlayer {
   bool melee_ = false;
   float meleeReach_ = 1.5f;
   std::set<std::uint64_t> dry_;  // guns it emptied with nothing left to reload
+
+  // The score of its shooting.
+  int shots_ = 0, hits_ = 0;
+  int lastMagazine_ = -1;
+  const WeaponBehavior* lastHeld_ = nullptr;
+  float lastHitMarker_ = -16;
+  bool struck_ = false;  // the melee trigger was held in the last frame
+  int foesInView_ = 0;
 
   // Progress, for giving up a try that goes nowhere.
   double progressAt_ = 0;
