@@ -45,6 +45,12 @@ campaign: build
 	@dir=$$(mktemp -d) && ./$(BUILD)/vantor --headless --autoplay --data-dir $$dir $(ARGS); \
 	  status=$$?; rm -rf $$dir; exit $$status
 
+# The balance report: every level played many times per human-like skill
+# profile, in parallel over the cores; writes balance/report.md and its plot.
+# ARGS="--seeds 20" or "--difficulty Hard" pass on.
+balance: build
+	python3 tools/balance/balance.py run --vantor $(BUILD)/vantor --jobs $(JOBS) --out balance $(ARGS)
+
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --no-tests=error
 
