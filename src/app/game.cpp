@@ -12,6 +12,7 @@
 #include "platform/ui/ui_system.h"
 #include "app/prefs_command.h"
 #include "bot/autoplay.h"
+#include "missions/difficulty.h"
 #include "progress/data_centre.h"
 #include "progress/prefs_store.h"
 #ifdef VANTOR_HAS_DESKTOP
@@ -83,6 +84,7 @@ int runGame(const Options& o, std::ostream& botLines, CampaignReport* botReport)
     std::cerr << "vantor: cannot start: " << refused << "\n";
     return 1;
   }
+  if (!o.difficulty.empty()) e.store().setString(kDifficultyKey, o.difficulty);
 #ifndef VANTOR_HAS_DESKTOP
   if (!o.headless && std::getenv("DISPLAY"))
     e.log().info("this build has no desktop front-end yet: running headless");

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "app/ads_option.h"
+#include "missions/difficulty.h"
 #include "platform/cli/command_line.h"
 
 #include <charconv>
@@ -93,6 +94,11 @@ void declare(CommandLine& cl, Options& o) {
             [&o](const std::string& v) {
               if (!parsePair(v, 'x', 16, 16384, 16, 16384, o.screenWidth, o.screenHeight))
                 refuse("--screen", "a size such as 1560x720 (16 to 16384 pixels each way)", v);
+            });
+  cl.option("--difficulty", "--difficulty NAME", "a difficulty",
+            "sets the Difficulty setting (Easy, Normal or Hard), as the settings screen does", [&o](const std::string& v) {
+              if (!parseDifficulty(v)) refuse("--difficulty", "Easy, Normal or Hard", v);
+              o.difficulty = v;
             });
   cl.flagWithValue("--autoplay", "--autoplay[=N]",
                    "a bot plays the campaign from the splash (N: stop after N levels) and prints\n"

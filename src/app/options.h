@@ -16,6 +16,7 @@ struct Options {
   bool help = false;
   bool headless = false;
   std::string dataDir;             // empty: the per-user data folder
+  std::string difficulty;          // "Easy", "Normal" or "Hard": the Difficulty setting, saved; empty: as saved
   std::uint64_t seed = 1;
   std::optional<long> frames;      // stop after this many frames
   std::optional<double> seconds;   // stop after this much game time

@@ -1,5 +1,6 @@
 #include "missions/missions.h"
 
+#include "missions/difficulty.h"
 #include "missions/effects.h"
 #include "platform/engine/engine.h"
 #include "platform/shooter/fps_player.h"
@@ -39,6 +40,7 @@ void installMissionsHooks(Engine& engine) {
   hooks.startWeapon = [] { return DataCentre::equipedGun; };
   hooks.soundVolume = [] { return DataCentre::SOUND; };
   hooks.reloadStarted = [](WeaponBehavior&) { playEffect(SoundType::Reloading); };
+  hooks.npcEntered = [&engine](NPCAgent& agent) { applyDifficulty(agent, scaleOf(difficultyOf(engine))); };
 }
 
 }  // namespace vantor

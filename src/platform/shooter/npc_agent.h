@@ -59,6 +59,7 @@ class NPCAgent : public Component {
   bool orderedMove = false;
   bool heardPlayer = false;
   bool playerAttacked = false;     // the player has hurt this NPC
+  bool entered = false;            // it has been in the registry (the game's scaling ran once)
   bool damaged = false;            // retaliating against an attacker
   bool playerIsBehind = false;     // last sight test found the player behind
   float attackedTime = -16;        // game time of the last hit

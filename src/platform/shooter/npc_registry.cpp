@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
+#include "platform/shooter/shooter_hooks.h"
 #include "platform/shooter/player_walker.h"
 #include "platform/shooter/weapons.h"
 
@@ -12,6 +13,10 @@ void NPCRegistry::Register(NPCAgent& agent) {
   if (!contains(agent)) {
     Npcs.emplace_back(&agent);
     gridStale_ = true;
+    if (!agent.entered) {
+      agent.entered = true;
+      if (auto& entered = ShooterSystem::of(engine()).hooks.npcEntered) entered(agent);
+    }
   }
 }
 

@@ -22,6 +22,7 @@ namespace vantor {
 
 class CharacterDamage;
 class HitZone;
+class NPCAgent;
 class WeaponBehavior;
 struct DamageHit;
 
@@ -52,6 +53,10 @@ struct ShooterHooks {
   /// attack is active, and only once more than 2 s have passed since the
   /// scene was loaded.
   std::function<void(WeaponBehavior& weapon)> reloadStarted;
+
+  /// An NPC agent entered the registry for the first time (at its start,
+  /// or when a spawner made it): the game's difficulty scaling.
+  std::function<void(NPCAgent& agent)> npcEntered;
 
   float volume() const { return soundVolume ? soundVolume() : 1.0f; }
 };
