@@ -4,11 +4,12 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 DESKTOP_BUILD ?= build-desktop
+WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all build deps configure run campaign test test-desktop bench test-asan fuzz clean
+.PHONY: all build deps configure run campaign test test-desktop bench test-asan fuzz clean web test-web
 
 all: build
 
@@ -83,5 +84,32 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The browser build (Debian's emscripten) into $(WEB_BUILD): the headless
+# program for node and the suites that run on both builds. Recast/Detour
+# comes from the unmodified copy in shared/ beside the checkout (or beside
+# the folder of worktrees it sits in) where there is one, as there may be no
+# network for FetchContent to fetch it.
+RECAST_COPY ?= $(firstword $(wildcard $(abspath ../shared/third_party/recastnavigation ../../shared/third_party/recastnavigation)))
+WEB_CMAKE_ARGS := -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node \
+  $(if $(RECAST_COPY),-DFETCHCONTENT_SOURCE_DIR_RECASTNAVIGATION=$(RECAST_COPY))
+# Debian's emscripten runs its JavaScript tools with the node modules Debian
+# installs for them.
+web test-web: export NODE_PATH := /usr/share/nodejs
+# What emscripten's file system cannot have: FIFOs and advisory locks
+# between two programs (a page's storage belongs to that page).
+WEB_SKIPPED_TESTS := SomethingThatIsNotARegularFileIsMovedAsideUnread|AnEditIsRefusedAtOnceWhileAGameHoldsTheFolder|AGameWaitsOutAnEditAndIsRefusedBesideAnotherGame|OpenLoadsTheProgressBeforeAnythingCanChangeIt
+
+web:
+	@WEB_BUILD=$(WEB_BUILD) bash scripts/install-deps.sh --web
+	emcmake cmake -S . -B $(WEB_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release $(WEB_CMAKE_ARGS)
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The suites under node (one at a time: every program there has the same
+# process id, so temporary folders named by it would meet), then the node
+# build against the native one.
+test-web: web build
+	ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error -E '$(WEB_SKIPPED_TESTS)'
+	VANTOR_BUILD=$(BUILD) VANTOR_WEB_BUILD=$(WEB_BUILD) node --test web/test/
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DESKTOP_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DESKTOP_BUILD) $(WEB_BUILD)

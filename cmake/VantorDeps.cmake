@@ -1,5 +1,10 @@
 # Third-party packages, all from Debian. Each one is wrapped in an IMPORTED
 # target so its headers count as system headers and stay out of -Werror.
+if(EMSCRIPTEN)
+  # The browser build compiles its libraries from source (VantorWebDeps.cmake).
+  include(VantorWebDeps)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED CONFIG)

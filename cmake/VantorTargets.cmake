@@ -46,6 +46,10 @@ function(vantor_test name)
   target_compile_definitions(${name} PRIVATE
     VANTOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VANTOR_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+  if(EMSCRIPTEN)
+    # Under node, on the real file system as the native program has it.
+    target_link_options(${name} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES TIMEOUT 300)
 endfunction()

@@ -35,6 +35,13 @@ VideoPlan planVideo(const AdSdkSettings& s, RewardedResult result) {
   return p;
 }
 
+#if VANTOR_NO_THREADS
+// A build without threads (the browser's) answers on the main thread in the
+// same hand-off: the same jobs, draws and order, so the same answers.
+SimCore::SimCore(Engine& engine) : engine_(engine) { configure(settings_); }
+
+SimCore::~SimCore() = default;
+#else
 SimCore::SimCore(Engine& engine) : engine_(engine), thread_([this] { run(); }) { configure(settings_); }
 
 SimCore::~SimCore() {
@@ -45,6 +52,7 @@ SimCore::~SimCore() {
   wake_.notify_all();
   thread_.join();
 }
+#endif
 
 void SimCore::configure(const AdSdkSettings& s) {
   settings_ = s;
@@ -85,9 +93,13 @@ void SimCore::advance() {
   std::unique_lock lock(mutex_);
   if (jobs_.empty() || jobs_.begin()->first.first > t + kEpsilon) return;  // nothing due: no hand-off
   published_ = t;
+#if VANTOR_NO_THREADS
+  answerDue();
+#else
   std::uint64_t ticket = ++asked_;
   wake_.notify_one();
   answered_.wait(lock, [&] { return done_ >= ticket; });
+#endif
 }
 
 std::size_t SimCore::pendingJobs() const {
@@ -100,22 +112,26 @@ void SimCore::run() {
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || asked_ > done_; });
     if (stop_) return;
-    while (!jobs_.empty() && jobs_.begin()->first.first <= published_ + kEpsilon) {
-      Job job = std::move(jobs_.begin()->second);
-      jobs_.erase(jobs_.begin());
-      Outcome out;
-      if (job.refused) {
-        out.filled = false;
-      } else if (job.kind >= 0) {
-        // Both ends exact: 0 never fills, 1 always does.
-        Random& r = random_[static_cast<std::size_t>(job.kind)];
-        out.filled = job.fill >= 1.0 || (job.fill > 0.0 && r.value() < job.fill);
-      }
-      if (!out.filled) out.message = std::move(job.message);
-      engine_.post([answer = std::move(job.answer), out = std::move(out)] { answer(out); });
-    }
+    answerDue();
     done_ = asked_;
     answered_.notify_all();
+  }
+}
+
+void SimCore::answerDue() {
+  while (!jobs_.empty() && jobs_.begin()->first.first <= published_ + kEpsilon) {
+    Job job = std::move(jobs_.begin()->second);
+    jobs_.erase(jobs_.begin());
+    Outcome out;
+    if (job.refused) {
+      out.filled = false;
+    } else if (job.kind >= 0) {
+      // Both ends exact: 0 never fills, 1 always does.
+      Random& r = random_[static_cast<std::size_t>(job.kind)];
+      out.filled = job.fill >= 1.0 || (job.fill > 0.0 && r.value() < job.fill);
+    }
+    if (!out.filled) out.message = std::move(job.message);
+    engine_.post([answer = std::move(job.answer), out = std::move(out)] { answer(out); });
   }
 }
 

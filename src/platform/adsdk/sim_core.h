@@ -132,6 +132,8 @@ class SimCore : public std::enable_shared_from_this<SimCore> {
     std::function<void(const Outcome&)> answer;
   };
   void run();
+  /// Draws the fills of the jobs due by published_ and posts their answers (mutex_ held).
+  void answerDue();
   void bringUp(FullScreenShow s);
   void endFullScreen(std::uint64_t token, bool byViewer);
   void enqueue(double delay, Job job);

@@ -1,0 +1,67 @@
+# The browser build (emcmake, Debian's emscripten): no Debian library can be
+# linked into WebAssembly, so each one is compiled here from its source.
+#   Recast/Detour: the exact commit Debian's librecast-dev is made from, so the
+#     browser finds the same paths; FETCHCONTENT_SOURCE_DIR_RECASTNAVIGATION
+#     points at an unmodified copy where there is no network.
+#   Bullet: Debian's source package (scripts/install-deps.sh --web fetches it
+#     into VANTOR_BULLET_SOURCE_DIR); only the two libraries the game links.
+#   nlohmann/json and GoogleTest: Debian's headers and sources.
+include(FetchContent)
+
+# Where the standard library falls short (<coroutine>, std::bit_cast,
+# floating-point <charconv>): small headers found before its own.
+include_directories(SYSTEM BEFORE ${PROJECT_SOURCE_DIR}/src/platform/compat/web)
+add_compile_options(-Wno-deprecated-experimental-coroutine -fwasm-exceptions)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
+# One thread: the simulated ad SDK answers on the main thread instead.
+add_compile_definitions(VANTOR_NO_THREADS=1)
+add_library(Threads::Threads INTERFACE IMPORTED)
+
+# nlohmann/json: the headers alone, reached through a folder of their own so
+# the host's other headers stay out of the WebAssembly build.
+set(VANTOR_WEB_INCLUDE ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${VANTOR_WEB_INCLUDE})
+if(NOT EXISTS ${VANTOR_WEB_INCLUDE}/nlohmann)
+  file(CREATE_LINK /usr/include/nlohmann ${VANTOR_WEB_INCLUDE}/nlohmann SYMBOLIC)
+endif()
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${VANTOR_WEB_INCLUDE})
+
+FetchContent_Declare(recastnavigation
+  GIT_REPOSITORY https://github.com/recastnavigation/recastnavigation.git
+  GIT_TAG e75adf86f91eb3082220085e42dda62679f9a3ea)
+FetchContent_GetProperties(recastnavigation)
+if(NOT recastnavigation_POPULATED)
+  FetchContent_Populate(recastnavigation)
+endif()
+foreach(part Recast Detour)
+  file(GLOB sources CONFIGURE_DEPENDS ${recastnavigation_SOURCE_DIR}/${part}/Source/*.cpp)
+  add_library(vantor_third_${part} STATIC ${sources})
+  target_include_directories(vantor_third_${part} SYSTEM PUBLIC ${recastnavigation_SOURCE_DIR}/${part}/Include)
+  target_compile_options(vantor_third_${part} PRIVATE -w)
+  add_library(Recast::${part} ALIAS vantor_third_${part})
+endforeach()
+
+set(VANTOR_BULLET_SOURCE_DIR ${CMAKE_BINARY_DIR}/third_party/bullet CACHE PATH
+  "Bullet's source (Debian's source package, unpacked)")
+if(NOT EXISTS ${VANTOR_BULLET_SOURCE_DIR}/src/btBulletCollisionCommon.h)
+  message(FATAL_ERROR "No Bullet source in ${VANTOR_BULLET_SOURCE_DIR}: run scripts/install-deps.sh --web")
+endif()
+file(GLOB linear_math CONFIGURE_DEPENDS ${VANTOR_BULLET_SOURCE_DIR}/src/LinearMath/*.cpp)
+file(GLOB_RECURSE collision CONFIGURE_DEPENDS ${VANTOR_BULLET_SOURCE_DIR}/src/BulletCollision/*.cpp)
+add_library(vantor_third_LinearMath STATIC ${linear_math})
+add_library(vantor_third_BulletCollision STATIC ${collision})
+foreach(lib LinearMath BulletCollision)
+  target_include_directories(vantor_third_${lib} SYSTEM PUBLIC ${VANTOR_BULLET_SOURCE_DIR}/src)
+  target_compile_options(vantor_third_${lib} PRIVATE -w)
+endforeach()
+target_link_libraries(vantor_third_BulletCollision PUBLIC vantor_third_LinearMath)
+add_library(PkgConfig::BULLET_PC INTERFACE IMPORTED)
+set_target_properties(PkgConfig::BULLET_PC PROPERTIES INTERFACE_LINK_LIBRARIES vantor_third_BulletCollision)
+
+if(VANTOR_BUILD_TESTS)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  include(GoogleTest)
+endif()
