@@ -1,10 +1,11 @@
 #include "ads/reward_manager.h"
 
-#include <limits>
+#include <utility>
 
 #include "missions/vantor_game_controller.h"
 #include "platform/engine/engine.h"
 #include "progress/data_centre.h"
+#include "progress/progress.h"
 
 namespace vantor {
 
@@ -22,37 +23,38 @@ void RewardManager::grantTier(int& latch, int& armed, void (RewardManager::*rese
 }
 
 void RewardManager::ManageFreeCoinsReward() {
-  switch (RewardType) {
-    case 1:
+  // The choice was made for this video: a later one, asked or not, needs a
+  // choice of its own.
+  const int type = std::exchange(RewardType, kNoReward);
+  switch (type) {
+    case kFreeCashTier1:
       grantTier(abFreeCash1, is3000, &RewardManager::ResetABFreeCash1, "ResetABFreeCash1", &RewardManager::ResetIS2000,
                 "ResetIS2000");
       return;
-    case 2:
+    case kFreeCashTier2:
       grantTier(abFreeCash2, is5000, &RewardManager::ResetABFreeCash2, "ResetABFreeCash2", &RewardManager::ResetIS5000,
                 "ResetIS5000");
       return;
-    case 3:
+    case kFreeCashTier3:
       grantTier(abFreeCash3, is10000, &RewardManager::ResetABFreeCash3, "ResetABFreeCash3",
                 &RewardManager::ResetIS15000, "ResetIS15000");
       return;
-    case 4:
+    case kFreeCashTier4:
       grantTier(abFreeCash4, is20000, &RewardManager::ResetABFreeCash4, "ResetABFreeCash4",
                 &RewardManager::ResetIS50000, "ResetIS50000");
       return;
-    case 5:
-    case 6:
-    case 7: break;
+    case kFreeTime:
+    case kFreeCoins:
+    case kDoubleReward: break;
     default: return;
   }
   if (abFreeTime == 1) return;
   abFreeTime = 1;
   engine().setTimeScale(1);
-  if (RewardType == 6) {
-    // Saturates rather than overflow a huge saved balance.
-    constexpr int kMax = std::numeric_limits<int>::max();
-    DataCentre::Coins = DataCentre::Coins > kMax - kFreeCoins ? kMax : DataCentre::Coins + kFreeCoins;
+  if (type == kFreeCoins) {
+    Progress::addCoins(kFreeCoinsAmount);
     DataCentre::Save();
-  } else if (RewardType == 7) {
+  } else if (type == kDoubleReward) {
     if (VantorGameController* c = VantorGameController::Instance()) c->LevelComplteDoubleReward();
   }
   later(&RewardManager::ResetABFreeTime, "ResetABFreeTime");

@@ -10,9 +10,9 @@
 #include "menus/screen_helpers.h"
 #include "missions/effects.h"
 #include "missions/player_setup.h"
-#include "missions/saturating.h"
 #include "missions/vantor_game_controller.h"
 #include "progress/data_centre.h"
+#include "progress/progress.h"
 
 namespace vantor {
 
@@ -34,12 +34,10 @@ void LevelCompleteScript::onEnable() {
   setNumber(text_HeadShot, outcome ? static_cast<long long>(outcome->headShoot) * 50 : 0);
   setNumber(text_TotalCoinsRewarded, static_cast<long long>(r) * 2);
   setNumber(text_TotalScoreRewarded, r / 2);
-  if (outcome) {
-    outcome->RewardScore = r / 2;
-    outcome->RewardCash = clampToInt(static_cast<long long>(r) * 2);
-  }
-  addSaturated(DataCentre::Coins, r);
+  if (outcome) outcome->OfferDoubleReward(clampToInt(static_cast<long long>(r) * 2), r / 2);
+  Progress::addCoins(r);
   DataCentre::Save();
+  showDoubleRewardButton();
   engine().setTimeScale(0);
   showButtonsByBase();
   if (DataCentre::NOADS == 0) showAdSequence(engine(), kInterstitialSequence);
@@ -100,9 +98,23 @@ void LevelCompleteScript::Menu() {
 
 void LevelCompleteScript::NextBase() { engine().loadScene(kMenuScene); }
 
+bool LevelCompleteScript::doubleRewardPaid() const {
+  const VantorGameController* outcome = VantorGameController::Instance();
+  return outcome && outcome->doubleReward().paid;
+}
+
+void LevelCompleteScript::showDoubleRewardButton() {
+  if (doubleRewardButton) setActive(doubleRewardButton, !doubleRewardPaid());
+}
+
+void LevelCompleteScript::onFrame() {
+  // The video's reward arrives while the screen is up: the button goes then.
+  showDoubleRewardButton();
+}
+
 void LevelCompleteScript::Button_DoubleCoins() {
-  if (RewardManager* r = RewardManager::Instance(engine())) r->RewardType = kRewardDoubleReward;
-  showAdSequence(engine(), kRewardedSequence);
+  if (doubleRewardPaid()) return;  // a level's double reward is paid once
+  showRewardedSequence(engine(), RewardManager::kDoubleReward);
 }
 
 }  // namespace vantor

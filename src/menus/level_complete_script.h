@@ -1,9 +1,10 @@
 #pragma once
 // LevelCompleteScript: the level-complete screen. Opening it freezes the
 // game, pays the level's coin reward R = (CurrentLevel x 200 + 200) x m
-// with m drawn from 4 to 7, saves, prepares the double reward (2R coins,
+// with m drawn from 4 to 7, saves, offers the double reward (2R coins,
 // R/2 score) on the outcome controller, and shows the next-level or
-// next-base button by base. The back key does nothing here.
+// next-base button by base. The double-reward button goes once the reward
+// is paid. The back key does nothing here.
 
 #include "screens/menu_controller.h"
 #include "platform/engine/field_name.h"
@@ -27,6 +28,7 @@ class LevelCompleteScript : public IMenuController {
   Ref<TextLabel> text_HeadShot;            // head shots x 50
   Ref<TextLabel> text_EnemyKilled;
   Ref<TextLabel> text_Reward;              // R/4
+  Ref<SceneObject> doubleRewardButton;     // hidden once the double reward is paid
 
   void Next();
   void Restart();
@@ -40,7 +42,7 @@ class LevelCompleteScript : public IMenuController {
 
   void onEnable() override;
   void onDisable() override;
-  void onFrame() override {}
+  void onFrame() override;
 
   static void describe(auto& c) {
     IMenuController::describe(c);
@@ -54,7 +56,8 @@ class LevelCompleteScript : public IMenuController {
         .field(VANTOR_FIELD(L::text_TotalScoreRewarded))
         .field(VANTOR_FIELD(L::text_HeadShot))
         .field(VANTOR_FIELD(L::text_EnemyKilled))
-        .field(VANTOR_FIELD(L::text_Reward));
+        .field(VANTOR_FIELD(L::text_Reward))
+        .field(VANTOR_FIELD(L::doubleRewardButton));
     c.op(VANTOR_OP(L::Next))
         .op(VANTOR_OP(L::Restart))
         .op(VANTOR_OP(L::Menu))
@@ -67,6 +70,8 @@ class LevelCompleteScript : public IMenuController {
 
  private:
   void showButtonsByBase();
+  bool doubleRewardPaid() const;
+  void showDoubleRewardButton();
 };
 
 /// The coin reward of a won level: (level index x 200 + 200) x m.

@@ -1,5 +1,6 @@
 #include "menus/level_selection_controller.h"
 
+#include "ads/reward_manager.h"
 #include "screens/menu_manager.h"
 #include "menus/scene_names.h"
 #include "menus/screen_ads.h"
@@ -51,7 +52,9 @@ void LevelSelectionController::LoadLevel(int levelNumber) {
     if (MenuManager* m = MenuManager::Instance()) m->LoadScene(std::string(kBaseScenes[static_cast<std::size_t>(base - 1)]));
   playEffect(SoundType::ButtonClick);
   showRectangleBanner(engine());
-  showAdSequence(engine(), 1);  // whatever the scene configured as sequence 1
+  // Whatever the scene configured as sequence 1; a video it shows earns
+  // nothing, whatever a screen chose for an earlier one.
+  showRewardedSequence(engine(), RewardManager::kNoReward);
 }
 
 }  // namespace vantor

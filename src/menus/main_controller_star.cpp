@@ -6,6 +6,7 @@
 #include "missions/effects.h"
 #include "platform/engine/engine.h"
 #include "progress/data_centre.h"
+#include "progress/progress.h"
 
 namespace vantor {
 
@@ -17,10 +18,7 @@ void MainController_Star::onCreate() {
 void MainController_Star::onEnable() {
   DataCentre::Load();
   engine().setTimeScale(1);
-  if (DataCentre::Coins < 0) {
-    DataCentre::Coins = 0;
-    DataCentre::Save();
-  }
+  if (Progress::clearDebt()) DataCentre::Save();
   showMenuBanners(engine());
   setPreviousMenu(nullptr);  // the root of the menus: going back from here does nothing
 }
@@ -31,8 +29,7 @@ void MainController_Star::onPhysicsStep() {
 }
 
 void MainController_Star::RewardClicked() {
-  if (RewardManager* r = RewardManager::Instance(engine())) r->RewardType = kRewardFreeCoins;
-  showAdSequence(engine(), kRewardedSequence);
+  showRewardedSequence(engine(), RewardManager::kFreeCoins);
 }
 
 void MainController_Star::PlayButton() {

@@ -1,6 +1,7 @@
 #include "menus/screen_ads.h"
 
 #include "ads/ad_manager.h"
+#include "ads/reward_manager.h"
 #include "platform/engine/engine.h"
 
 namespace vantor {
@@ -14,6 +15,11 @@ void withAds(Engine& engine, F f) {
 
 void showAdSequence(Engine& e, int id) {
   withAds(e, [id](AdManager& a) { a.ShowSequence(id); });
+}
+
+void showRewardedSequence(Engine& e, int rewardType) {
+  if (RewardManager* r = RewardManager::Instance(e)) r->Ask(rewardType);
+  showAdSequence(e, kRewardedSequence);
 }
 
 void showMenuBanners(Engine& e) {

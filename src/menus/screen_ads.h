@@ -10,12 +10,11 @@ class Engine;
 /// The ad sequences the screens ask for: 0 an interstitial turn, 1 a rewarded video.
 inline constexpr int kInterstitialSequence = 0;
 inline constexpr int kRewardedSequence = 1;
-/// Reward types a screen chooses before asking for the rewarded video.
-inline constexpr int kRewardFreeCoins = 6;     // 500 coins
-inline constexpr int kRewardDoubleReward = 7;  // the level's double reward
-
 /// AdManager::ShowSequence(id).
 void showAdSequence(Engine& engine, int id);
+/// The rewarded sequence, having told the reward manager what its video earns
+/// (a RewardManager type; RewardManager::kNoReward for a video that earns nothing).
+void showRewardedSequence(Engine& engine, int rewardType);
 /// Menus and the HUD: HideBanner02, HideAdmobBannerRectangle, ShowBanner.
 void showMenuBanners(Engine& engine);
 /// The pause screen: ShowBanner, HideAdmobBannerRectangle, HideBanner02.

@@ -5,6 +5,7 @@
 #include "menus/screen_helpers.h"
 #include "missions/effects.h"
 #include "progress/data_centre.h"
+#include "progress/progress.h"
 
 namespace vantor {
 
@@ -119,11 +120,10 @@ void WeaponSelectionController::BuyWeapon(int weaponID) {
   if (inShop(weaponID)) {
     const auto id = static_cast<std::size_t>(weaponID);
     const int price = DataCentre::WeaponPrice[id];
-    if (DataCentre::Coins < price) {
+    if (!Progress::spendCoins(price)) {
       setActive(popup, true);
     } else {
-      DataCentre::Coins -= price;
-      DataCentre::UnlockWeapon[id] = true;
+      Progress::unlockWeapon(weaponID);
       setNumber(totalCoins, DataCentre::Coins);
       show(buyButtons, weaponID, false);
       // Slot 0 belongs to the free weapon, whose buy button never shows;
@@ -145,7 +145,7 @@ void WeaponSelectionController::OkayFromPopup() {
 }
 
 void WeaponSelectionController::PlayFromWeapon() {
-  DataCentre::equipedGun = DataCentre::SelectedWeaponMenu;
+  Progress::equip(DataCentre::SelectedWeaponMenu);
   DataCentre::Save();
 }
 

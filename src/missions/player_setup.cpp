@@ -5,13 +5,13 @@
 #include <limits>
 
 #include "missions/mission_hud.h"
-#include "missions/saturating.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/shooter/fps_player.h"
 #include "platform/shooter/weapons.h"
 #include "platform/ui/ui.h"
 #include "progress/data_centre.h"
+#include "progress/progress.h"
 
 namespace vantor {
 
@@ -124,9 +124,9 @@ void HealthPopupScript::onEnable() { invoke([this] { DisableThis(); }, 2.0f, "Di
 
 void buyWeapon(int index) {
   const auto i = static_cast<std::size_t>(index);
-  DataCentre::UnlockWeapon[i] = true;
-  addSaturated(DataCentre::Coins, -DataCentre::WeaponPrice[i]);
-  DataCentre::equipedGun = index;
+  Progress::unlockWeapon(index);
+  Progress::chargeCoins(DataCentre::WeaponPrice[i]);
+  Progress::equip(index);
   DataCentre::Save();
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "missions/effects.h"
-#include "missions/saturating.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/process_state.h"
 #include "platform/shooter/character_damage.h"
@@ -11,6 +10,7 @@
 #include "platform/shooter/npc_registry.h"
 #include "platform/shooter/readouts.h"
 #include "progress/data_centre.h"
+#include "progress/progress.h"
 
 namespace vantor {
 
@@ -83,9 +83,16 @@ void VantorGameController::fail() {
   hide(minimap);
 }
 
+void VantorGameController::OfferDoubleReward(std::int32_t cash, std::int32_t score) {
+  RewardCash = cash;
+  RewardScore = score;
+}
+
 void VantorGameController::LevelComplteDoubleReward() {
-  addSaturated(DataCentre::Coins, RewardCash);
-  addSaturated(DataCentre::SCORE, RewardScore);
+  if (doubleRewardPaid_) return;
+  doubleRewardPaid_ = true;
+  Progress::addCoins(RewardCash);
+  Progress::addScore(RewardScore);
   DataCentre::Save();
 }
 
@@ -93,23 +100,11 @@ void unlockByBase(int baseId, int currentLevel) {
   constexpr int kLastLevel = 9;
   // Past the last level there is nothing to unlock (and no slot to write).
   if (currentLevel > kLastLevel) return;
-  const auto next = static_cast<std::size_t>(std::max(currentLevel + 1, 0));
+  const int next = std::max(currentLevel + 1, 0);
   const bool last = currentLevel == kLastLevel;
-  switch (baseId) {
-    case 1:
-      if (last) DataCentre::UnlockBase[1] = true;
-      else DataCentre::UnlockLevel1[next] = true;
-      break;
-    case 2:
-      if (last) DataCentre::UnlockBase[2] = true;
-      else DataCentre::UnlockLevel2[next] = true;
-      break;
-    case 3:
-      if (!last) DataCentre::UnlockLevel3[next] = true;  // there is no fourth base
-      break;
-    default:
-      break;
-  }
+  if (baseId < 1 || baseId > 3) return;
+  if (!last) Progress::unlockLevel(baseId, next);
+  else if (baseId < 3) Progress::unlockBase(baseId);  // the next base; there is no fourth
 }
 
 void accountKill(CharacterDamage& npc, const DamageHit& /*hit*/) {
@@ -119,7 +114,7 @@ void accountKill(CharacterDamage& npc, const DamageHit& /*hit*/) {
   if (!controller) return;
   controller->enemiesKilled += 1;
   playEffect(SoundType::EnemyDied);
-  addSaturated(DataCentre::SCORE, 1);
+  Progress::addScore(1);
   DataCentre::Save();
   SceneObject& body = npc.object();
   if (controller->healthKit)

@@ -5,7 +5,9 @@
 // (such NPCs left while the shown health is below 2; allies who have not been
 // turned on by the player do not count), writes and saves the unlocks of a win, and hands the
 // end to the HUD. It also carries the mission's counters, the health kit
-// that killed NPCs drop, and the amounts of the level's double reward.
+// that killed NPCs drop, and the level's double reward: the level-complete
+// screen offers it (OfferDoubleReward), a finished rewarded video pays it
+// through the reward manager (LevelComplteDoubleReward), once.
 
 #include <cstdint>
 
@@ -45,11 +47,17 @@ class VantorGameController : public Component {
   std::int32_t headShoot = 0;       // kills by a head shot
   std::int32_t totalEnemies = 0;    // NPC agents present at start
   TemplateRef healthKit;            // copied above each killed NPC
-  std::int32_t RewardCash = 0;      // coins of the double reward
-  std::int32_t RewardScore = 0;     // score of the double reward
 
-  /// The double reward: Coins += RewardCash, SCORE += RewardScore, saved.
+  /// What the level's double reward pays: `cash` coins and `score` points.
+  void OfferDoubleReward(std::int32_t cash, std::int32_t score);
+  /// The double reward, paid once per level: coins and score added, saved.
+  /// Nothing after the first time.
   void LevelComplteDoubleReward();
+  struct DoubleReward {
+    std::int32_t cash, score;
+    bool paid;
+  };
+  DoubleReward doubleReward() const { return {RewardCash, RewardScore, doubleRewardPaid_}; }
 
   void onStart() override;
   void onFrame() override;
@@ -67,6 +75,10 @@ class VantorGameController : public Component {
   }
 
  private:
+  std::int32_t RewardCash = 0;   // coins of the double reward (scene-configured until offered)
+  std::int32_t RewardScore = 0;  // score of the double reward
+  bool doubleRewardPaid_ = false;
+
   void win();
   void fail();
   static inline VantorGameController* instance_ = nullptr;

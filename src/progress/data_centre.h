@@ -2,7 +2,8 @@
 // DataCentre: the player's progress and settings while the game runs: coins,
 // score, unlocks, the equipped weapon, the two volume levels, the prompt
 // answers and the base and level of the current run. Every field is static
-// and public, read and written directly by any component; Save writes the
+// and public and read directly by any component; game code changes coins,
+// score, unlocks and the equipped weapon through Progress (progress.h). Save writes the
 // stored ones into the preferences store and flushes it, Load reads them back
 // from the store's table (not the file). Every change that must last is
 // followed at once by Save.

@@ -96,7 +96,7 @@ TEST_F(AdManagerTest, WithoutSkipFirstTheFirstRequestShows) {
   EXPECT_EQ(sdk.kinema().showCount(), 1);
 
   // A plain video earns nothing, even with a reward waiting.
-  make<RewardManager>("RewardManager").RewardType = 6;
+  make<RewardManager>("RewardManager").Ask(6);
   engine.runFor(2);
   EXPECT_FALSE(sdk.fullScreenAd());
   EXPECT_FALSE(engine.log().contains("Ad Finished. Rewarding player..."));
@@ -242,7 +242,7 @@ TEST_P(KinemaRewarded, AFinishedVideoGrantsOnceAndTheOthersOnlyLog) {
   configureSdk([](AdSdkSettings& s) { s.rewarded = {GetParam().result}; });
   AdManager& m = manager({sequence({N::KINEMAADSREWARDEDVIDEO}, N::EMPTY, false)});
   RewardManager& rewards = make<RewardManager>("RewardManager");
-  rewards.RewardType = 6;
+  rewards.Ask(6);
   m.initAdNetwork(N::KINEMAADSREWARDEDVIDEO);
   engine.runFrames(2);
   m.ShowSequence(0);
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Results, KinemaRewarded,
 TEST_F(AdManagerTest, AdMobRewardedVideoGrantsOnRewardAndPreloadsOnClose) {
   AdManager& m = manager({sequence({N::ADMOBREWARDEDVIDEO}, N::EMPTY, false)});
   RewardManager& rewards = make<RewardManager>("RewardManager");
-  rewards.RewardType = 6;
+  rewards.Ask(6);
   engine.runFrames(2);
   ASSERT_TRUE(m.rewardBasedVideo->isLoaded());
   m.ShowSequence(0);
@@ -293,7 +293,7 @@ TEST_F(AdManagerTest, WithoutARewardManagerAFinishedVideoGrantsNothing) {
 TEST_F(AdManagerTest, ARewardFromTheSdkThreadIsAppliedOnTheMainThreadNextFrameAndSaved) {
   PrefsStore::configure(dir.path(), &engine.log());
   AdManager& m = manager({sequence({N::ADMOBREWARDEDVIDEO}, N::EMPTY, false)});
-  make<RewardManager>("RewardManager").RewardType = 6;
+  make<RewardManager>("RewardManager").Ask(6);
   engine.runFrames(2);
   std::thread::id rewardedOn;
   std::uint64_t rewardedFrame = 0;

@@ -36,14 +36,15 @@ struct FlowWorld : test::World {
       m.aSAdmobRewardedID = "rewarded";
       m.aSKinemaAdsID = "kinema";
     });
-    make<RewardManager>("RewardManager").RewardType = 6;
+    RewardManager& rewards = make<RewardManager>("RewardManager");
     engine.step();
     ads.initAdNetwork(N::KINEMAADS);
     for (int turn = 0; turn < 15; ++turn) {
       engine.runFor(2);
       ads.ShowSequence(0);  // a screen between levels
       engine.runFor(2);
-      ads.ShowSequence(1);  // the free-coins button
+      rewards.Ask(RewardManager::kFreeCoins);  // the free-coins button
+      ads.ShowSequence(1);
     }
     engine.runFor(3);
     return {DataCentre::Coins, engine.log().count("HandleInterstitialOpened event received"), sdk.kinema().showCount(),
@@ -62,7 +63,7 @@ TEST_F(AdsFlowTest, NothingFillsNothingShows) {
 
 TEST_F(AdsFlowTest, EverythingFillsEveryRewardedRequestPays) {
   FlowResult r = play(1);
-  EXPECT_EQ(r.coins, 100 + 15 * RewardManager::kFreeCoins);
+  EXPECT_EQ(r.coins, 100 + 15 * RewardManager::kFreeCoinsAmount);
   EXPECT_GT(r.interstitials, 0u);
   EXPECT_GT(r.kinemaShows, 0);
 }
@@ -73,7 +74,7 @@ TEST_F(AdsFlowTest, EverythingFillsEveryRewardedRequestPays) {
 TEST_F(AdsFlowTest, AThinFillLiesBetweenAndRepeatsExactly) {
   FlowResult first = play(0.1);
   EXPECT_GT(first.coins, 100);
-  EXPECT_LT(first.coins, 100 + 15 * RewardManager::kFreeCoins);
+  EXPECT_LT(first.coins, 100 + 15 * RewardManager::kFreeCoinsAmount);
   EXPECT_GT(first.interstitials, 0u);
   FlowWorld full;
   EXPECT_LT(first.interstitials, full.play(1).interstitials);

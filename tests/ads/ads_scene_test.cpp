@@ -62,7 +62,7 @@ TEST_F(AdsSceneTest, FieldsComeFromTheScene) {
 
   RewardManager* r = RewardManager::Instance(engine);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ((std::array{r->RewardType, r->is3000, r->is5000, r->is10000, r->is20000}), (std::array{6, 1, 0, 1, 0}));
+  EXPECT_EQ((std::array{r->rewardType(), r->is3000, r->is5000, r->is10000, r->is20000}), (std::array{6, 1, 0, 1, 0}));
 
   EXPECT_TRUE(engine.findByPath("Like")->activeSelf());  // first activation
   EXPECT_FALSE(engine.findByPath("Icon")->activeSelf());  // released tomorrow

@@ -1,5 +1,6 @@
-// Reward granting: the families and their one-second latches, the arming
-// flags of the free-cash tiers, the double reward, the singleton.
+// Reward granting: a choice granted once, the families and their one-second
+// latches, the arming flags of the free-cash tiers, the double reward, the
+// singleton.
 
 #include "ads_fixture.h"
 
@@ -11,37 +12,66 @@ struct RewardManagerTest : test::AdsWorld {
 };
 
 TEST_F(RewardManagerTest, FreeCoinsOncePerSecond) {
-  rewards.RewardType = 6;
+  rewards.Ask(6);
   rewards.ManageAllRewards();
   engine.runFor(0.5);
-  rewards.ManageAllRewards();
+  rewards.Ask(6);
+  rewards.ManageAllRewards();  // within the second: dropped
   EXPECT_EQ(DataCentre::Coins, 600);
   engine.runFor(0.6);
   EXPECT_EQ(rewards.abFreeTime, 0);
+  rewards.Ask(6);
   rewards.ManageAllRewards();
   EXPECT_EQ(DataCentre::Coins, 1100);
 }
 
+TEST_F(RewardManagerTest, AChoiceIsGrantedForOneVideoOnly) {
+  // A free-coins video, then videos nobody chose a reward for (the level
+  // start's), each after the latch is free again.
+  for (int type : {RewardManager::kFreeCoins, RewardManager::kDoubleReward, RewardManager::kFreeTime}) {
+    SCOPED_TRACE(type);
+    auto& controller = make<VantorGameController>("GameMaster");
+    engine.step();
+    controller.OfferDoubleReward(240, 60);
+    const int coins = DataCentre::Coins;
+    rewards.Ask(type);
+    rewards.ManageAllRewards();
+    EXPECT_EQ(rewards.rewardType(), RewardManager::kNoReward);
+    const int paid = DataCentre::Coins - coins;
+    EXPECT_EQ(paid, type == RewardManager::kFreeCoins ? 500 : type == RewardManager::kDoubleReward ? 240 : 0);
+    for (int video = 0; video < 2; ++video) {
+      engine.runFor(1.05);
+      engine.setTimeScale(0);
+      rewards.ManageAllRewards();
+      EXPECT_EQ(DataCentre::Coins, coins + paid);
+      EXPECT_EQ(engine.timeScale(), 0.0f);  // nothing granted, not even time
+      engine.setTimeScale(1);
+    }
+    engine.destroy(controller.object());
+    engine.step();
+  }
+}
+
 TEST_F(RewardManagerTest, FreeCoinsResumeAPausedGame) {
   engine.setTimeScale(0);
-  rewards.RewardType = 6;
+  rewards.Ask(6);
   rewards.ManageAllRewards();
   EXPECT_EQ(engine.timeScale(), 1.0f);
   EXPECT_EQ(DataCentre::Coins, 600);
 }
 
 TEST_F(RewardManagerTest, TypesFiveToSevenShareOneLatch) {
-  rewards.RewardType = 5;
+  rewards.Ask(5);
   engine.setTimeScale(0);
   rewards.ManageAllRewards();
   EXPECT_EQ(engine.timeScale(), 1.0f);
-  rewards.RewardType = 6;
+  rewards.Ask(6);
   rewards.ManageAllRewards();
   EXPECT_EQ(DataCentre::Coins, 100);
 }
 
 TEST_F(RewardManagerTest, ATierConsumesItsArmingFlag) {
-  rewards.RewardType = 1;
+  rewards.Ask(1);
   rewards.is3000 = 1;
   rewards.ManageAllRewards();
   EXPECT_EQ(rewards.abFreeCash1, 1);
@@ -49,6 +79,7 @@ TEST_F(RewardManagerTest, ATierConsumesItsArmingFlag) {
   engine.runFor(1.05);
   EXPECT_EQ(rewards.abFreeCash1, 0);
   EXPECT_EQ(rewards.is3000, 0);
+  rewards.Ask(1);
   rewards.ManageAllRewards();
   EXPECT_EQ(rewards.abFreeCash1, 0);  // not armed any more
   EXPECT_EQ(DataCentre::Coins, 100);
@@ -65,7 +96,7 @@ TEST_F(RewardManagerTest, EachTierHasItsOwnFlagAndLatch) {
                  Tier{3, &RewardManager::is10000, &RewardManager::abFreeCash3},
                  Tier{4, &RewardManager::is20000, &RewardManager::abFreeCash4}}) {
     rewards.is3000 = rewards.is5000 = rewards.is10000 = rewards.is20000 = 1;
-    rewards.RewardType = t.type;
+    rewards.Ask(t.type);
     rewards.ManageAllRewards();
     for (Tier o : {Tier{1, &RewardManager::is3000, &RewardManager::abFreeCash1},
                    Tier{2, &RewardManager::is5000, &RewardManager::abFreeCash2},
@@ -82,7 +113,7 @@ TEST_F(RewardManagerTest, EachTierHasItsOwnFlagAndLatch) {
 TEST_F(RewardManagerTest, OtherTypesDoNothing) {
   engine.setTimeScale(0);
   for (int type : {0, 8, -1}) {
-    rewards.RewardType = type;
+    rewards.Ask(type);
     rewards.ManageAllRewards();
   }
   EXPECT_EQ(engine.timeScale(), 0.0f);
@@ -92,13 +123,13 @@ TEST_F(RewardManagerTest, OtherTypesDoNothing) {
 
 TEST_F(RewardManagerTest, CoinsSaturateInsteadOfWrapping) {
   DataCentre::Coins = std::numeric_limits<int>::max() - 10;
-  rewards.RewardType = 6;
+  rewards.Ask(6);
   rewards.ManageAllRewards();
   EXPECT_EQ(DataCentre::Coins, std::numeric_limits<int>::max());
 }
 
 TEST_F(RewardManagerTest, DoubleRewardGoesThroughTheOutcomeController) {
-  rewards.RewardType = 7;
+  rewards.Ask(7);
   engine.setTimeScale(0);
   rewards.ManageAllRewards();  // no controller: only the latch and the time scale
   EXPECT_EQ(rewards.abFreeTime, 1);
@@ -106,10 +137,10 @@ TEST_F(RewardManagerTest, DoubleRewardGoesThroughTheOutcomeController) {
   EXPECT_EQ(DataCentre::Coins, 100);
 
   auto& controller = make<VantorGameController>("GameMaster");
-  controller.RewardCash = 240;
-  controller.RewardScore = 60;
+  controller.OfferDoubleReward(240, 60);
   engine.runFor(1.05);  // registers at start; the latch is released
   ASSERT_EQ(VantorGameController::Instance(), &controller);
+  rewards.Ask(7);
   rewards.ManageAllRewards();
   EXPECT_EQ(DataCentre::Coins, 340);
   EXPECT_EQ(DataCentre::SCORE, 60);

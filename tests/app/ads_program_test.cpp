@@ -59,7 +59,9 @@ struct AdsProgram : ::testing::Test {
 constexpr const char* kThreeRewardedTurns =
     "1.0 set RewardManager RewardType 6\n"
     "1.0 call AdManager ShowSequence 1\n"
+    "5.0 set RewardManager RewardType 6\n"
     "5.0 call AdManager ShowSequence 1\n"
+    "6.0 set RewardManager RewardType 6\n"
     "6.0 call AdManager ShowSequence 1\n"
     "10.0 quit\n";
 

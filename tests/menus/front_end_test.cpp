@@ -94,8 +94,23 @@ TEST_F(FrontEnd, TheFreeCoinsButtonChoosesTheCoinRewardAndAsksForTheRewardedSequ
   auto& main = make<MainController_Star>("Main");
   const std::size_t before = adRequests(1);
   main.RewardClicked();
-  EXPECT_EQ(rewards.RewardType, 6);
+  EXPECT_EQ(rewards.rewardType(), 6);
   EXPECT_EQ(adRequests(1), before + 1);
+}
+
+TEST_F(FrontEnd, TheLevelStartsVideoEarnsNothingAfterAFreeCoinsPressWhoseVideoNeverPaid) {
+  makeAdManager();
+  makeMenuManager();
+  auto& rewards = make<RewardManager>("RewardManager");
+  auto& main = make<MainController_Star>("Main");
+  auto& levels = make<LevelSelectionController>("Levels");
+  DataCentre::BaseID = 1;
+  main.RewardClicked();  // its video is skipped: nothing paid
+  levels.LoadLevel(1);
+  EXPECT_EQ(rewards.rewardType(), RewardManager::kNoReward);
+  const int coins = DataCentre::Coins;
+  rewards.ManageAllRewards();  // the level start's video finished
+  EXPECT_EQ(DataCentre::Coins, coins);
 }
 
 TEST_F(FrontEnd, TheLinkButtonsOpenTheirSettingsThroughTheLinkServiceAndClick) {

@@ -232,8 +232,8 @@ TEST_F(Complete, ARewardOf3000ShowsItsQuarterDoubleAndHalfAndIsPaidAndSavedAtOnc
   EXPECT_EQ(score2->text, "1500");
   EXPECT_EQ(kills->text, "6");
   EXPECT_EQ(heads->text, "200");
-  EXPECT_EQ(outcome->RewardCash, 6000);
-  EXPECT_EQ(outcome->RewardScore, 1500);
+  EXPECT_EQ(outcome->doubleReward().cash, 6000);
+  EXPECT_EQ(outcome->doubleReward().score, 1500);
   EXPECT_EQ(DataCentre::Coins, 3100);
   EXPECT_NE(prefsText().find("Coins : 3100 : System.Int32"), std::string::npos);
   EXPECT_FLOAT_EQ(engine.timeScale(), 0);
@@ -312,8 +312,36 @@ TEST_F(Complete, TheDoubleCoinsButtonChoosesTheDoubleRewardAndAsksForTheRewarded
   complete->Activate();
   const std::size_t before = adRequests(1);
   complete->Button_DoubleCoins();
-  EXPECT_EQ(rewards.RewardType, 7);
+  EXPECT_EQ(rewards.rewardType(), 7);
   EXPECT_EQ(adRequests(1), before + 1);
+}
+
+TEST_F(Complete, TheDoubleRewardIsPaidOnceAndItsButtonGoes) {
+  makeAdManager();
+  auto& rewards = make<RewardManager>("RewardManager");
+  SceneObject& button = engine.createObject("Double");
+  complete->doubleRewardButton = &button;
+  DataCentre::CurrentLevel = 2;
+  DataCentre::Coins = 100;
+  engine.random().setSeed(seedForFactor(5));
+  complete->Activate();  // pays R = 3000 and offers 2R
+  ASSERT_EQ(DataCentre::Coins, 3100);
+  EXPECT_TRUE(button.activeSelf());
+  complete->Button_DoubleCoins();
+  rewards.ManageAllRewards();  // the video finished
+  engine.step();
+  EXPECT_EQ(DataCentre::Coins, 9100);
+  EXPECT_FALSE(button.activeSelf());
+  // Later videos, and a press on the button, pay nothing more.
+  const std::size_t before = adRequests(1);
+  for (int video = 0; video < 3; ++video) {
+    engine.runFor(1.1);
+    complete->Button_DoubleCoins();
+    rewards.Ask(RewardManager::kDoubleReward);
+    rewards.ManageAllRewards();
+  }
+  EXPECT_EQ(adRequests(1), before);
+  EXPECT_EQ(DataCentre::Coins, 9100);
 }
 
 // The buttons that load scenes, with the mission scene built in code.

@@ -400,14 +400,19 @@ TEST_F(OutcomeTest, MissionSoundsGoThroughTheSoundManager) {
   EXPECT_TRUE(playing(3));  // Reloading
 }
 
-TEST_F(OutcomeTest, DoubleRewardAddsCoinsAndScoreAndSaves) {
+TEST_F(OutcomeTest, DoubleRewardAddsCoinsAndScoreAndSavesOncePerLevel) {
   engine.step();
-  controller->RewardCash = 2400;
-  controller->RewardScore = 600;
+  controller->OfferDoubleReward(2400, 600);
   VantorGameController::Instance()->LevelComplteDoubleReward();
   EXPECT_EQ(DataCentre::Coins, 2500);
   EXPECT_EQ(DataCentre::SCORE, 600);
+  EXPECT_TRUE(controller->doubleReward().paid);
   EXPECT_NE(prefsText().find("Coins : 2500 : System.Int32"), std::string::npos);
+  // A further video (or an offer made again) pays nothing more.
+  controller->OfferDoubleReward(2400, 600);
+  controller->LevelComplteDoubleReward();
+  EXPECT_EQ(DataCentre::Coins, 2500);
+  EXPECT_EQ(DataCentre::SCORE, 600);
 }
 
 TEST_F(OutcomeTest, StoredCountersStopAtTheIntLimitsInsteadOfWrapping) {
@@ -421,8 +426,7 @@ TEST_F(OutcomeTest, StoredCountersStopAtTheIntLimitsInsteadOfWrapping) {
 
   DataCentre::Coins = kMax - 5;
   DataCentre::SCORE = kMax - 1;
-  controller->RewardCash = 2400;
-  controller->RewardScore = 600;
+  controller->OfferDoubleReward(2400, 600);
   controller->LevelComplteDoubleReward();
   EXPECT_EQ(DataCentre::Coins, kMax);
   EXPECT_EQ(DataCentre::SCORE, kMax);

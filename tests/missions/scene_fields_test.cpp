@@ -60,8 +60,8 @@ TEST_F(SceneFieldsTest, EveryFieldLandsInItsOwnMember) {
   EXPECT_EQ(gc->failController.get(), b);
   EXPECT_EQ(gc->minimap.get(), c);
   EXPECT_EQ(gc->healthKit, engine.findTemplate("Kit"));
-  EXPECT_EQ(gc->RewardCash, 11);
-  EXPECT_EQ(gc->RewardScore, 22);
+  EXPECT_EQ(gc->doubleReward().cash, 11);
+  EXPECT_EQ(gc->doubleReward().score, 22);
 
   auto* offers = engine.find("Offers")->getComponent<OnLevelCompleteBuyGuns>();
   EXPECT_EQ(offers->ShotGunPopUp.get(), a);
