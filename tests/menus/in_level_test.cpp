@@ -323,7 +323,7 @@ TEST_F(Complete, TheDoubleRewardIsPaidOnceAndItsButtonGoes) {
   complete->doubleRewardButton = &button;
   DataCentre::CurrentLevel = 2;
   DataCentre::Coins = 100;
-  engine.random().setSeed(seedForFactor(5));
+  engine.random().setSeed(kSeedOfFactor5);
   complete->Activate();  // pays R = 3000 and offers 2R
   ASSERT_EQ(DataCentre::Coins, 3100);
   EXPECT_TRUE(button.activeSelf());
