@@ -13,6 +13,7 @@
 #include "app/prefs_command.h"
 #include "bot/autoplay.h"
 #include "missions/difficulty.h"
+#include "platform/engine/world_digest.h"
 #include "progress/data_centre.h"
 #include "progress/prefs_store.h"
 #ifdef VANTOR_HAS_DESKTOP
@@ -145,6 +146,10 @@ int runGame(const Options& o, std::ostream& botLines, CampaignReport* botReport)
   e.store().saveIfChanged();
   e.log().info("vantor: stopped after " + std::to_string(frames) + " frames, " + std::to_string(e.time()) +
                " s of game time, in scene \"" + e.activeSceneName() + "\"");
+  if (o.digest) {
+    const WorldDigest d = digestWorld(e);
+    botLines << "world digest " << d.hex() << " after " << frames << " frames (" << d.objects << " objects)\n";
+  }
   if (bot) {
     if (!bot->finished()) bot->stopShort(e.quitRequested() ? "the game quit" : "the frame or time limit came first");
     if (botReport) *botReport = bot->report();

@@ -64,6 +64,7 @@ void declare(CommandLine& cl, Options& o) {
               o.fixedDt = d;
             });
   cl.flag("--log", "print the game's log to standard error", [&o] { o.log = true; });
+  cl.flag("--digest", "print a digest of the whole world state when the run ends", [&o] { o.digest = true; });
   cl.option("--scenes", "--scenes DIR", "a folder", "read the scene files from DIR",
             [&o](const std::string& v) { o.scenesDir = v; });
   cl.option("--script", "--script FILE", "a file", "play timed input and clicks from FILE",

@@ -22,6 +22,7 @@ struct Options {
   std::optional<double> seconds;   // stop after this much game time
   double fixedDt = 1.0 / 60.0;     // real seconds per headless frame
   bool log = false;                // mirror the log to standard error
+  bool digest = false;             // --digest: print a digest of the whole world at the end
   std::string scenesDir;           // where the scene files are; empty: found next to the program
   std::string script;              // --script: timed input and clicks
   std::string screenshot;          // --screenshot: the window's last frame as PNG
