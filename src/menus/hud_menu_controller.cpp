@@ -1,5 +1,6 @@
 #include "menus/hud_menu_controller.h"
 
+#include "menus/pause_menu_controller.h"
 #include "menus/screen_ads.h"
 #include "menus/screen_helpers.h"
 #include "missions/vantor_game_controller.h"
@@ -24,6 +25,7 @@ Routine HudMenuController::HideCover() {
 
 void HudMenuController::onFrame() {
   // No back key on the HUD: the pause button leads away from it.
+  if (!engine().appFocused()) pauseAway();
   if (!gameController) gameController = engine().findFirst<VantorGameController>();
   if (VantorGameController* g = gameController.get())
     setText(totalEnemies, std::to_string(g->enemiesKilled) + "/" + std::to_string(g->totalEnemies));
@@ -34,7 +36,22 @@ void HudMenuController::onFrame() {
   setNumber(CurrentLevelText, levelNo);
 }
 
-void HudMenuController::onDisable() { setActive(BGLoadingPanel, true); }
+void HudMenuController::onDisable() {
+  setActive(BGLoadingPanel, true);
+  pauseAsked_ = false;
+}
+
+void HudMenuController::pauseAway() {
+  // The game went out of sight (another window, minimised, a hidden page):
+  // the pause screen holds it until the player resumes, once back.
+  if (pauseAsked_) return;
+  for (const MenuLink& link : LegalMenus)
+    if (auto* pause = dynamic_cast<PauseMenuController*>(link.get())) {
+      pauseAsked_ = true;
+      SwitchNextMenu(pause);
+      return;
+    }
+}
 
 void HudMenuController::OnLevelComplete() { invoke("ActiveComplete", kCompleteDelay); }
 

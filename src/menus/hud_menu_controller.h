@@ -4,6 +4,8 @@
 // view for the first half second of real time, and, when the mission
 // outcome controller declares the end, switches to the level-complete
 // screen 2 s of game time later or to the level-fail screen after 0.3 s.
+// When the game goes out of the player's sight (Engine::appFocused) it
+// switches to the pause screen, which stays up until the player resumes.
 // It is the missions' HUD screen (MissionHud).
 
 #include "screens/menu_controller.h"
@@ -65,7 +67,10 @@ class HudMenuController : public IMenuController, public MissionHud {
 
  private:
   Routine HideCover();
+  /// Switches to the pause screen (among LegalMenus) once.
+  void pauseAway();
   int levelNo = 0;  // the 1-based level number last shown
+  bool pauseAsked_ = false;  // the switch to the pause screen is under way
 };
 
 }  // namespace vantor

@@ -160,6 +160,40 @@ TEST_F(InLevel, PauseFreezesTheGameAndHidesTheMinimapAndTheHudsReturnRestoresTim
   EXPECT_FLOAT_EQ(engine.timeScale(), 1);
 }
 
+TEST_F(InLevel, TheGameOutOfSightPausesTheMissionUntilThePlayerResumes) {
+  engine.setAppFocused(false);  // another window took the focus, or the window was minimised
+  run(0.3);
+  ASSERT_TRUE(pause->object().activeSelf());
+  EXPECT_FALSE(hud->object().activeSelf());
+  EXPECT_FLOAT_EQ(engine.timeScale(), 0);
+  const float frozen = engine.time();
+  engine.setAppFocused(true);  // back: the pause screen waits for the player
+  run(1.0);
+  EXPECT_TRUE(pause->object().activeSelf());
+  EXPECT_FLOAT_EQ(engine.time(), frozen);
+  pause->Resume();
+  pause->SwitchNextMenu(hud);
+  run(0.3);
+  EXPECT_TRUE(hud->object().activeSelf());
+  EXPECT_FLOAT_EQ(engine.timeScale(), 1);
+  // It pauses again the next time.
+  engine.setAppFocused(false);
+  run(0.3);
+  EXPECT_TRUE(pause->object().activeSelf());
+  engine.setAppFocused(true);
+  pause->Resume();
+  pause->SwitchNextMenu(hud);
+  run(0.3);
+  // The end screens and the menus stay as they are.
+  hud->OnLevelComplete();
+  run(2.5);
+  ASSERT_TRUE(complete->object().activeSelf());
+  engine.setAppFocused(false);
+  run(0.5);
+  EXPECT_TRUE(complete->object().activeSelf());
+  EXPECT_FALSE(pause->object().activeSelf());
+}
+
 // What each screen does to the clock and to the three banners as it opens
 // and as it closes, and what the level button does to the banners. The
 // banners and the clock are first put the other way round (the clock at 0.5,

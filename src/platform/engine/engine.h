@@ -226,6 +226,11 @@ class Engine {
   /// "never sleep" (-1) and "system setting" (-2).
   void setSleepTimeout(int seconds) { sleepTimeout_ = seconds; }
   int sleepTimeout() const { return sleepTimeout_; }
+  /// Whether the game is in front of the player. A front-end reports false
+  /// when its window loses the focus or is minimised (the browser: the page
+  /// is hidden) and true when it is back; the game pauses a mission on it.
+  void setAppFocused(bool focused) { appFocused_ = focused; }
+  bool appFocused() const { return appFocused_; }
 
   // ---- systems -------------------------------------------------------------
   /// The system of type S, made on first use (S is constructed from Engine&).
@@ -386,6 +391,7 @@ class Engine {
   std::function<void(const std::string&)> linkOpener_;
   bool quitRequested_ = false;
   int sleepTimeout_ = -2;
+  bool appFocused_ = true;
 
   SystemList systems_;
 };

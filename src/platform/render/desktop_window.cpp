@@ -134,6 +134,7 @@ struct DesktopWindow::Impl {
 
   MoveKeys moveKeys;
   bool captured = false, captureRefused = false, swallowClick = false, focused = true;
+  bool minimised = false;
   std::map<SDL_JoystickID, SDL_GameController*> pads;  // every one plugged in; Gamepad says which plays
   bool padInit = false;
   int fitLoad = -1;
@@ -297,6 +298,12 @@ void DesktopWindow::Impl::handle(const SDL_Event& ev) {
       if (ev.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused = false;
+      if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN) minimised = true;
+      if (ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+          ev.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+        minimised = false;
+      // The game hears of it (a mission pauses), as a phone's app that goes to the background.
+      engine.setAppFocused(focused && !minimised);
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

@@ -331,6 +331,68 @@ TEST_F(WindowTest, AGamepadPluggedInMidGamePlays) {
   EXPECT_EQ(input.moveY, 0);
 }
 
+// Two pads plugged in: the second plays; unplugged, it hands over to the first.
+TEST_F(WindowTest, OfTwoGamepadsTheOnePluggedInLastPlays) {
+  auto& input = e.createObject("Player").addComponent<PlayerInput>();
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  frame();
+  auto attach = [] {
+    return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  };
+  int first = attach();
+  if (first < 0) GTEST_SKIP() << "no virtual gamepad: " << SDL_GetError();
+  SDL_Joystick* one = SDL_JoystickOpen(first);
+  frame();
+  int second = attach();
+  ASSERT_GE(second, 0) << SDL_GetError();
+  SDL_Joystick* two = SDL_JoystickOpen(second);
+  frame();
+  ASSERT_EQ(Gamepad::of(e).count(), 2);
+  SDL_JoystickSetVirtualButton(one, SDL_CONTROLLER_BUTTON_A, 1);  // not its turn
+  SDL_JoystickSetVirtualButton(two, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
+  SDL_JoystickUpdate();
+  frame();
+  e.step();
+  EXPECT_FALSE(input.jumpHold);
+  EXPECT_TRUE(input.leanRightHold);
+  SDL_JoystickClose(two);
+  SDL_JoystickDetachVirtual(second);
+  frame();
+  e.step();
+  EXPECT_EQ(Gamepad::of(e).count(), 1);
+  EXPECT_FALSE(input.leanRightHold);
+  EXPECT_TRUE(input.jumpHold);  // the first pad plays, as it is held now
+  SDL_JoystickClose(one);
+  SDL_JoystickDetachVirtual(first);
+  frame();
+  EXPECT_FALSE(Gamepad::of(e).connected());
+}
+
+// The window out of the player's sight (another window has the focus, or it
+// is minimised) tells the game, which pauses a mission on it.
+TEST_F(WindowTest, LosingTheFocusOrBeingMinimisedIsReportedToTheGame) {
+  auto windowEvent = [](Uint8 what) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = what;
+    SDL_PushEvent(&ev);
+  };
+  frame();
+  EXPECT_TRUE(e.appFocused());
+  const struct {
+    Uint8 event;
+    bool focused;
+  } steps[] = {{SDL_WINDOWEVENT_FOCUS_LOST, false}, {SDL_WINDOWEVENT_FOCUS_GAINED, true},
+               {SDL_WINDOWEVENT_MINIMIZED, false},  {SDL_WINDOWEVENT_FOCUS_GAINED, false},  // still minimised
+               {SDL_WINDOWEVENT_RESTORED, true},    {SDL_WINDOWEVENT_HIDDEN, false},
+               {SDL_WINDOWEVENT_SHOWN, true}};
+  for (const auto& step : steps) {
+    windowEvent(step.event);
+    frame();
+    EXPECT_EQ(e.appFocused(), step.focused) << "after window event " << int(step.event);
+  }
+}
+
 // Two fingers on the glass at once, each on its own control, as on a phone;
 // the mouse events SDL makes from touches are not counted again.
 TEST_F(WindowTest, TwoFingersPressTwoButtonsAtOnceAndCountOnce) {
