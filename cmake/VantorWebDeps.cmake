@@ -5,7 +5,7 @@
 #     points at an unmodified copy where there is no network.
 #   Bullet: Debian's source package (scripts/install-deps.sh --web fetches it
 #     into VANTOR_BULLET_SOURCE_DIR); only the two libraries the game links.
-#   nlohmann/json and GoogleTest: Debian's headers and sources.
+#   nlohmann/json, CLI11, glm and GoogleTest: Debian's headers and sources.
 include(FetchContent)
 
 # Where the standard library falls short (<coroutine>, std::bit_cast,
@@ -17,15 +17,20 @@ add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 add_compile_definitions(VANTOR_NO_THREADS=1)
 add_library(Threads::Threads INTERFACE IMPORTED)
 
-# nlohmann/json: the headers alone, reached through a folder of their own so
-# the host's other headers stay out of the WebAssembly build.
+# Header-only libraries (nlohmann/json, CLI11, glm): Debian's headers alone,
+# reached through a folder of links of their own so the host's other headers
+# stay out of the WebAssembly build.
 set(VANTOR_WEB_INCLUDE ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${VANTOR_WEB_INCLUDE})
-if(NOT EXISTS ${VANTOR_WEB_INCLUDE}/nlohmann)
-  file(CREATE_LINK /usr/include/nlohmann ${VANTOR_WEB_INCLUDE}/nlohmann SYMBOLIC)
-endif()
-add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
-set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${VANTOR_WEB_INCLUDE})
+foreach(entry "nlohmann;nlohmann_json::nlohmann_json" "CLI;CLI11::CLI11" "glm;glm::glm")
+  list(GET entry 0 folder)
+  list(GET entry 1 target)
+  if(NOT EXISTS ${VANTOR_WEB_INCLUDE}/${folder})
+    file(CREATE_LINK /usr/include/${folder} ${VANTOR_WEB_INCLUDE}/${folder} SYMBOLIC)
+  endif()
+  add_library(${target} INTERFACE IMPORTED)
+  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${VANTOR_WEB_INCLUDE})
+endforeach()
 
 FetchContent_Declare(recastnavigation
   GIT_REPOSITORY https://github.com/recastnavigation/recastnavigation.git
