@@ -42,7 +42,7 @@ struct View {
 // with light and shade in it.
 const View kViews[] = {
     {"jungle", "Jungle_Scene", "jungle_outpost.json", {-6, 2.2f, -44}, 10, 8},
-    {"bunker", "DeeperDownFPS", "bunker.json", {-12.5f, 1.8f, -4.5f}, 40, 18},
+    {"bunker", "DeeperDownFPS", "bunker.json", {-12.5f, 1.8f, -4.5f}, 40, 22},
     {"dungeon", "Test_Dungeon", "dungeon.json", {0.5f, 1.7f, -9.5f}, 0, 2},
 };
 constexpr int kShrink = 8;

@@ -26,24 +26,30 @@ slide open as the player or a soldier comes near.
 from grid import Grid
 from kit import Level
 from props import crates, drums
-from scene import barrier, box, group, obj, stairs
+from scene import barrier, box, comp, group, obj, stairs
 
 SCENE_NAME = "DeeperDownFPS"
 FILE = "bunker.json"
 BASE_ID = 2
 NAVIGATION = {"agentRadius": 0.3, "agentHeight": 1.8, "agentClimb": 0.4, "cellSize": 0.2, "cellHeight": 0.1}
-# Under ground: no sky, strip lights from above, the far end of a corridor dark.
-LOOK = {"sky": False, "skyHorizon": {"r": 0.09, "g": 0.1, "b": 0.11}, "sunDirection": [0.2, -1, 0.35],
-        "sunColour": {"r": 0.95, "g": 0.97, "b": 1}, "ambient": 0.55, "fogStart": 14, "fogEnd": 70,
-        "groundColour": {"r": 0.44, "g": 0.44, "b": 0.42}, "wallColour": {"r": 0.56, "g": 0.58, "b": 0.56},
-        "propColour": {"r": 0.34, "g": 0.39, "b": 0.3}}
+# Under ground: no sky; strip lights under the ceilings light the rooms, the
+# sun stands for the little light that fills them, the far end of a corridor
+# is dark. Pale blue-grey panelled walls, dark concrete floors, hazard-yellow
+# trims (parapets, lintels), steel doors: olive and rust uniforms stand out.
+LOOK = {"sky": False, "skyHorizon": {"r": 0.05, "g": 0.06, "b": 0.075}, "sunDirection": [0.2, -1, 0.35],
+        "sunColour": {"r": 0.62, "g": 0.68, "b": 0.76}, "ambient": 0.34, "fogStart": 12, "fogEnd": 60,
+        "groundColour": {"r": 0.36, "g": 0.37, "b": 0.38}, "wallColour": {"r": 0.56, "g": 0.61, "b": 0.67},
+        "propColour": {"r": 0.34, "g": 0.39, "b": 0.3}, "wallPattern": "panels"}
+PALETTE = {"ceiling": ((0.24, 0.25, 0.27), "panels"), "trim": ((0.66, 0.53, 0.17), None),
+           "door": ((0.4, 0.45, 0.5), "panels")}
+STRIP_LIGHT = dict(colour=(0.86, 0.93, 1.0), intensity=0.85, range=8.5)
 
 UP, DOWN = 0.0, -4.0
 HALL = (-14, -6, 14, 24)
 
 
 def _upper():
-    g = Grid("Upper Floor", y=UP, ceiling=3.2, wall_bottom=-0.8, wall_top=4.0)
+    g = Grid("Upper Floor", y=UP, ceiling=3.2, wall_bottom=-0.8, wall_top=4.0, palette=PALETTE)
     g.room("Loading Bay", -10, -50, 10, -40)
     g.door("Blast Door", -2, -40, 2, -39)
     g.room("Entry Hall", -8, -39, 8, -30)
@@ -74,7 +80,7 @@ def _upper():
 
 
 def _lower():
-    g = Grid("Lower Floor", y=DOWN, ceiling=-0.8, wall_bottom=-4.3, wall_top=-0.8)
+    g = Grid("Lower Floor", y=DOWN, ceiling=-0.8, wall_bottom=-4.3, wall_top=-0.8, palette=PALETTE)
     g.room("Generator Hall", *HALL, tall=True)
     g.door("Hall North Door", -1, 24, 2, 25)
     g.room("Lower Corridor", -1, 25, 2, 36)
@@ -135,8 +141,13 @@ def geometry():
         drums("Labs Drums", 6, 41, y=DOWN),
         box("Command Table", (0, DOWN + 0.5, 57), (4, 1.0, 2)),
     ]
+    # The generator hall is two floors high: lamps hang down into it, over the gallery's rail.
+    lamps = [obj("Hall Lamp %d" % (i + 1), pos=(x, UP + 1.6, z),
+                 comps=[comp("Light", colour={"r": 1, "g": 0.92, "b": 0.78}, intensity=1.1, range=11, fixture="bulb")])
+             for i, (x, z) in enumerate((x, z) for z in (0, 9, 18) for x in (-5.5, 5.5))]
+    lights = [upper.strip_lights(**STRIP_LIGHT), lower.strip_lights(**STRIP_LIGHT), group("Hall Lamps", lamps)]
     return upper.build() + lower.build() + [group("Generator Hall", hall), group("Service Stairwell", service),
-                                             group("Furniture", rooms)]
+                                             group("Furniture", rooms)] + lights
 
 
 # ---- the ten levels ----

@@ -27,11 +27,17 @@ SCENE_NAME = "Test_Dungeon"
 FILE = "dungeon.json"
 BASE_ID = 3
 NAVIGATION = {"agentRadius": 0.3, "agentHeight": 1.8, "agentClimb": 0.4, "cellSize": 0.2, "cellHeight": 0.1}
-# Old stone by torchlight: no sky, warm light, the passages sinking into the dark.
-LOOK = {"sky": False, "skyHorizon": {"r": 0.07, "g": 0.055, "b": 0.045}, "sunDirection": [-0.3, -1, 0.2],
-        "sunColour": {"r": 1, "g": 0.82, "b": 0.58}, "ambient": 0.5, "fogStart": 10, "fogEnd": 55,
-        "groundColour": {"r": 0.42, "g": 0.38, "b": 0.32}, "wallColour": {"r": 0.5, "g": 0.46, "b": 0.39},
-        "propColour": {"r": 0.44, "g": 0.31, "b": 0.2}}
+# Old stone by torchlight: no sky; torches on the walls light the rooms in
+# warm, unsteady pools, the sun stands for the little light that fills them,
+# the passages sink into the dark. Grey stone blocks, darker flagstones,
+# timber lintels and parapets, iron-bound doors.
+LOOK = {"sky": False, "skyHorizon": {"r": 0.035, "g": 0.03, "b": 0.028}, "sunDirection": [-0.3, -1, 0.2],
+        "sunColour": {"r": 0.6, "g": 0.55, "b": 0.5}, "ambient": 0.3, "fogStart": 9, "fogEnd": 50,
+        "groundColour": {"r": 0.42, "g": 0.38, "b": 0.32}, "wallColour": {"r": 0.5, "g": 0.49, "b": 0.47},
+        "propColour": {"r": 0.44, "g": 0.31, "b": 0.2}, "wallPattern": "blocks"}
+PALETTE = {"floor": ((0.4, 0.37, 0.33), "blocks"), "ceiling": ((0.26, 0.24, 0.22), "blocks"),
+           "trim": ((0.36, 0.24, 0.14), "planks"), "door": ((0.3, 0.22, 0.14), "planks")}
+TORCH = dict(colour=(1.0, 0.6, 0.28), intensity=1.9, range=9.0, flicker=0.6)
 
 HALL = (-12, -12, 12, 12)
 BALCONY_Y = 3.5
@@ -41,7 +47,7 @@ PILLARS = [(-7, -3), (-7, 3), (7, -3), (7, 3), (-3, -7), (3, -7), (-8, 7), (8, 7
 
 
 def _floor():
-    g = Grid("Dungeon", y=0.0, ceiling=4.5, wall_bottom=-0.3, wall_top=8.3)
+    g = Grid("Dungeon", y=0.0, ceiling=4.5, wall_bottom=-0.3, wall_top=8.3, palette=PALETTE)
     g.room("Entrance", -2, -38, 3, -31)
     g.door("Iron Gate", -1, -31, 2, -30)
     g.room("Gatehouse", -7, -30, 8, -19)
@@ -122,7 +128,8 @@ def _props():
 
 
 def geometry():
-    return _floor().build() + [_hall(), _props()]
+    g = _floor()
+    return g.build() + [_hall(), _props(), g.torches(**TORCH)]
 
 
 # ---- the ten levels ----

@@ -20,7 +20,7 @@ ceiling from the grid. Doors are sliding doors that open for whoever comes
 near, the player or a soldier on his way somewhere (see `Grid._door`).
 """
 
-from scene import box, comp, group, obj
+from scene import box, comp, group, material, obj
 
 FLOOR, WALL, HOLE, RAIL, SOLID = 1, 2, 3, 4, 5
 
@@ -29,8 +29,12 @@ DOOR_SPEED = 3.0
 
 
 class Grid:
-    def __init__(self, name, y, ceiling, wall_bottom, wall_top, rail_height=1.0, floor_thickness=0.3):
+    def __init__(self, name, y, ceiling, wall_bottom, wall_top, rail_height=1.0, floor_thickness=0.3, palette=None):
         self.name = name
+        # Tones beside the scene look's wall colour: "floor", "ceiling", "trim"
+        # (parapets, lintels) and "door" (the leaves), each a Material's
+        # (colour, pattern); absent ones take the look's colours.
+        self.palette = palette or {}
         self.y = y                        # floor top
         self.ceiling = ceiling            # ceiling bottom (None: no ceiling)
         self.wall_bottom = wall_bottom
@@ -42,6 +46,15 @@ class Grid:
         self.rooms = []                   # (name, x0, z0, x1, z1)
         self.doors = []                   # (name, x0, z0, x1, z1)
         self.openings = []                # (name, x0, z0, x1, z1, height): floor across a wall, with a lintel
+
+    def _tone(self, part):
+        if part not in self.palette:
+            return ()
+        colour, pattern = self.palette[part]
+        m = material(colour)
+        if pattern:
+            m["pattern"] = pattern
+        return (m,)
 
     @staticmethod
     def _span(x0, z0, x1, z1):
@@ -127,18 +140,18 @@ class Grid:
         parts = []
         for i, (x0, z0, x1, z1) in enumerate(self._rects(floors)):
             parts.append(box("Floor %d" % (i + 1), ((x0 + x1) / 2, y - t / 2, (z0 + z1) / 2), (x1 - x0, t, z1 - z0),
-                             walkable=True))
+                             walkable=True, comps=self._tone("floor")))
         h = self.wall_top - self.wall_bottom
         for i, (x0, z0, x1, z1) in enumerate(self._rects(walls)):
             parts.append(box("Wall %d" % (i + 1), ((x0 + x1) / 2, self.wall_bottom + h / 2, (z0 + z1) / 2),
                              (x1 - x0, h, z1 - z0)))
         for i, (x0, z0, x1, z1) in enumerate(self._rects(rails)):
             parts.append(box("Parapet %d" % (i + 1), ((x0 + x1) / 2, y + self.rail_height / 2, (z0 + z1) / 2),
-                             (x1 - x0, self.rail_height, z1 - z0)))
+                             (x1 - x0, self.rail_height, z1 - z0), comps=self._tone("trim")))
         if self.ceiling is not None:
             for i, (x0, z0, x1, z1) in enumerate(self._rects(ceiling)):
                 parts.append(box("Ceiling %d" % (i + 1), ((x0 + x1) / 2, self.ceiling + 0.15, (z0 + z1) / 2),
-                                 (x1 - x0, 0.3, z1 - z0)))
+                                 (x1 - x0, 0.3, z1 - z0), comps=self._tone("ceiling")))
         for name, x0, z0, x1, z1, height in self.openings:
             parts.append(self._lintel(name + " Lintel", x0, z0, x1, z1, bottom=height))
         objects = [group(self.name, parts)]
@@ -153,7 +166,8 @@ class Grid:
         grid's own floor by default)."""
         base = self.y if floor_y is None else floor_y
         h = self.wall_top - self.y - bottom
-        return box(name, ((x0 + x1) / 2, base + bottom + h / 2, (z0 + z1) / 2), (abs(x1 - x0), h, abs(z1 - z0)))
+        return box(name, ((x0 + x1) / 2, base + bottom + h / 2, (z0 + z1) / 2), (abs(x1 - x0), h, abs(z1 - z0)),
+                   comps=self._tone("trim"))
 
     def _door(self, name, x0, z0, x1, z1):
         """A sliding door across the cells: the leaf spans the opening and
@@ -179,6 +193,7 @@ class Grid:
         gone = {"parameter": "AgentNear", "value": False}
         leaf = obj("Leaf", pos=shut, comps=[
             comp("BoxCollider", size=list(leaf_size)),
+            *self._tone("door"),
             comp("Animator", boolParameters=["AgentNear"], triggerParameters=["Open", "Close"],
                  states=[{"name": "Closed"}, {"name": "Open"}, {"name": "Held"}],
                  transitions=[
@@ -204,6 +219,58 @@ class Grid:
         lintel = self._lintel("Lintel", -w / 2, -d / 2, w / 2, d / 2, floor_y=0)
         return obj(name, pos=(cx, self.y, cz), children=[leaf, sensor, lintel])
 
+    def strip_lights(self, colour, spacing=6.0, drop=0.12, tall_top=None, **light):
+        """Strip lights under the ceiling of every room: along its longer
+        side, one every `spacing` units or so, centred across it (a hall
+        gets two rows); a tall room's hang at `tall_top` (none without it)."""
+        found = []
+        for name, x0, z0, x1, z1 in self.rooms:
+            tall = (x0, z0) in self.no_ceiling
+            if tall and tall_top is None:
+                continue
+            top = (tall_top if tall else self.ceiling) - drop
+            along_x = (x1 - x0) >= (z1 - z0)
+            length, width = (x1 - x0, z1 - z0) if along_x else (z1 - z0, x1 - x0)
+            n = max(1, int(round(length / spacing)))
+            rows = 2 if width >= 9 else 1
+            for r in range(rows):
+                across = (r + 1) / (rows + 1)
+                for i in range(n):
+                    t = (i + 0.5) / n
+                    if along_x:
+                        at, yaw = (x0 + (x1 - x0) * t, top, z0 + (z1 - z0) * across), 0
+                    else:
+                        at, yaw = (x0 + (x1 - x0) * across, top, z0 + (z1 - z0) * t), 90
+                    found.append(obj("%s Light %d" % (name, r * n + i + 1), pos=at, rot=yaw,
+                                     comps=[_light(colour, fixture="strip", **light)]))
+        return group(self.name + " Lights", found)
+
+    def torches(self, colour, spacing=7.0, height=2.1, **light):
+        """Torches on the walls of every room, along its two longer walls
+        where a wall stands behind them (none in a doorway), facing in."""
+        kinds = self._kinds()
+        found = []
+        for name, x0, z0, x1, z1 in self.rooms:
+            count = 0
+            along_x = (x1 - x0) >= (z1 - z0)
+            length = (x1 - x0) if along_x else (z1 - z0)
+            n = max(1, int(round(length / spacing)))
+            for i in range(n):
+                t = (i + 0.5) / n
+                if along_x:
+                    x = x0 + (x1 - x0) * t
+                    sides = (((int(x), z0 - 1), (x, z0 + 0.12), 0), ((int(x), z1), (x, z1 - 0.12), 180))
+                else:
+                    z = z0 + (z1 - z0) * t
+                    sides = (((x0 - 1, int(z)), (x0 + 0.12, z), 90), ((x1, int(z)), (x1 - 0.12, z), 270))
+                for cell, (x, z), yaw in sides:
+                    if kinds.get(cell) != WALL:
+                        continue
+                    count += 1
+                    found.append(obj("%s Torch %d" % (name, count), pos=(x, self.y + height, z),
+                                     rot=yaw, comps=[_light(colour, fixture="torch", **light)]))
+        return group(self.name + " Torches", found)
+
     def preview(self):
         """The map as text, north up: # wall, . floor, = parapet, D door, ' ' rock or open."""
         kinds = self._kinds()
@@ -220,3 +287,8 @@ class Grid:
                 row.append("D" if (x, z) in door_cells else {FLOOR: ".", WALL: "#", RAIL: "=", HOLE: " "}.get(k, " "))
             lines.append("".join(row).rstrip())
         return "\n".join(lines)
+
+
+def _light(colour, fixture, intensity=1.4, range=8.0, flicker=0.0):
+    return comp("Light", colour={"r": colour[0], "g": colour[1], "b": colour[2]}, intensity=intensity, range=range,
+                flicker=flicker, fixture=fixture)

@@ -1,6 +1,7 @@
 #include "platform/appearance/appearance.h"
 
 #include "platform/engine/registry.h"
+#include "platform/appearance/light.h"
 #include "platform/appearance/material.h"
 #include "platform/appearance/minimap_view.h"
 #include "platform/appearance/scene_appearance.h"
@@ -8,6 +9,7 @@
 namespace vantor {
 
 void registerAppearanceClasses(ClassRegistry& registry) {
+  registry.add<Light>();
   registry.add<Material>();
   registry.add<MinimapView>();
   registry.addSettings<SceneAppearance>("look");

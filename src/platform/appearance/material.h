@@ -28,8 +28,14 @@ class Material final : public Component {
   /// "tree", "rock" or "crate" a model that fills the colliders' bounds;
   /// "none" draws nothing. An unknown name draws the shapes.
   std::string model;
+  /// The shapes' surface: "tiles", "panels", "blocks" (stone), "planks" or
+  /// "plain"; "" takes its kind's (walkable: tiles, static: the scene's
+  /// wall pattern, else plain).
+  std::string pattern;
 
-  static void describe(auto& c) { c.field(VANTOR_FIELD(Material::colour)).field(VANTOR_FIELD(Material::model)); }
+  static void describe(auto& c) {
+    c.field(VANTOR_FIELD(Material::colour)).field(VANTOR_FIELD(Material::model)).field(VANTOR_FIELD(Material::pattern));
+  }
 };
 
 }  // namespace vantor

@@ -4,7 +4,11 @@
 //
 //   "settings": { "look": { "fogEnd": 60, "groundColour": {"r": 0.3, "g": 0.42, "b": 0.2} } }
 //
-// Unset fields keep the defaults below (a clear day over grass).
+// Unset fields keep the defaults below (a clear day over grass). Outdoors
+// (`sky`) the sun casts shadows; indoors the scene's Lights do the lighting
+// (light.h), the sun standing for the light that fills the rooms.
+
+#include <string>
 
 #include "platform/engine/field_codec.h"
 #include "platform/engine/field_name.h"
@@ -25,6 +29,7 @@ struct SceneAppearance {
   Colour groundColour{0.38f, 0.5f, 0.28f, 1};  // walkable surfaces
   Colour wallColour{0.62f, 0.6f, 0.56f, 1};    // static obstacles
   Colour propColour{0.55f, 0.45f, 0.32f, 1};   // everything else that is solid
+  std::string wallPattern = "plain";           // static obstacles' surface: "plain", "panels", "blocks", "planks"
 
   static void describe(auto& b) {
     b.field(VANTOR_FIELD(SceneAppearance::skyTop))
@@ -37,7 +42,8 @@ struct SceneAppearance {
         .field(VANTOR_FIELD(SceneAppearance::fogEnd), FieldRange{0.01, 100000})
         .field(VANTOR_FIELD(SceneAppearance::groundColour))
         .field(VANTOR_FIELD(SceneAppearance::wallColour))
-        .field(VANTOR_FIELD(SceneAppearance::propColour));
+        .field(VANTOR_FIELD(SceneAppearance::propColour))
+        .field(VANTOR_FIELD(SceneAppearance::wallPattern));
   }
 };
 /// The old name, kept while work in flight moves to the new one.

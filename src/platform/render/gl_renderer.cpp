@@ -10,24 +10,23 @@ namespace vantor {
 
 namespace {
 
-// Lighting is worked out per vertex (cheap on software GL); the fog and the
-// ground's tiles per pixel, so that a large floor fades right.
+// Lighting is worked out per pixel: the sun (through its shadow map
+// outdoors), the sky's fill light and the nearest point lights, over the
+// surface's pattern; then the fog.
 const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iRow0;
 layout(location = 3) in vec4 iRow1;
 layout(location = 4) in vec4 iRow2;
-layout(location = 5) in vec4 iColour;  // rgb, and the surface: 0 plain, 1 tiled, 2 glowing
+layout(location = 5) in vec4 iColour;  // rgb, and the surface (scene_view.h's Surface)
 uniform mat4 uViewProjection;
 uniform vec3 uEye;
-uniform vec3 uToSun;
-uniform vec3 uSunColour;
-uniform float uAmbient;
 uniform float uTwoSided;
 out vec3 vColour;
 out vec3 vWorld;
-out float vSurface;
+out vec3 vNormal;
+flat out int vSurface;
 void main() {
   vec4 p = vec4(aPos, 1.0);
   vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
@@ -38,47 +37,124 @@ void main() {
   vec3 k = aNormal / max(vec3(dot(c0, c0), dot(c1, c1), dot(c2, c2)), vec3(1e-8));
   vec3 n = normalize(c0 * k.x + c1 * k.y + c2 * k.z);
   if (uTwoSided > 0.5 && dot(n, uEye - world) < 0.0) n = -n;
-  float sun = max(dot(n, uToSun), 0.0);
-  float sky = 0.75 + 0.25 * n.y;
-  vec3 light = vec3(uAmbient * sky) + uSunColour * (sun * (1.0 - uAmbient));
-  if (iColour.a > 2.5) {
-    vColour = mix(vec3(1.0), iColour.rgb, aNormal.y);  // a shadow: darkest in the middle
-  } else {
-    vColour = iColour.a > 1.5 ? iColour.rgb : iColour.rgb * light;
-  }
-  vSurface = iColour.a;
+  vSurface = int(iColour.a + 0.5);
+  // A blob shadow is darkest in the middle (its normal's y says how dark).
+  vColour = vSurface == 3 ? mix(vec3(1.0), iColour.rgb, aNormal.y) : iColour.rgb;
+  vNormal = n;
   vWorld = world;
   gl_Position = uViewProjection * vec4(world, 1.0);
 })";
 const char* kSceneFragment = R"(
 in vec3 vColour;
 in vec3 vWorld;
-in float vSurface;
+in vec3 vNormal;
+flat in int vSurface;
 uniform vec3 uEye;
 uniform vec3 uFogColour;
-uniform vec3 uFog;  // start, 1 / (end - start), tiles fade out by this distance
+uniform vec3 uFog;  // start, 1 / (end - start), patterns fade out by this distance
+uniform vec3 uToSun;
+uniform vec3 uSunColour;
+uniform float uAmbient;
+uniform vec3 uExtraLight;
+uniform int uLightCount;
+uniform vec4 uLights[32];  // per light: position and 1 / range^2, then colour
+uniform int uShadows;      // 0 none, 1 one filtered tap, 2 four
+uniform mat4 uSunMatrix;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
 out vec4 fragColour;
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+
+// Cells of `size` in the face's plane, each a shade of its own, with seams
+// `seam` wide between them; every other row shifted by `shift` of a cell.
+float cells(vec2 uv, vec2 size, float seam, float shift, float spread, float depth, float near) {
+  vec2 p = uv / size;
+  p.x += shift * mod(floor(p.y), 2.0);
+  vec2 f = abs(fract(p) - 0.5) * size;
+  float edge = step(0.5 * size.x - seam, f.x) + step(0.5 * size.y - seam, f.y);
+  return (1.0 - spread * 0.5 + spread * hash(floor(p))) * (1.0 - depth * min(edge, 1.0) * near);
+}
+
+float pattern(vec3 w, vec3 n, float dist) {
+  vec3 a = abs(n);
+  vec2 uv = a.y > 0.6 ? w.xz : (a.x > a.z ? w.zy : w.xy);
+  float near = clamp(1.0 - dist / uFog.z, 0.0, 1.0);
+  if (vSurface == 1) return cells(uv, vec2(2.0), 0.04, 0.0, 0.1, 0.12, near);
+  if (vSurface == 4) {
+    // Tall panels with a rib across each at waist height.
+    float shade = cells(uv, vec2(1.5, 3.0), 0.03, 0.0, 0.08, 0.3, near);
+    float rib = a.y > 0.6 ? 0.0 : step(abs(fract(uv.y / 3.0) - 0.35), 0.025);
+    return shade * (1.0 - 0.18 * rib * near);
+  }
+  if (vSurface == 5) {
+    // Courses of stone on walls, flagstones underfoot.
+    if (a.y > 0.6) return cells(uv, vec2(1.5, 1.2), 0.035, 0.5, 0.2, 0.3, near);
+    return cells(uv, vec2(1.2, 0.6), 0.03, 0.5, 0.2, 0.3, near);
+  }
+  if (vSurface == 6) return cells(uv, vec2(2.4, 0.28), 0.02, 0.37, 0.2, 0.35, near);
+  return 1.0;
+}
+
+float sunShadow(vec3 w, vec3 n) {
+  vec4 p = uSunMatrix * vec4(w + n * 0.08, 1.0);
+  vec3 q = p.xyz * 0.5 + 0.5;
+  float edge = max(abs(q.x - 0.5), abs(q.y - 0.5)) * 2.0;
+  if (edge >= 1.0 || q.z >= 1.0) return 1.0;
+  float lit;
+  if (uShadows == 1) {
+    lit = texture(uShadowMap, q);
+  } else {
+    float o = uShadowTexel * 0.75;
+    lit = 0.25 * (texture(uShadowMap, q + vec3(-o, -o, 0.0)) + texture(uShadowMap, q + vec3(o, -o, 0.0)) +
+                  texture(uShadowMap, q + vec3(-o, o, 0.0)) + texture(uShadowMap, q + vec3(o, o, 0.0)));
+  }
+  return mix(lit, 1.0, smoothstep(0.8, 1.0, edge));
+}
+
 void main() {
   vec3 c = vColour;
   float dist = length(vWorld - uEye);
-  if (vSurface > 0.5 && vSurface < 1.5) {
-    // Two-unit tiles of a slightly different shade each, with faint seams near the eye.
-    vec2 cell = floor(vWorld.xz * 0.5);
-    float h = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
-    c *= 0.93 + 0.1 * h;
-    vec2 f = abs(fract(vWorld.xz * 0.5) - 0.5);
-    float seam = step(0.48, max(f.x, f.y)) * clamp(1.0 - dist / uFog.z, 0.0, 1.0);
-    c *= 1.0 - 0.12 * seam;
-  }
   float fog = clamp((dist - uFog.x) * uFog.y, 0.0, 1.0);
-  if (vSurface > 2.5) {
+  if (vSurface == 3) {
     fragColour = vec4(mix(c, vec3(1.0), fog), 1.0);  // multiplies what lies behind
-  } else if (vSurface > 1.5) {
-    fragColour = vec4(c * (1.0 - fog), 1.0);  // added to what lies behind
-  } else {
-    fragColour = vec4(mix(c, uFogColour, fog), 1.0);
+    return;
   }
+  if (vSurface == 2) {
+    fragColour = vec4(c * (1.0 - fog), 1.0);  // added to what lies behind
+    return;
+  }
+  if (vSurface != 7) {
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, uToSun), 0.0);
+    if (uShadows > 0 && sun > 0.0) sun *= sunShadow(vWorld, n);
+    vec3 light = vec3(uAmbient * (0.75 + 0.25 * n.y)) + uSunColour * (sun * (1.0 - uAmbient)) + uExtraLight;
+    for (int i = 0; i < uLightCount; ++i) {
+      vec3 d = uLights[2 * i].xyz - vWorld;
+      float d2 = max(dot(d, d), 1e-4);
+      float fall = max(1.0 - d2 * uLights[2 * i].w, 0.0);
+      light += uLights[2 * i + 1].rgb * (fall * fall * (0.25 + 0.75 * max(dot(n, d * inversesqrt(d2)), 0.0)));
+    }
+    // Bright light rolls off instead of clipping: a lamp's pool keeps its colour.
+    vec3 over = max(light - 0.85, 0.0);
+    light = min(light, 0.85) + over / (1.0 + 2.2 * over);
+    c *= light * pattern(vWorld, n, dist);
+  }
+  fragColour = vec4(mix(c, uFogColour, fog), 1.0);
 })";
+// The sun's shadow map: depth only.
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 iRow0;
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+uniform mat4 uViewProjection;
+void main() {
+  vec4 p = vec4(aPos, 1.0);
+  gl_Position = uViewProjection * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+})";
+const char* kDepthFragment = R"(
+void main() {})";
 // One triangle over the whole screen; each corner carries its view ray.
 const char* kSkyVertex = R"(
 uniform vec3 uRight;
@@ -175,6 +251,7 @@ void attribute(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
 }
 
 constexpr std::uint32_t kInstancesPerDraw = 256;
+constexpr std::size_t kMaxLights = 16;  // the scene shader's uLights holds two entries per light
 
 void uniform(GLint at, Vec3 v) { glUniform3f(at, v.x, v.y, v.z); }
 void uniform(GLint at, const Colour& c) { glUniform3f(at, c.r, c.g, c.b); }
@@ -184,7 +261,10 @@ void uniform(GLint at, const Colour& c) { glUniform3f(at, c.r, c.g, c.b); }
 GlRenderer::~GlRenderer() {
   if (!sceneProgram_ && !uiProgram_ && !skyProgram_) return;
   glDeleteProgram(sceneProgram_);
+  glDeleteProgram(depthProgram_);
   glDeleteProgram(skyProgram_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowMap_) glDeleteTextures(1, &shadowMap_);
   glDeleteProgram(uiProgram_);
   for (GpuMesh& m : meshes_)
     if (m.made) {
@@ -201,14 +281,19 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init(bool es, const FontAtlas& font, std::string& error) {
   sceneProgram_ = link(es, kSceneVertex, kSceneFragment, error);
   if (!sceneProgram_) return false;
+  depthProgram_ = link(es, kDepthVertex, kDepthFragment, error);
+  if (!depthProgram_) return false;
   skyProgram_ = link(es, kSkyVertex, kSkyFragment, error);
   if (!skyProgram_) return false;
   uiProgram_ = link(es, kUiVertex, kUiFragment, error);
   if (!uiProgram_) return false;
   auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-  scene_ = {at(sceneProgram_, "uViewProjection"), at(sceneProgram_, "uEye"),      at(sceneProgram_, "uToSun"),
-            at(sceneProgram_, "uSunColour"),      at(sceneProgram_, "uAmbient"),  at(sceneProgram_, "uTwoSided"),
-            at(sceneProgram_, "uFogColour"),      at(sceneProgram_, "uFog")};
+  scene_ = {at(sceneProgram_, "uViewProjection"), at(sceneProgram_, "uEye"),        at(sceneProgram_, "uToSun"),
+            at(sceneProgram_, "uSunColour"),      at(sceneProgram_, "uAmbient"),    at(sceneProgram_, "uTwoSided"),
+            at(sceneProgram_, "uFogColour"),      at(sceneProgram_, "uFog"),        at(sceneProgram_, "uExtraLight"),
+            at(sceneProgram_, "uLightCount"),     at(sceneProgram_, "uLights"),     at(sceneProgram_, "uShadows"),
+            at(sceneProgram_, "uSunMatrix"),      at(sceneProgram_, "uShadowMap"),  at(sceneProgram_, "uShadowTexel")};
+  depthViewProjection_ = at(depthProgram_, "uViewProjection");
   sky_ = {at(skyProgram_, "uRight"), at(skyProgram_, "uUp"),     at(skyProgram_, "uForward"),  at(skyProgram_, "uTop"),
           at(skyProgram_, "uHorizon"), at(skyProgram_, "uToSun"), at(skyProgram_, "uSunColour")};
   uiScale_ = at(uiProgram_, "uScale");
@@ -365,6 +450,60 @@ void GlRenderer::drawBatches(const std::vector<Batch>& batches, const DrawList& 
   glDepthMask(GL_TRUE);
 }
 
+bool GlRenderer::shadowPass(const DrawList& list) {
+  const int size = std::clamp(list.quality.shadowMapSize, 256, 4096);
+  if (size != shadowSize_) {
+    if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+    if (!shadowMap_) glGenTextures(1, &shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadowOk_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowSize_ = size;
+  }
+  if (!shadowOk_) return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, size, size);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glUseProgram(depthProgram_);
+  glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, list.sunViewProjection.m);
+  // Pushed back a little, more on slopes, so that lit faces do not shadow themselves.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glDisable(GL_CULL_FACE);
+  constexpr auto stride = static_cast<GLsizei>(sizeof(Instance));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (const Batch& b : list.world) {
+    const GpuMesh& m = meshes_[b.mesh];
+    if (!b.count || !m.made || m.indexCount == 0 || b.surface == Surface::Glow || b.surface == Surface::Shadow) continue;
+    glBindVertexArray(m.vao);
+    for (std::uint32_t done = 0; done < b.count; done += kInstancesPerDraw) {
+      const std::size_t base = (std::size_t{b.first} + done) * sizeof(Instance);
+      for (GLuint row = 0; row < 3; ++row)
+        glVertexAttribPointer(2 + row, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + row * 16));
+      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(std::min(kInstancesPerDraw, b.count - done)));
+    }
+  }
+  glBindVertexArray(0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(screen_.x, screen_.y, screen_.width, screen_.height);
+  return true;
+}
+
 void GlRenderer::drawScene(const DrawList& list, const MeshLibrary& library) {
   sync(library);
   if (list.instances.empty()) return;
@@ -382,6 +521,7 @@ void GlRenderer::drawScene(const DrawList& list, const MeshLibrary& library) {
   glCullFace(GL_BACK);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+  const bool shadows = list.sunShadows && shadowPass(list);
   glUseProgram(sceneProgram_);
   glUniformMatrix4fv(scene_.viewProjection, 1, GL_FALSE, list.viewProjection.m);
   uniform(scene_.eye, list.camera.position);
@@ -391,16 +531,41 @@ void GlRenderer::drawScene(const DrawList& list, const MeshLibrary& library) {
   uniform(scene_.fogColour, look.skyHorizon);
   float fogSpan = std::max(look.fogEnd - look.fogStart, 0.01f);
   glUniform3f(scene_.fog, look.fogStart, 1.0f / fogSpan, std::min(40.0f, look.fogEnd));
+  uniform(scene_.extraLight, Vec3{});
+  // Point lights: position and 1 / range^2, then colour, per light.
+  const int count = static_cast<int>(std::min<std::size_t>(list.lights.size(), kMaxLights));
+  float packed[kMaxLights * 8] = {};
+  for (int i = 0; i < count; ++i) {
+    const PointLight& l = list.lights[static_cast<std::size_t>(i)];
+    float* at = packed + i * 8;
+    at[0] = l.position.x, at[1] = l.position.y, at[2] = l.position.z, at[3] = 1 / (l.range * l.range);
+    at[4] = l.colour.x, at[5] = l.colour.y, at[6] = l.colour.z;
+  }
+  glUniform1i(scene_.lightCount, count);
+  if (count) glUniform4fv(scene_.lights, count * 2, packed);
+  glUniform1i(scene_.shadows, shadows ? (list.quality.softShadows ? 2 : 1) : 0);
+  glUniform1i(scene_.shadowMap, 1);
+  if (shadows) {
+    glUniformMatrix4fv(scene_.sunMatrix, 1, GL_FALSE, list.sunViewProjection.m);
+    glUniform1f(scene_.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glActiveTexture(GL_TEXTURE0);
+  }
   drawBatches(list.world, list);
 
   if (!list.held.empty()) {
-    // The held weapon in the view's own space, in front of everything, lit by the same sun.
+    // The held weapon in the view's own space, in front of everything, lit by the same sun
+    // and by what the lights give where the eye is.
     glClear(GL_DEPTH_BUFFER_BIT);
     Quat toView = list.camera.rotation.inverse();
     glUniformMatrix4fv(scene_.viewProjection, 1, GL_FALSE, list.heldProjection.m);
     uniform(scene_.eye, Vec3{});
     uniform(scene_.toSun, toView * list.toSun);
     glUniform3f(scene_.fog, 1e6f, 1.0f, 1.0f);
+    glUniform1i(scene_.lightCount, 0);
+    glUniform1i(scene_.shadows, 0);
+    uniform(scene_.extraLight, list.lightAtEye);
     drawBatches(list.held, list);
   }
   glDisable(GL_CULL_FACE);

@@ -1,7 +1,8 @@
 #pragma once
 // Draws a frame with GL (an ES 3.0 or a 3.3 core context; both take the
 // same shaders): the sky, the scene's draw list (each mesh uploaded once, its
-// copies drawn in one instanced call, lit by the sun, fading into the fog),
+// copies drawn in one instanced call, lit per pixel by the sun, through a
+// shadow map outdoors, and the nearest point lights, fading into the fog),
 // the held weapon over it, then the UI. Needs a current context; GL names are
 // plain numbers here, so this header pulls in no GL header.
 
@@ -47,14 +48,20 @@ class GlRenderer {
   };
   void sync(const MeshLibrary& meshes);
   void drawBatches(const std::vector<Batch>& batches, const DrawList& list);
+  /// Draws the sun's shadow map; false when the context cannot have one.
+  bool shadowPass(const DrawList& list);
 
-  unsigned sceneProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+  unsigned sceneProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+  unsigned shadowFbo_ = 0, shadowMap_ = 0;
+  int shadowSize_ = 0, depthViewProjection_ = -1;
+  bool shadowOk_ = false;
   unsigned instanceVbo_ = 0, skyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, atlas_ = 0;
   std::size_t instanceBytes_ = 0;
   std::vector<GpuMesh> meshes_;
   struct SceneUniforms {
     int viewProjection = -1, eye = -1, toSun = -1, sunColour = -1, ambient = -1, twoSided = -1;
-    int fogColour = -1, fog = -1;
+    int fogColour = -1, fog = -1, extraLight = -1, lightCount = -1, lights = -1, shadows = -1;
+    int sunMatrix = -1, shadowMap = -1, shadowTexel = -1;
   } scene_;
   struct SkyUniforms {
     int right = -1, up = -1, forward = -1, top = -1, horizon = -1, toSun = -1, sunColour = -1;

@@ -16,6 +16,7 @@ const Vec3 kShade{0.45f, 0.45f, 0.47f};
 
 // A soft dark patch on the ground under a thing, `rx` by `rz` across.
 void shadow(PartSink& out, const MeshLibrary& m, Vec3 at, float rx, float rz) {
+  if (!out.blobShadows) return;
   out.part(m.shadow(), Affine::translate(at + Vec3{0, 0.015f, 0}) * Affine::scale({rx, 1, rz}), kShade, Surface::Shadow);
 }
 
@@ -187,6 +188,34 @@ void addCrate(PartSink& out, const MeshLibrary& m, Vec3 tint) {
         Vec3 size = axis == 0 ? Vec3{1, e, e} : axis == 1 ? Vec3{e, 1, e} : Vec3{e, e, 1};
         out.part(m.box(), boxAt(centre, size), frame);
       }
+}
+
+void addLightFixture(PartSink& out, const MeshLibrary& m, std::string_view fixture, Vec3 colour, float time) {
+  const Vec3 lit = Vec3{0.55f, 0.55f, 0.55f} + colour * 0.45f;
+  if (fixture == "strip") {
+    // A tube in a shallow metal housing, hung just under the ceiling.
+    out.part(m.box(), boxAt({0, 0.05f, 0}, {1.3f, 0.06f, 0.22f}), {0.32f, 0.33f, 0.34f});
+    out.part(m.box(), boxAt({0, 0, 0}, {1.2f, 0.05f, 0.09f}), lit, Surface::Lamp);
+    out.part(m.box(), boxAt({0, -0.005f, 0}, {1.5f, 0.12f, 0.4f}), colour * 0.08f, Surface::Glow);
+  } else if (fixture == "torch") {
+    // A wooden handle in an iron bracket, leaning out of the wall, its flame on top.
+    const Affine handle = Affine::rotate(pitch(-30));
+    out.part(m.box(), boxAt({0, -0.05f, -0.06f}, {0.07f, 0.2f, 0.04f}), {0.16f, 0.15f, 0.14f});
+    out.part(m.box(), handle * boxAt({0, -0.1f, 0}, {0.05f, 0.4f, 0.05f}), kWood);
+    out.part(m.box(), handle * boxAt({0, 0.1f, 0}, {0.09f, 0.06f, 0.09f}), {0.2f, 0.18f, 0.16f});
+    const Vec3 top = handle.point({0, 0.14f, 0});
+    const float lick = 1 + 0.18f * std::sin(time * 11.0f) + 0.1f * std::sin(time * 27.0f);
+    const Affine flame = Affine::translate(top) * Affine::rotate(Quat::angleAxis(std::fmod(time * 140.0f, 360.0f), Vec3::up()));
+    out.part(m.cone(), flame * Affine::scale({0.06f, 0.2f * lick, 0.06f}), {1.0f, 0.78f, 0.35f}, Surface::Lamp);
+    out.part(m.flash(), flame * Affine::rotate(pitch(-90)) * Affine::scale({0.35f, 0.35f, 0.32f * lick}), colour * 0.55f, Surface::Glow);
+    out.part(m.sphere(Detail::Far), flame * Affine::translate({0, 0.08f, 0}) * Affine::scale(Vec3::one() * 0.22f), colour * 0.12f, Surface::Glow);
+  } else if (fixture == "bulb") {
+    // A bulb under a conical shade, hung on a long cord.
+    out.part(m.box(), boxAt({0, 1.4f, 0}, {0.02f, 2.6f, 0.02f}), kBlack);
+    out.part(m.cone(), Affine::translate({0, 0.02f, 0}) * Affine::scale({0.3f, 0.16f, 0.3f}), {0.3f, 0.34f, 0.3f});
+    out.part(m.sphere(Detail::Far), Affine::scale(Vec3::one() * 0.08f), lit, Surface::Lamp);
+    out.part(m.sphere(Detail::Far), Affine::scale(Vec3::one() * 0.25f), colour * 0.12f, Surface::Glow);
+  }
 }
 
 HeldKind heldKindFor(int index, bool melee) {

@@ -9,6 +9,8 @@
 // stands on the origin; a held weapon's grip is at the origin, its barrel
 // along +Z.
 
+#include <string_view>
+
 #include "platform/anim/pose.h"
 #include "platform/render/affine.h"
 #include "platform/render/mesh_library.h"
@@ -19,6 +21,7 @@ namespace vantor {
 class PartSink {
  public:
   virtual ~PartSink() = default;
+  bool blobShadows = true;  // false: models leave out their soft ground patches (the sun casts real shadows)
   virtual void part(MeshId mesh, const Affine& local, Vec3 colour, Surface surface) = 0;
   void part(MeshId mesh, const Affine& local, Vec3 colour) { part(mesh, local, colour, Surface::Plain); }
 };
@@ -43,6 +46,10 @@ void addHealthKit(PartSink& out, const MeshLibrary& meshes, Vec3 tint, float spi
 void addTree(PartSink& out, const MeshLibrary& meshes, float trunkWidth, float height, Vec3 tint);
 void addRock(PartSink& out, const MeshLibrary& meshes, Vec3 tint);
 void addCrate(PartSink& out, const MeshLibrary& meshes, Vec3 tint);
+
+/// A light's fixture ("strip", "torch", "bulb"; see light.h) in its light's
+/// colour; `time` moves a torch's flame.
+void addLightFixture(PartSink& out, const MeshLibrary& meshes, std::string_view fixture, Vec3 colour, float time);
 
 /// The kinds of weapon the player holds, in the weapon inventory's order.
 enum class HeldKind : std::uint8_t { Pistol, Shotgun, Rifle, Carbine, Sniper, Knife };

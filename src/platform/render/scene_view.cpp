@@ -7,6 +7,7 @@
 #include "platform/anim/pose.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/scene_loader.h"
+#include "platform/appearance/light.h"
 #include "platform/appearance/material.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -61,6 +62,28 @@ Mat4 viewProjection(const CameraView& view, float aspect) {
   return p * v;
 }
 
+Mat4 orthoViewProjection(Vec3 centre, Quat rotation, float halfWidth, float depth) {
+  Vec3 r = rotation * Vec3::right(), u = rotation * Vec3::up(), f = rotation * Vec3::forward();
+  const Vec3 axes[3] = {r, u, f};
+  const float scales[3] = {1 / std::max(halfWidth, 1e-3f), 1 / std::max(halfWidth, 1e-3f), 1 / std::max(depth, 1e-3f)};
+  Mat4 m;
+  for (int row = 0; row < 3; ++row) {
+    m.m[0 * 4 + row] = axes[row].x * scales[row];
+    m.m[1 * 4 + row] = axes[row].y * scales[row];
+    m.m[2 * 4 + row] = axes[row].z * scales[row];
+    m.m[3 * 4 + row] = -dot(axes[row], centre) * scales[row];
+  }
+  return m;
+}
+
+Surface surfaceNamed(std::string_view pattern) {
+  if (pattern == "tiles") return Surface::Tiled;
+  if (pattern == "panels") return Surface::Panels;
+  if (pattern == "blocks") return Surface::Blocks;
+  if (pattern == "planks") return Surface::Planks;
+  return Surface::Plain;
+}
+
 bool DrawList::bounds(const MeshLibrary& meshes, Vec3& lo, Vec3& hi) const {
   bool any = false;
   for (const Batch& b : world) {
@@ -86,8 +109,6 @@ namespace {
 
 // The pick-up tag that scenes give health kits.
 constexpr std::string_view kHealthKitTag = "HeathKit";
-// Round shapes smaller than this on the screen (pixels of radius) are drawn coarser.
-constexpr float kFarDetailPixels = 14;
 // How often (frames) the per-collider facts may be looked up again after the scene changed.
 constexpr std::uint64_t kRelookFrames = 30;
 
@@ -219,6 +240,13 @@ struct SceneView::Impl : PartSink {
   std::unordered_map<std::uint64_t, std::uint64_t> drawnAt;  // objects drawn as one model: the frame they were
   int lookLoad = -1;
   SceneAppearance sceneLook;
+  std::vector<Ref<Light>> lightRefs;
+  std::uint64_t lightsVersion = ~0ull, lightsFrame = 0;
+  struct LitCandidate {
+    float distance;
+    PointLight light;
+  };
+  std::vector<LitCandidate> candidates;
   std::uint64_t frame = 0;
 
   // The part sink's target: where parts go and in what space.
@@ -281,6 +309,9 @@ struct SceneView::Impl : PartSink {
   void collider(Engine& engine, Collider& c, const ColliderFacts& f, const Frustum* frustum, float pixelsPerUnit);
   void soldier(Engine& engine, SceneObject& o, Pose* pose, const Frustum* frustum, float pixelsPerUnit);
   void heldWeapon(Engine& engine, FPSPlayer& p, float aspect);
+  void sunShadows(int mapSize);
+  void fixture(const Light& light, Vec3 at, const Frustum& frustum, float now);
+  void pointLights(Engine& engine, const Frustum& frustum);
   void hud(Engine& engine, FPSPlayer* p, bool firstPerson);
   void flatten();
 };
@@ -298,10 +329,17 @@ void SceneView::Impl::build(Engine& engine, int width, int height) {
     list.toSun = toSun.lengthSquared() > 0 ? toSun : Vec3::up();
   }
   list.look = sceneLook;
+  list.quality = settingsFor(storedQuality(engine.store()));
   if (engine.hierarchyVersion() != factsVersion && frame - factsFrame >= kRelookFrames) {
     factsVersion = engine.hierarchyVersion();
     factsFrame = frame;
     facts.clear();
+  }
+  if (engine.hierarchyVersion() != lightsVersion && (lightRefs.empty() || frame - lightsFrame >= kRelookFrames)) {
+    lightsVersion = engine.hierarchyVersion();
+    lightsFrame = frame;
+    lightRefs.clear();
+    for (Light* l : engine.findAll<Light>()) lightRefs.push_back(l);
   }
 
   // The camera first, so that what it cannot see is left out.
@@ -320,6 +358,10 @@ void SceneView::Impl::build(Engine& engine, int width, int height) {
   const Frustum frustum(list.viewProjection);
   const float pixelsPerUnit =
       static_cast<float>(height) * 0.5f / std::tan(std::max(list.camera.fovY, 1.0f) * kDeg2Rad * 0.5f);
+
+  sunShadows(list.quality.shadowMapSize);
+  blobShadows = !list.sunShadows;
+  pointLights(engine, frustum);
 
   // The player is the main camera's root; in first person its own body is not drawn.
   FPSPlayer* p = cam ? cam->transform().root().object().getComponent<FPSPlayer>() : nullptr;
@@ -347,6 +389,74 @@ void SceneView::Impl::build(Engine& engine, int width, int height) {
       it = frame - it->second.drawnFrame > 120 ? characters.erase(it) : std::next(it);
     for (auto it = drawnAt.begin(); it != drawnAt.end();) it = frame - it->second > 120 ? drawnAt.erase(it) : std::next(it);
   }
+}
+
+void SceneView::Impl::sunShadows(int mapSize) {
+  const float reach = list.quality.shadowDistance;
+  list.sunShadows = list.look.sky && mapSize > 0 && reach > 0 && list.camera.fromScene;
+  if (!list.sunShadows) return;
+  // A square of the ground around and ahead of the eye, seen from the sun. Its
+  // centre moves in whole texels, so that shadow edges stay put as the eye moves.
+  Vec3 ahead = list.camera.rotation * Vec3::forward();
+  ahead.y = 0;
+  ahead = ahead.lengthSquared() > 1e-6f ? ahead.normalized() : Vec3{};
+  const float half = reach * 0.62f, depth = 120;
+  Vec3 centre = list.camera.position + ahead * (reach * 0.4f);
+  const Quat facing = Quat::lookRotation(-list.toSun, std::fabs(list.toSun.y) > 0.99f ? Vec3::forward() : Vec3::up());
+  const Vec3 right = facing * Vec3::right(), up = facing * Vec3::up();
+  const float texel = 2 * half / static_cast<float>(mapSize);
+  auto snap = [texel](float v) { return std::round(v / texel) * texel; };
+  float along = dot(centre, list.toSun);
+  centre = right * snap(dot(centre, right)) + up * snap(dot(centre, up)) + list.toSun * along;
+  list.sunViewProjection = orthoViewProjection(centre, facing, half, depth);
+}
+
+void SceneView::Impl::pointLights(Engine& engine, const Frustum& frustum) {
+  // The nearest lights that can reach what is in view; those near the cut fade
+  // out, so that none goes out at once as the eye moves.
+  list.lights.clear();
+  list.lightAtEye = {};
+  candidates.clear();
+  const Vec3 eye = list.camera.position;
+  const float now = engine.time();
+  for (const Ref<Light>& ref : lightRefs) {
+    Light* l = ref.get();
+    if (!l || !l->enabled() || !l->object().activeInHierarchy()) continue;
+    const Transform& t = l->transform();
+    if (!l->fixture.empty() && firstDraw(keyOf(l->object()))) fixture(*l, t.position(), frustum, now);
+    // A torch lights from its flame, out from the wall; a strip a little below its tube.
+    const Vec3 at = t.transformPoint(l->fixture == "torch" ? Vec3{0, 0.25f, 0.35f} : l->fixture == "strip" ? Vec3{0, -0.15f, 0} : Vec3{});
+    const float range = std::clamp(l->range, 0.1f, 100.0f);
+    const float dist = distance(at, eye);
+    if (dist - range > list.look.fogEnd || !frustum.sees(at, range)) continue;
+    float k = std::clamp(l->intensity, 0.0f, 8.0f);
+    if (l->flicker > 0) {
+      const float phase = 6.28f * unitHash(keyOf(*l));
+      const float wobble = 0.5f + 0.3f * std::sin(now * 9.1f + phase) + 0.2f * std::sin(now * 23.7f + phase * 2);
+      k *= 1 - 0.35f * std::clamp(l->flicker, 0.0f, 1.0f) * wobble;
+    }
+    candidates.push_back({dist, {at, range, rgb(l->colour) * k}});
+  }
+  const auto keep = static_cast<std::size_t>(std::max(list.quality.pointLights, 0));
+  std::sort(candidates.begin(), candidates.end(), [](const LitCandidate& a, const LitCandidate& b) { return a.distance < b.distance; });
+  const float cut = candidates.size() > keep ? candidates[keep].distance : 1e9f;
+  constexpr float kFade = 6;
+  for (std::size_t i = 0; i < std::min(keep, candidates.size()); ++i) {
+    PointLight p = candidates[i].light;
+    p.colour = p.colour * std::clamp((cut - candidates[i].distance) / kFade, 0.0f, 1.0f);
+    list.lights.push_back(p);
+    float d = distance(p.position, eye) / p.range;
+    float fall = std::max(0.0f, 1 - d * d);
+    list.lightAtEye += p.colour * (fall * fall * 0.6f);
+  }
+}
+
+void SceneView::Impl::fixture(const Light& light, Vec3 at, const Frustum& frustum, float now) {
+  if (!frustum.sees(at, 1) || distance(at, list.camera.position) - 1 > list.look.fogEnd) return;
+  sinkSpace = Affine::trs(at, light.transform().rotation(), Vec3::one());
+  sinkTint = Vec3::one();
+  sinkHeld = false;
+  addLightFixture(*this, meshes, light.fixture, rgb(light.colour), now + 10 * unitHash(keyOf(light)));
 }
 
 void SceneView::Impl::overviewCamera(Engine& engine) {
@@ -399,7 +509,7 @@ void SceneView::Impl::collider(Engine& engine, Collider& c, const ColliderFacts&
     if (!frustum->sees(centre, radius)) return;
     if (dist - radius > list.look.fogEnd) return;
   }
-  const Detail detail = radius * pixelsPerUnit < kFarDetailPixels * std::max(dist, 0.01f) ? Detail::Far : Detail::Near;
+  const Detail detail = radius * pixelsPerUnit < list.quality.detailPixels * std::max(dist, 0.01f) ? Detail::Far : Detail::Near;
   const Vec3 tint = material ? rgb(material->colour) : Vec3::one();
 
   if (model != Model::Shapes) {
@@ -448,7 +558,9 @@ void SceneView::Impl::collider(Engine& engine, Collider& c, const ColliderFacts&
   } else {
     colour = rgb(list.look.propColour);
   }
-  if (c.walkable) surface = Surface::Tiled;
+  if (material && !material->pattern.empty()) surface = surfaceNamed(material->pattern);
+  else if (c.walkable) surface = Surface::Tiled;
+  else if (c.isStatic && !material) surface = surfaceNamed(list.look.wallPattern);
   if (!material) {
     // A little variety between neighbours of one kind, steady for each (by where it stands).
     Vec3 at = t.position();
@@ -519,7 +631,7 @@ void SceneView::Impl::soldier(Engine& engine, SceneObject& o, Pose* pose, const 
   if (NPCAttack* attack = ch.attack.get()) look.firing = now - attack->lastFireTime >= 0 && now - attack->lastFireTime < 0.06f;
   NPCAgent* agent = ch.agent.get();
   look.uniform = uniformForFaction(agent ? agent->factionNum : 2);
-  look.detail = 0.5f * size * pixelsPerUnit < kFarDetailPixels * std::max(dist, 0.01f) ? Detail::Far : Detail::Near;
+  look.detail = 0.5f * size * pixelsPerUnit < list.quality.detailPixels * std::max(dist, 0.01f) ? Detail::Far : Detail::Near;
   // Upright whatever the body's tilt: only its heading counts.
   Vec3 fwd = t.forward();
   fwd.y = 0;

@@ -17,10 +17,12 @@
 // Objects beyond the fog or outside the view are left out.
 
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/appearance/quality.h"
 #include "platform/appearance/scene_appearance.h"
 #include "platform/render/affine.h"
 #include "platform/render/mesh_library.h"
@@ -50,13 +52,29 @@ struct CameraView {
 
 /// World to clip space for a screen of the given width / height.
 Mat4 viewProjection(const CameraView& view, float aspect);
+/// World to clip space of a box looking along `rotation`'s forward: `halfWidth`
+/// either side of `centre` across, `depth` either side along it.
+Mat4 orthoViewProjection(Vec3 centre, Quat rotation, float halfWidth, float depth);
 
 /// How an instance's surface is shaded.
 enum class Surface : std::uint8_t {
-  Plain,  // lit by the sun and the ambient light
+  Plain,  // lit by the sun, the ambient light and the point lights
   Tiled,  // lit, with a faint pattern of tiles on the ground plane (walkable surfaces)
-  Glow,   // its own colour, added to what lies behind (flashes)
+  Glow,   // its own colour, added to what lies behind (flashes, tracers)
   Shadow, // darkens what lies behind by its colour, less toward the mesh's rim (blob shadows)
+  Panels, // lit, in metal panels with seams (a bunker's walls)
+  Blocks, // lit, in courses of stone blocks with mortar between them
+  Planks, // lit, in boards
+  Lamp,   // its own colour, solid: a light's fixture
+};
+/// The surface a Material's or a look's pattern name stands for (Plain for an unknown one).
+Surface surfaceNamed(std::string_view pattern);
+
+/// A point light as drawn: where, how far it reaches, its colour times its intensity.
+struct PointLight {
+  Vec3 position{};
+  float range = 1;
+  Vec3 colour{};
 };
 
 /// One drawn copy of a mesh: rows of its 3x4 transform, its colour and surface.
@@ -89,6 +107,11 @@ struct DrawList {
   Mat4 heldProjection;     // the view's space to clip, for the held weapon
   SceneAppearance look;          // sky, sun, fog and colours of the running scene
   Vec3 toSun{0, 1, 0};     // unit, toward the sun
+  QualitySettings quality;  // from the engine store's "Quality"
+  std::vector<PointLight> lights;  // the nearest in view, at most quality.pointLights, nearest first
+  Vec3 lightAtEye{};       // what the point lights give at the eye (the held weapon's extra light)
+  bool sunShadows = false; // outdoors, with a shadow map: sunViewProjection is set and blob shadows are left out
+  Mat4 sunViewProjection;  // world to the shadow map's clip space
   std::vector<Instance> instances;
   std::vector<Batch> world;  // in world space
   std::vector<Batch> held;   // the held weapon, in the view's space (x right, y up, z forward)

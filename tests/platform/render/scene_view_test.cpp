@@ -10,6 +10,7 @@
 #include "platform/anim/pose.h"
 #include "platform/engine/camera.h"
 #include "platform/appearance/appearance.h"
+#include "platform/appearance/light.h"
 #include "platform/appearance/material.h"
 #include "platform/physics/collider.h"
 #include "platform/render/scene_view.h"
@@ -183,6 +184,66 @@ TEST(SceneView, AHealthKitLooksLikeOne) {
   EXPECT_TRUE(std::any_of(d.colours.begin(), d.colours.end(), [](Vec3 c) { return c.x > 0.8f && c.y < 0.2f; }));
   EXPECT_LT(d.hi.y, 0.7f);  // near the ground
   EXPECT_GT(d.lo.y, 0);
+}
+
+// Lights: the nearest ones in view light the scene, as many as the quality
+// setting allows; those near the cut are dimmed so that none goes out at once.
+TEST(SceneView, TheNearestLightsInViewLightTheSceneAsTheQualityAllows) {
+  Engine e;
+  SceneView view;
+  mainCamera(e, {0, 1, 0});
+  for (int i = 0; i < 20; ++i) {
+    auto& lamp = e.createObject("Lamp").addComponent<Light>();
+    lamp.range = 4;
+    lamp.colour = {1, 1, 1, 1};
+    lamp.intensity = 1;
+    lamp.transform().setPosition({0, 2, 3.0f + 2.0f * static_cast<float>(i)});
+  }
+  e.createObject("Behind").addComponent<Light>().transform().setPosition({0, 2, -30});
+  struct Case {
+    const char* stored;
+    std::size_t lights;
+  };
+  for (Case c : {Case{"Low", 3}, Case{"Medium", 8}, Case{"High", 12}, Case{"Ultra", 8}, Case{"", 8}}) {
+    e.store().setString(kQualityKey, c.stored);
+    const DrawList& list = view.build(e, 1280, 720);
+    ASSERT_EQ(list.lights.size(), c.lights) << c.stored;
+    EXPECT_NEAR(list.lights.front().position.z, 3, 1e-4) << c.stored;  // the nearest first
+    for (std::size_t i = 1; i < list.lights.size(); ++i) {
+      EXPECT_GT(list.lights[i].position.z, list.lights[i - 1].position.z);
+      EXPECT_LE(list.lights[i].colour.x, list.lights[i - 1].colour.x + 1e-5f);
+    }
+    EXPECT_LT(list.lights.back().colour.x, 0.5f) << c.stored;  // fading at the cut
+    EXPECT_NEAR(list.lights.front().colour.x, 1, 0.05f) << c.stored;
+  }
+  EXPECT_EQ(qualityNamed("High"), Quality::High);
+  EXPECT_EQ(qualityNamed("low"), Quality::Medium);  // the names are written as the settings screen writes them
+}
+
+// Outdoors the sun casts shadows through a shadow map (and the models' soft
+// patches are left out); indoors, and at low quality, it does not.
+TEST(SceneView, TheSunCastsShadowsOutdoorsAboveLowQuality) {
+  Engine e;
+  SceneView view;
+  mainCamera(e, {0, 2, -10});
+  auto& rock = e.createObject("Rock");
+  rock.addComponent<BoxCollider>();
+  rock.addComponent<Material>().model = "rock";
+  auto blobs = [](const DrawList& l) {
+    return std::any_of(l.world.begin(), l.world.end(), [](const Batch& b) { return b.surface == Surface::Shadow; });
+  };
+  const DrawList& outdoors = view.build(e, 1280, 720);
+  EXPECT_TRUE(outdoors.sunShadows);
+  EXPECT_FALSE(blobs(outdoors));
+  // The rock lies inside the shadow map's box, as seen from the sun.
+  Vec3 inMap = outdoors.sunViewProjection.project({0, 0, 0});
+  EXPECT_LT(std::abs(inMap.x), 1);
+  EXPECT_LT(std::abs(inMap.y), 1);
+  EXPECT_LT(std::abs(inMap.z), 1);
+  e.store().setString(kQualityKey, "Low");
+  const DrawList& low = view.build(e, 1280, 720);
+  EXPECT_FALSE(low.sunShadows);
+  EXPECT_TRUE(blobs(low));
 }
 
 struct SoldierScene {
