@@ -83,16 +83,18 @@ void Autoplay::watchAd() {
   if (now - adSeenAt_ >= kAdCloseAfter) ads.closeFullScreenAd();
 }
 
-bool Autoplay::hudShown() const { return screen_.shows("HEALTH") && screen_.shows("AMMO") && screen_.shows("KILLS"); }
+// The ammo read-out is hidden while a melee weapon is held.
+bool Autoplay::hudShown() const { return screen_.shows("HEALTH") && screen_.shows("KILLS"); }
 
 void Autoplay::readHud() {
   if (auto v = screen_.valueOf("HEALTH")) {
     hudHealth_ = *v;
     hud_.health = number(v).value_or(hud_.health);
   }
+  // No ammo read-out on the HUD: a knife, which reads as an empty 0/0.
   const auto ammo = screen_.valueOf("AMMO");
-  hud_.magazine = number(ammo, 0).value_or(-1);
-  hud_.magazineSize = number(ammo, 1).value_or(-1);
+  hud_.magazine = ammo ? number(ammo, 0).value_or(-1) : 0;
+  hud_.magazineSize = ammo ? number(ammo, 1).value_or(-1) : 0;
   const auto kills = screen_.valueOf("KILLS");
   if (kills) hudKills_ = *kills;
   hud_.kills = number(kills, 0).value_or(hud_.kills);

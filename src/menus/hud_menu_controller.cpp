@@ -30,8 +30,10 @@ void HudMenuController::onFrame() {
   if (VantorGameController* g = gameController.get())
     setText(totalEnemies, std::to_string(g->enemiesKilled) + "/" + std::to_string(g->totalEnemies));
   if (!ammoText) ammoText = engine().findFirst<AmmoText>();
-  if (AmmoText* a = ammoText.get())
+  if (AmmoText* a = ammoText.get()) {
     setText(totalBullets, std::to_string(a->bulletsInMagazine) + "/" + std::to_string(a->bulletsPerMagazine));
+    if (SceneObject* panel = ammoPanel.get(); panel && panel->activeSelf() == a->melee) panel->setActive(!a->melee);
+  }
   levelNo = DataCentre::CurrentLevel + 1;
   setNumber(CurrentLevelText, levelNo);
 }

@@ -6,7 +6,8 @@
 // screen 2 s of game time later or to the level-fail screen after 0.3 s.
 // When the game goes out of the player's sight (Engine::appFocused) it
 // switches to the pause screen, which stays up until the player resumes.
-// It is the missions' HUD screen (MissionHud).
+// It is the missions' HUD screen (MissionHud). A melee weapon has no
+// ammunition, so the ammo panel is hidden while one is held.
 
 #include "screens/menu_controller.h"
 #include "missions/mission_hud.h"
@@ -36,6 +37,7 @@ class HudMenuController : public IMenuController, public MissionHud {
   Ref<AmmoText> ammoText;                    // looked up when empty
   Ref<SceneObject> healthIncrementPopup_;    // shown by the health pick-up
   Ref<SceneObject> BGLoadingPanel;           // covers the mission while the HUD is away
+  Ref<SceneObject> ammoPanel;                // the ammo read-out, hidden for a melee weapon
 
   void OnLevelComplete() override;
   void OnLevelFailed() override;
@@ -61,7 +63,8 @@ class HudMenuController : public IMenuController, public MissionHud {
         .field(VANTOR_FIELD(H::gameController))
         .field(VANTOR_FIELD(H::ammoText))
         .field("healthIncrementPopup", &H::healthIncrementPopup_)
-        .field(VANTOR_FIELD(H::BGLoadingPanel));
+        .field(VANTOR_FIELD(H::BGLoadingPanel))
+        .field(VANTOR_FIELD(H::ammoPanel));
     c.op(VANTOR_OP(H::ActiveComplete)).op(VANTOR_OP(H::ActiveFail));
   }
 

@@ -28,6 +28,7 @@ void registerMenusClasses(ClassRegistry& r) {
   r.add<LevelCompleteController>();
   r.add<SettingsMenuController>();
   r.add<TutorialScript>();
+  r.add<TutorialPointer>();
   r.add<TutorialHUDScript>();
   r.add<BGSetting>();
 }

@@ -19,6 +19,7 @@
 #include "menus/soldier_main_menu.h"
 #include "menus/splash.h"
 #include "menus/tutorial_hud_script.h"
+#include "menus/tutorial_pointer.h"
 #include "menus/tutorial_script.h"
 #include "menus/weapon_selection_controller.h"
 #include "platform/engine/registry.h"

@@ -1,9 +1,12 @@
 #pragma once
 // TutorialScript: the tutorial overlay of a mission. Of its seven pointer
 // graphics, each pointing at one touch control, it shows the one of the
-// current step. The first step (aim by swiping) ends once the player's
-// sideways look movement adds up to more than 10 either way; later steps
-// are reached only by setting GameState from outside.
+// current step, and the step ends once the player has done what its pointer
+// asks: swiped sideways by more than 10 in all (step 0), moved for half a
+// second (steps 1 and 5), aimed (2), fired (3), switched weapon (4). After
+// the last step the tutorial is done for good: every pointer is hidden and
+// the engine's store keeps "TutorialWatched", so no later mission (nor
+// run) shows it again.
 
 #include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
@@ -16,6 +19,13 @@ class PlayerInput;
 class TutorialScript : public Component {
  public:
   static constexpr float kSwipeThreshold = 10;
+  /// Game seconds of walking that end a movement step.
+  static constexpr float kMoveSeconds = 0.5f;
+  /// Stick (or keys) deflection that counts as walking.
+  static constexpr float kMoveDeadZone = 0.2f;
+  static constexpr int kLastStep = 5;
+  /// The engine-store key that holds 1 once the tutorial has been completed.
+  static constexpr const char* kWatchedKey = "TutorialWatched";
 
   Ref<SceneObject> aimPointer, zoomPointer, firePointerLeft, firePointerRight, switchWeaponPointer,
       joystickPointer, jumpPointer;
@@ -42,6 +52,10 @@ class TutorialScript : public Component {
 
  private:
   void showOnly(const Ref<SceneObject>& pointer);
+  /// Whether the player did what step `step` asks in this frame.
+  bool stepDone(int step);
+  void complete();
+  float movedFor_ = 0;  // game seconds walked during the current movement step
 };
 
 }  // namespace vantor

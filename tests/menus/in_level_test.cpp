@@ -97,6 +97,14 @@ TEST_F(InLevel, TheHudShowsKillsAmmoAndTheLevelNumberAndCoversTheViewForHalfASec
   EXPECT_EQ(hudAmmo->text, "7/12");
   EXPECT_EQ(hudLevel->text, "5");
   EXPECT_EQ(engine.sleepTimeout(), -1);
+  // A melee weapon has no ammunition: the ammo panel goes while one is held.
+  SceneObject& panel = engine.createObject("AmmoPanel");
+  hud->ammoPanel = &panel;
+  for (bool melee : {true, true, false}) {
+    ammo.melee = melee;
+    engine.step();
+    EXPECT_EQ(panel.activeSelf(), !melee) << melee;
+  }
 
   // The cover: reopened, it hides after 0.5 s of real time, frozen game or not.
   hud->Deactivate();

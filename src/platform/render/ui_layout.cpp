@@ -21,6 +21,7 @@ void UiBatch::rect(const RectArea::Box& b, Colour c) {
 
 namespace {
 constexpr int kRoundSegments = 40;
+RectArea::Box grownBy(const RectArea::Box& b, float by) { return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by}; }
 Vec2 onEllipse(const RectArea::Box& b, int i, float k) {
   float a = 2 * kPi * static_cast<float>(i) / kRoundSegments;
   float cx = (b.x0 + b.x1) * 0.5f, cy = (b.y0 + b.y1) * 0.5f;
@@ -124,6 +125,15 @@ void SceneUi::add(Engine& engine, UiBatch& batch, const MinimapDrawer& minimap) 
           batch.disc(*box, img.colour);
         } else if (img.sprite == "ring") {
           batch.ring(*box, img.colour);
+        } else if (img.sprite == "outlineRound" || img.sprite == "outlineBox") {
+          // A stroke of fixed width along the box's inside edge.
+          const float stroke = 3 * scale;
+          if (img.sprite == "outlineBox") {
+            batch.frame(grownBy(*box, -stroke), *box, img.colour, img.colour);
+          } else {
+            const float r = std::min(box->x1 - box->x0, box->y1 - box->y0) * 0.5f;
+            if (r > 0) batch.ring(*box, img.colour, stroke / r);
+          }
         } else {
           float fill = std::isfinite(img.fillAmount) ? clamp01(img.fillAmount) : 0.0f;
           box->x1 = box->x0 + (box->x1 - box->x0) * fill;

@@ -74,7 +74,8 @@ class SceneUi {
   /// Draws a minimap's picture inside its box, after the panel's own image.
   using MinimapDrawer = std::function<void(MinimapView&, const RectArea::Box&, UiBatch&)>;
   /// Every active image (its fill amount from the left; the sprites "circle"
-  /// and "ring" draw round), slider and text label, in UI draw order
+  /// and "ring" draw round, "outlineRound" and "outlineBox" a thin stroke
+  /// along the box's edge), slider and text label, in UI draw order
   /// (forEachUiObject), on the screen of the engine's Input.
   void add(Engine& engine, UiBatch& batch, const MinimapDrawer& minimap = {});
 

@@ -18,8 +18,9 @@ void AmmoText::refresh() {
   if (!weapons) weapons = engine().findFirst<PlayerWeapons>();
   PlayerWeapons* w = weapons.get();
   WeaponBehavior* current = w ? w->CurrentWeaponBehavior() : nullptr;
-  bulletsInMagazine = current ? current->bulletsInMagazine : 0;
-  bulletsPerMagazine = current ? current->bulletsPerMagazine : 0;
+  melee = current && current->melee;
+  bulletsInMagazine = current && !melee ? current->bulletsInMagazine : 0;
+  bulletsPerMagazine = current && !melee ? current->bulletsPerMagazine : 0;
 }
 
 void AmmoText::onFrame() { refresh(); }

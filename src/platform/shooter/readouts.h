@@ -29,11 +29,13 @@ class HealthText : public Component {
 };
 
 /// The ammo display: the current weapon's bullets in the magazine and its
-/// bullets per magazine, refreshed once per frame.
+/// bullets per magazine, refreshed once per frame. A melee weapon has no
+/// ammunition to show: `melee` says so and both counts read 0.
 class AmmoText : public Component {
  public:
   int bulletsInMagazine = 0;
   int bulletsPerMagazine = 0;
+  bool melee = false;
   Ref<PlayerWeapons> weapons;  // looked up in the scene when empty
 
   /// Copies the counts of the current weapon; zeros without one.

@@ -243,10 +243,21 @@ TEST_F(Weapons, AmmoDisplayFollowsTheCurrentWeapon) {
   rifle->Fire();
   e.step();
   EXPECT_EQ(ammo.bulletsInMagazine, 2);
-  inventory->SelectWeapon(5);
-  e.step();
-  EXPECT_EQ(ammo.bulletsInMagazine, 0);
-  EXPECT_EQ(ammo.bulletsPerMagazine, 0);
+  EXPECT_FALSE(ammo.melee);
+  // The knife keeps the magazine fields a behaviour is made with; none of it shows.
+  knife->bulletsInMagazine = knife->bulletsPerMagazine = 30;
+  const struct {
+    int entry;
+    bool melee;
+  } held[] = {{1, true}, {5, false}, {0, false}};  // the knife, empty hands, the rifle again
+  for (const auto& h : held) {
+    SCOPED_TRACE(h.entry);
+    inventory->SelectWeapon(h.entry);
+    e.step();
+    EXPECT_EQ(ammo.melee, h.melee);
+    EXPECT_EQ(ammo.bulletsInMagazine, h.entry == 0 ? 2 : 0);
+    EXPECT_EQ(ammo.bulletsPerMagazine, h.entry == 0 ? 3 : 0);
+  }
 }
 
 }  // namespace
