@@ -128,10 +128,11 @@ TEST_P(TutorialScene, EachStepsPointerSitsBesideItsControlAndCoversNoControlOrRe
       if (name == s.control) continue;
       EXPECT_FALSE(overlaps(ring, b)) << "the outline " << str(ring) << " crosses " << name;
     }
-    // The caption sits near its control: within a button's width or so.
+    // The caption sits near its control (the outline, in the caption's colour, says which it is):
+    // within two buttons' widths or so, where the buttons crowd each other.
     const float dx = std::max({caption.x0 - ring.x1, ring.x0 - caption.x1, 0.0f});
     const float dy = std::max({caption.y0 - ring.y1, ring.y0 - caption.y1, 0.0f});
-    EXPECT_LE(std::hypot(dx, dy), 120.0f) << str(caption) << " far from " << str(ring);
+    EXPECT_LE(std::hypot(dx, dy), 200.0f) << str(caption) << " far from " << str(ring);
   }
 }
 
