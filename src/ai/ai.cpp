@@ -72,6 +72,14 @@ void AI::crossFade(const char* clip, float fade) {
 
 void AI::stopAgent() {
   if (NavAgent* a = agent.get()) a->stop();
+  noteLost();
+}
+
+void AI::noteLost() {
+  const NavAgent* nav = agent.get();
+  const bool lost = nav && nav->lost();
+  if (lost && !lostLogged_) engine().log().info(kOffMeshMessage);
+  lostLogged_ = lost;
 }
 
 void AI::playVoiceAt(const std::vector<ClipRef>& clips, float volume) {
@@ -229,6 +237,7 @@ void AI::TravelToPoint(Vec3 position) {
     nav->resume();
     nav->speed = speedAmt;
   }
+  noteLost();
   SetSpeed(speedAmt);
 }
 

@@ -247,6 +247,8 @@ class AI : public NPCAgent {
   void animBool(const char* name, bool value);
   void crossFade(const char* clip, float fade = ClipPlayer::kDefaultFade);
   void stopAgent();
+  // Pushed off the mesh with none near: it stops, and says so once.
+  void noteLost();
   void playVoiceAt(const std::vector<ClipRef>& clips, float volume);
   void stopAllBehaviour();
 
@@ -262,6 +264,7 @@ class AI : public NPCAgent {
   void startBehaviour(Behaviour b);
 
   Behaviour behaviour_ = Behaviour::None;
+  bool lostLogged_ = false;  // the off-mesh line was written for this time lost
   PhysicsWorld* physics_ = nullptr;
 };
 

@@ -93,6 +93,34 @@ TEST_F(Agent, OffTheMeshItLogsAndStaysIdle) {
   EXPECT_EQ(e.routineCount(), routines);
 }
 
+// Pushed off the mesh during play (a blast, a shove), a patrolling NPC walks
+// back onto it and patrols on; pushed far from any mesh it stops, and says so
+// as an NPC placed off the mesh does, once.
+TEST_F(Agent, PushedOffTheMeshDuringPlayItWalksBackOrStopsWithTheLine) {
+  world({0, 0, -15});
+  SceneObject& route = e.createObject("Route");
+  for (float x : {-10.0f, 10.0f}) e.createObject("W", &route.transform()).transform().setPosition({x, 0, 12});
+  auto& group = route.addComponent<WaypointGroup>();
+  AI& npc = makeNpc("Patrol", {-10, 0, 12}, 1, [&](AI& a) { a.waypointGroup = &group; });
+  run(2);
+  ASSERT_EQ(npc.behaviour(), AI::Behaviour::Patrol);
+  e.log().clear();
+  npc.transform().setPosition({npc.transform().position().x, 0, 22.5f});  // over the floor's edge
+  run(3.5);  // at its walking pace
+  EXPECT_TRUE(npc.agent->isOnNavMesh());
+  EXPECT_LT(npc.transform().position().z, 20);
+  Vec3 back = npc.transform().position();
+  run(2);
+  EXPECT_GT(distance(npc.transform().position(), back), 1);  // patrolling on
+  EXPECT_FALSE(e.log().contains(AI::kOffMeshMessage));
+
+  npc.transform().setPosition({60, 0, 60});
+  run(2);
+  EXPECT_EQ(npc.transform().position(), (Vec3{60, 0, 60}));
+  EXPECT_FLOAT_EQ(npc.stepInterval, -1);  // standing
+  EXPECT_EQ(e.log().texts(LogLevel::Info), std::vector<std::string>{AI::kOffMeshMessage});
+}
+
 struct SpawnRollCase {
   const char* name;
   float chance;

@@ -16,8 +16,9 @@
 //   Physics  10 physics world     colliders, then trigger callbacks
 //   Late     10 audio             sources advance by the real frame time
 //            20 ad networks       the simulated SDKs' work of this frame
-//   Service  10 navigation        (scene changes: the nav mesh after the colliders)
-//            20 shooter hooks, 30 local clock   (no frame work)
+//            30 navigation        the crowd comes apart where it overlaps
+//                                 (scene changes: the nav mesh after the colliders)
+//   Service  20 shooter hooks, 30 local clock   (no frame work)
 
 #include <cstdint>
 #include <memory>

@@ -47,6 +47,10 @@ NavPoint NavAgent::standing(const NavMesh& m, Vec3 at) {
   NavPoint p = m.nearest(at, onMeshExtents());
   polygon_ = p.found ? p.polygon : 0;
   polygonMesh_ = &m;
+  if (p.found) {
+    everOnMesh_ = true;
+    lost_ = false;
+  }
   return p;
 }
 
@@ -77,6 +81,12 @@ bool NavAgent::plan(Vec3 target, bool toGoal) {
   Vec3 from = transform().position();
   NavPoint start = m ? standing(*m, from) : NavPoint{};
   if (!start.found) {
+    // Pushed off: back onto the mesh first, then to the goal.
+    if (m && (returning_ || findWayBack(*m, from))) {
+      goalAfterReturn_ = true;
+      destination_ = target;
+      return true;
+    }
     clearPath();
     short_ = short_ && !toGoal;
     return false;
@@ -104,7 +114,40 @@ bool NavAgent::plan(Vec3 target, bool toGoal) {
 void NavAgent::stop() {
   stopped_ = true;
   short_ = false;
+  goalAfterReturn_ = false;  // a way back onto the mesh goes on
   clearPath();
+}
+
+bool NavAgent::findWayBack(const NavMesh& m, Vec3 at) {
+  written_ = at;
+  if (!everOnMesh_) return false;  // never stood on it: placed off, it does nothing
+  back_ = m.nearest(at, NavMesh::kSearchExtents);
+  returning_ = back_.found;
+  lost_ = !back_.found;
+  if (lost_) clearPath();
+  return returning_;
+}
+
+void NavAgent::walkBack(float dt) {
+  Vec3 at = transform().position();
+  Vec3 to = back_.point;
+  Vec3 d = to - at;
+  float left = d.length(), step = std::max(std::fabs(speed), 1.0f) * dt;
+  Vec3 next = left <= step ? to : at + d * (step / left);
+  transform().setPosition(next);
+  written_ = transform().position();
+  velocity_ = dt > 0 ? (next - at) / dt : Vec3{};
+  if (updateRotation) face(next - at, dt);
+  if (left > step) return;
+  // On the mesh again.
+  returning_ = false;
+  polygon_ = back_.polygon;
+  polygonMesh_ = mesh();
+  pos_ = to;
+  bool goOn = goalAfterReturn_;
+  goalAfterReturn_ = false;
+  clearPath();
+  if (goOn) plan(goal_, true);
 }
 
 float NavAgent::remainingDistance() const {
@@ -132,6 +175,19 @@ bool NavAgent::warp(Vec3 position) {
   transform().setPosition(p.point);
   written_ = p.point;
   return true;
+}
+
+void NavAgent::shove(Vec3 to) {
+  const NavMesh* m = mesh();
+  if (!m) return;
+  NavPoint from = standing(*m, transform().position());
+  if (!from.found) return;
+  NavPoint moved = m->moveAlong(from, to);
+  polygon_ = moved.polygon;
+  pos_ = {moved.point.x, m->heightOn(polygon_, moved.point), moved.point.z};
+  transform().setPosition(pos_);
+  written_ = transform().position();
+  if (hasPath_) offPath_ = true;  // back to its path over the mesh
 }
 
 // The system is made here, at a quiet moment, rather than on first use from
@@ -172,6 +228,28 @@ void NavAgent::onFrame() {
   float dt = engine().deltaTime();
   NavigationSystem& nav = engine().system<NavigationSystem>();
   NavCrowd& crowd = nav.crowd();
+  // Moved by someone else (or never yet by itself): off the mesh it walks back.
+  const Vec3 at = transform().position();
+  if (distance(at, written_) > 1e-3f) {
+    const NavMesh* here = mesh();
+    if (here && !standing(*here, at).found) {
+      returning_ = false;
+      findWayBack(*here, at);
+    } else if (returning_) {
+      // Put back on the mesh by someone else on its way back.
+      returning_ = false;
+      bool goOn = goalAfterReturn_;
+      goalAfterReturn_ = false;
+      if (!goOn || !plan(goal_, true)) written_ = at;
+    } else if (!hasPath_ || stopped_) {
+      written_ = at;
+    }
+  }
+  if (returning_) {
+    walkBack(dt);
+    crowd.set(crowdSlot_, radius, velocity_);
+    return;
+  }
   // A barrier rose or fell: the way to the goal may be another now.
   if (gatesSeen_ != nav.gateVersion() && !stopped_ && (hasPath_ || short_)) plan(goal_, true);
   if (!hasPath_ || stopped_ || !(dt > 0)) {
@@ -216,6 +294,7 @@ void NavAgent::onFrame() {
     velocity = crowd.avoid(crowdSlot_, start, wantedVelocity, radius, std::max(speed, wantedVelocity.length()));
     aside_ = velocity - wantedVelocity;
     lookIn_ = aside_ == Vec3{} ? kLookEvery - 1 : kLookEveryWhileAside - 1;
+    if (crowd.pressing(crowdSlot_)) lookIn_ = 0;  // held back by someone: looks again next frame
   } else {
     --lookIn_;
     if (!(aside_ == Vec3{})) {

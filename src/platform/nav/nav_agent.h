@@ -10,7 +10,10 @@
 // goes at `angularSpeed`, easing into the new heading. It stands on the real
 // surface the mesh was built from. The path is worked out at once by
 // setDestination. When something else moves the object, the agent plans
-// again from there. Off the mesh it does nothing.
+// again from there. Placed off the mesh it does nothing; pushed off it once
+// it stood on it, it walks straight back to the nearest point of the mesh
+// (within NavMesh::kSearchExtents) and goes on to its goal from there, or,
+// with no mesh near, stands lost (lost()) until it is put back.
 //
 // Agents keep clear of each other and of capsule movers (the player): a
 // walker steps round whoever is in its way (nav_crowd.h), staying on the
@@ -55,14 +58,21 @@ class NavAgent : public Component {
   /// Moves again (along a path set since the stop).
   void resume() { stopped_ = false; }
   bool isStopped() const { return stopped_; }
-  /// A path is set and not used up yet.
-  bool hasPath() const { return hasPath_; }
+  /// A path is set and not used up yet (the way back onto the mesh counts).
+  bool hasPath() const { return hasPath_ || returning_; }
+  /// Pushed off the mesh it stood on, with no mesh near enough to walk back to.
+  bool lost() const { return lost_; }
+  /// Walking back onto the mesh after a push off it.
+  bool returning() const { return returning_; }
   /// Distance left along the path; 0 without one.
   float remainingDistance() const;
   /// Velocity of the last frame's move, units/s.
   Vec3 velocity() const { return velocity_; }
   /// Moves the object onto the mesh point nearest to `position`, dropping the path.
   bool warp(Vec3 position);
+  /// Pushed aside by the crowd toward `to`: it moves over the mesh (its
+  /// edges hold it) and keeps its path.
+  void shove(Vec3 to);
   /// Corners still ahead, the end last.
   std::vector<Vec3> pathCorners() const {
     return {path_.corners.begin() + static_cast<long>(next_), path_.corners.end()};
@@ -96,6 +106,11 @@ class NavAgent : public Component {
   void face(Vec3 moved, float dt);
   // Walks toward corner `next` from now on (and knows the length past it).
   void walkTo(std::size_t next);
+  // Off the mesh at `at` after standing on it: the way back, or lost. True
+  // when it has a way back.
+  bool findWayBack(const NavMesh& m, Vec3 at);
+  // A frame of the straight walk back onto the mesh.
+  void walkBack(float dt);
 
   bool stopped_ = false;
   bool hasPath_ = false;
@@ -120,6 +135,11 @@ class NavAgent : public Component {
   Vec3 aside_{};             // the step aside the last look found (zero: none)
   Vec3 goal_{};              // the point asked for by the last setDestination
   bool short_ = false;       // the last path ends short of the goal
+  bool everOnMesh_ = false;  // it has stood on the mesh
+  bool returning_ = false;   // walking straight back onto the mesh, to back_
+  bool lost_ = false;        // off the mesh with none near
+  bool goalAfterReturn_ = false;  // goes on to goal_ once back
+  NavPoint back_{};
   std::uint64_t gatesSeen_ = 0;  // NavigationSystem::gateVersion() of the last plan
 };
 

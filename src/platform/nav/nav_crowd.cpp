@@ -1,6 +1,7 @@
 #include "platform/nav/nav_crowd.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/engine/engine.h"
@@ -15,6 +16,11 @@ namespace {
 // Cells are at least this wide, and made wider when the crowd is spread thin
 // over a large area, so that the grid has about as many cells as bodies.
 constexpr float kCell = 2;
+// Rounds of pushes per frame: a queue a few deep comes apart in one frame;
+// what the mesh's edges hold back comes apart over the next ones.
+constexpr int kSeparationRounds = 12;
+// Two whose ways' ends are this close in distance share a push.
+constexpr float kSameWay = 0.05f;
 
 }  // namespace
 
@@ -95,6 +101,7 @@ void NavCrowd::look() {
 Vec3 NavCrowd::avoid(std::uint32_t slot, Vec3 position, Vec3 wanted, float radius, float maxSpeed) {
   Vec3 want{wanted.x, 0, wanted.z};
   float speed = want.length();
+  if (slot < members_.size()) members_[slot].pressing = false;
   if (speed < 1e-5f || !std::isfinite(speed)) return wanted;
   if (lookedAt_ != engine_.frameCount()) look();
   radius = std::fabs(radius);
@@ -106,6 +113,13 @@ Vec3 NavCrowd::avoid(std::uint32_t slot, Vec3 position, Vec3 wanted, float radiu
   Vec3 aside{};     // where the one met will be, seen from here, at the meeting
   float depth = 0;  // how far inside the two radii that meeting is, 0 to 1
   Vec3 overlap{};   // the way out of bodies already touching
+  // Those within a step of touching (their offsets), for the last word below.
+  struct Near {
+    float dx, dz, dist, touch;
+  };
+  std::array<Near, 8> nearby;
+  std::size_t nearCount = 0;
+  const float dt = engine_.deltaTime();
   // Others moved a frame's worth at most since the look.
   float range = radius + largest_ + kGap + speed * kHorizon + fastest_ * engine_.deltaTime();
   auto consider = [&](const Seen& s) {
@@ -114,6 +128,8 @@ Vec3 NavCrowd::avoid(std::uint32_t slot, Vec3 position, Vec3 wanted, float radiu
     if (d.x * d.x + d.z * d.z > far * far) return;
     float reach = radius + s.radius + kGap;
     float dist = d.length();
+    if (dist < radius + s.radius + 2 * maxSpeed * dt && nearCount < nearby.size())
+      nearby[nearCount++] = {d.x, d.z, dist, radius + s.radius};
     if (dist < reach) {
       // Already touching: out of it, away from the other's centre (to the
       // right of the way when they stand on the same spot).
@@ -158,7 +174,111 @@ Vec3 NavCrowd::avoid(std::uint32_t slot, Vec3 position, Vec3 wanted, float radiu
   if (overlap.lengthSquared() > 1e-10f) v += overlap * 10.0f;  // a tenth of a second to come apart
   float vl = v.length();
   if (vl > maxSpeed && vl > 0) v = v * (maxSpeed / vl);
+  // The last word: never a step into someone. Pressed against the one in
+  // front, it waits (a queue forms) instead of squeezing in.
+  bool pressing = false;
+  if (dt > 0)
+    for (std::size_t k = 0; k < nearCount; ++k) {
+      const Near& c = nearby[k];
+      if (c.dist < 1e-4f) continue;
+      float nx = c.dx / c.dist, nz = c.dz / c.dist;
+      float toward = v.x * nx + v.z * nz;
+      float allowed = std::max(0.0f, (c.dist - c.touch) / dt);
+      if (toward > allowed) {
+        v.x -= nx * (toward - allowed);
+        v.z -= nz * (toward - allowed);
+        pressing = true;
+      }
+    }
+  members_[slot].pressing = pressing;
   return {v.x, wanted.y, v.z};
+}
+
+void NavCrowd::separate() {
+  if (engine_.gameHeld() || size() < 1) return;
+  look();
+  const std::size_t n = seen_.size();
+  if (n < 2) return;
+  // Who gives way: the player never; nobody who is against an edge of the
+  // mesh (found so in an earlier round); otherwise, in the first rounds, the
+  // one farther from the end of its way to the one nearer (so a queue gives
+  // way backwards, and a standing agent, at the end of its way, to nobody but
+  // another standing one), and in the last rounds, where a jam is left, both.
+  pushX_.assign(n, 0);
+  pushZ_.assign(n, 0);
+  held_.assign(n, 0);
+  ahead_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    held_[i] = seen_[i].slot == ~0u;
+    const NavAgent* a = held_[i] ? nullptr : members_[seen_[i].slot].agent;
+    ahead_[i] = a && a->hasPath() && !a->isStopped() ? a->remainingDistance() : 0;
+  }
+  bool pushed = false;
+  const float reach = 2 * largest_;
+  for (int round = 0; round < kSeparationRounds; ++round) {
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      Seen& a = seen_[i];
+      int cx0 = std::max(0, static_cast<int>(std::floor((a.x - reach - originX_) / cell_)));
+      int cx1 = std::min(columns_ - 1, static_cast<int>(std::floor((a.x + reach - originX_) / cell_)));
+      int cz0 = std::max(0, static_cast<int>(std::floor((a.z - reach - originZ_) / cell_)));
+      int cz1 = std::min(rows_ - 1, static_cast<int>(std::floor((a.z + reach - originZ_) / cell_)));
+      for (int cz = cz0; cz <= cz1; ++cz) {
+        auto row = static_cast<std::size_t>(cz * columns_);
+        for (std::uint32_t j = cellStart_[row + static_cast<std::size_t>(cx0)],
+                           end = cellStart_[row + static_cast<std::size_t>(cx1) + 1];
+             j < end; ++j) {
+          if (j <= i) continue;  // each pair once
+          Seen& b = seen_[j];
+          float dx = a.x - b.x, dz = a.z - b.z;
+          float touch = a.radius + b.radius;
+          float dd = dx * dx + dz * dz;
+          if (dd >= touch * touch || (held_[i] && held_[j])) continue;
+          float wa = 0.5f, wb = 0.5f;
+          if (held_[i] || held_[j]) {
+            wa = held_[i] ? 0 : 1;
+            wb = held_[j] ? 0 : 1;
+          } else if (round < kSeparationRounds / 2 && std::fabs(ahead_[i] - ahead_[j]) > kSameWay) {
+            wa = ahead_[i] > ahead_[j] ? 1 : 0;
+            wb = 1 - wa;
+          }
+          float d = std::sqrt(dd);
+          float ux, uz;
+          if (d > 1e-4f) {
+            ux = dx / d;
+            uz = dz / d;
+          } else {
+            // On the same spot: apart along a way that depends on who they are.
+            float angle = static_cast<float>((a.slot * 2654435761u + b.slot) % 6283u) * 0.001f;
+            ux = std::cos(angle);
+            uz = std::sin(angle);
+          }
+          float overlap = touch - d;
+          a.x += ux * overlap * wa, a.z += uz * overlap * wa;
+          b.x -= ux * overlap * wb, b.z -= uz * overlap * wb;
+          pushX_[i] += ux * overlap * wa, pushZ_[i] += uz * overlap * wa;
+          pushX_[j] -= ux * overlap * wb, pushZ_[j] -= uz * overlap * wb;
+          any = true;
+        }
+      }
+    }
+    if (!any) break;
+    pushed = true;
+    // The pushes, over the mesh: who meets its edge stays there from now on.
+    for (std::size_t i = 0; i < n; ++i) {
+      if (pushX_[i] == 0 && pushZ_[i] == 0) continue;
+      NavAgent* agent = members_[seen_[i].slot].agent;
+      Vec3 at = agent->transform().position();
+      Vec3 to{at.x + pushX_[i], at.y, at.z + pushZ_[i]};
+      agent->shove(to);
+      Vec3 now = agent->transform().position();
+      if (std::hypot(now.x - to.x, now.z - to.z) > 1e-3f) held_[i] = 1;
+      seen_[i].x = now.x;
+      seen_[i].z = now.z;
+      pushX_[i] = pushZ_[i] = 0;
+    }
+  }
+  if (pushed) lookedAt_ = ~std::uint64_t{0};  // where everyone stands changed
 }
 
 }  // namespace vantor

@@ -11,6 +11,13 @@
 // is local steering only; the agent's path stays its guide. Standing agents
 // and the player do not give way: the walkers go round them. Everyone is
 // seen where the frame found them, so the order agents move in changes nothing.
+//
+// Steering alone cannot keep a crowd that presses toward one place from
+// squeezing into itself, so once a frame, after everyone moved, the bodies
+// that overlap are pushed apart (separate()): a walker gives way to whoever
+// stands and to the player, two walkers (or two standing) share the push,
+// and every push stays on the mesh. Those at the back of a queue keep
+// pressing and are held where they touch: they queue, or wait.
 
 #include <cstdint>
 #include <vector>
@@ -42,6 +49,14 @@ class NavCrowd {
   /// is in the way.
   Vec3 avoid(std::uint32_t slot, Vec3 position, Vec3 wanted, float radius, float maxSpeed);
 
+  /// The last avoid() of `slot` held it back from a step into someone (it
+  /// should look again next frame: the one in front may move on, or in).
+  bool pressing(std::uint32_t slot) const { return slot < members_.size() && members_[slot].pressing; }
+
+  /// Pushes apart the bodies that overlap (once a frame, late, by the
+  /// navigation system; nothing in a held frame).
+  void separate();
+
   std::size_t size() const { return members_.size() - free_.size(); }
 
  private:
@@ -49,6 +64,7 @@ class NavCrowd {
     NavAgent* agent = nullptr;  // null: a free slot
     Vec3 velocity{};
     float radius = 0;
+    bool pressing = false;
   };
   // One body as the frame found it, in the cells' order.
   struct Seen {
@@ -67,6 +83,9 @@ class NavCrowd {
   std::vector<std::uint32_t> cellStart_;  // first of each cell in seen_, and one past the last
   std::vector<std::uint32_t> cellOf_;     // scratch: the cell of each body before sorting
   std::vector<Seen> unsorted_;
+  std::vector<float> pushX_, pushZ_;      // scratch of separate(): each body's push, in seen_'s order
+  std::vector<std::uint8_t> held_;        // scratch of separate(): it gives way no more
+  std::vector<float> ahead_;              // scratch of separate(): way left to go
   float originX_ = 0, originZ_ = 0, cell_ = 2, largest_ = 0, fastest_ = 0;
   int columns_ = 0, rows_ = 0;
 };

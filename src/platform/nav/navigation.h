@@ -41,8 +41,10 @@ class PhysicsWorld;
 
 class NavigationSystem : public EngineSystem {
  public:
-  // After the physics world, so a new scene's mesh is built from its colliders.
-  static constexpr SystemPlace kPlace{SystemStep::Service, 10, "navigation"};
+  // After the physics world, so a new scene's mesh is built from its
+  // colliders; late in the frame, once every agent has moved, the crowd
+  // comes apart where it overlaps.
+  static constexpr SystemPlace kPlace{SystemStep::Late, 30, "navigation"};
   explicit NavigationSystem(Engine& engine);
 
   /// The current mesh, or nullptr when the scene has none. Builds first if
@@ -75,6 +77,8 @@ class NavigationSystem : public EngineSystem {
   /// Called by a blocker whose gate now lets `state` through.
   void blockerChanged(NavBlocker& blocker, GateState state);
 
+  /// The crowd's bodies come apart where they overlap.
+  void run() override { crowd_.separate(); }
   void beforeSceneUnload() override;
   void afterSceneLoad() override;
 

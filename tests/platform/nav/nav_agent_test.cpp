@@ -111,6 +111,61 @@ TEST_F(AgentOnMap, OffTheMeshItReportsItAndDoesNothing) {
   EXPECT_LT(std::fabs(agent->destination().y), 0.3f);
 }
 
+// Pushed off the mesh it stood on (a blast, a shove), an agent walks
+// straight back to the nearest point of the mesh and goes on; with no mesh
+// near it stands lost until it is put back.
+struct PushCase {
+  const char* name;
+  Vec3 to;        // where the push leaves it
+  bool walking;   // it had a goal
+  bool back;      // it finds its way back
+};
+
+class PushedOff : public AgentOnMap, public ::testing::WithParamInterface<PushCase> {};
+
+TEST_P(PushedOff, ItWalksBackToTheNearestPointOfTheMeshOrStandsLost) {
+  const PushCase& c = GetParam();
+  const Vec3 goal{5, 0, -5};
+  if (c.walking) {
+    ASSERT_TRUE(agent->setDestination(goal));
+  }
+  e.runFor(0.3);
+  agent->transform().setPosition(c.to);
+  e.step();
+  EXPECT_EQ(agent->returning(), c.back) << c.name;
+  EXPECT_EQ(agent->lost(), !c.back) << c.name;
+  // It asks for a goal again on its next decision, as an NPC does.
+  if (c.walking) {
+    EXPECT_EQ(agent->setDestination(goal), c.back) << c.name;
+  }
+  e.runFor(c.walking ? 6 : 2);
+  if (!c.back) {
+    EXPECT_EQ(pos(), c.to) << c.name;
+    EXPECT_FALSE(agent->hasPath()) << c.name;
+    // Put back by hand, it is itself again.
+    agent->transform().setPosition({-5, 0, -5});
+    EXPECT_TRUE(agent->setDestination(goal)) << c.name;
+    EXPECT_FALSE(agent->lost()) << c.name;
+    return;
+  }
+  EXPECT_TRUE(agent->isOnNavMesh()) << c.name;
+  EXPECT_FALSE(agent->returning()) << c.name;
+  if (c.walking) {
+    EXPECT_LT(distance(pos(), goal), 0.1f) << c.name;
+  } else {
+    EXPECT_LT(std::fabs(pos().x), 9.6f) << c.name;  // on the mesh's edge, not beyond it
+    EXPECT_LT(std::fabs(pos().z), 9.6f) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PushedOff,
+                         ::testing::Values(PushCase{"walking_beside_the_floor", {-12, 0, -5}, true, true},
+                                           PushCase{"standing_beside_the_floor", {-5, 0, -12.5f}, false, true},
+                                           PushCase{"walking_onto_the_wall", {-3, 3, 0}, true, true},
+                                           PushCase{"walking_far_away", {-40, 0, -40}, true, false},
+                                           PushCase{"standing_far_away", {-5, 20, -5}, false, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST_F(AgentOnMap, MovedByHandItPlansAgainFromWhereItIs) {
   ASSERT_TRUE(agent->setDestination({5, 0, -5}));
   e.runFor(0.2);
