@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/nav/nav_fixture.h"
+#include "support/param_names.h"
 #include "platform/physics/capsule_mover.h"
 
 namespace vantor {
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 using test::addAgent;
 using test::buildWalledMap;

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "platform/nav/nav_fixture.h"
+#include "support/param_names.h"
 
 namespace vantor {
 namespace {
+
+using vantor::test::PrintTo;  // cases print as their names
 
 using test::addAgent;
 using test::addStaticBox;
