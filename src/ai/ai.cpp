@@ -4,6 +4,7 @@
 
 #include "camera/camera_control.h"
 #include "platform/anim/pose.h"
+#include "platform/audio/audio_system.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
 #include "platform/shooter/fps_player.h"
@@ -60,6 +61,7 @@ void AI::setUpAudio(Ref<AudioSource>& source, float volume) {
   s.maxDistance = 10;
   s.rolloff = AudioRolloff::Linear;
   s.playOnAwake = false;
+  s.pauseWithGame = true;
 }
 
 void AI::animBool(const char* name, bool value) {
@@ -86,7 +88,7 @@ void AI::playVoiceAt(const std::vector<ClipRef>& clips, float volume) {
   AudioSource* voice = vocalFx.get();
   if (clips.empty() || !voice) return;
   voice->volume = volume;
-  int pick = engine().random().range(0, static_cast<int>(clips.size()));
+  int pick = engine().system<AudioSystem>().random().range(0, static_cast<int>(clips.size()));
   playVoice(clips[static_cast<std::size_t>(pick)]);
 }
 
@@ -298,12 +300,13 @@ void AI::CommandNPC() {
       startRotateTowards(playerPosition(), 10, 2, false);
     }
     bool mayTalk = !(jokeFx && jokePlaying + jokeFx->length() >= now);
+    Random& voices = e.system<AudioSystem>().random();
     if (followPlayer) {
-      if ((stayFx1 || stayFx2) && mayTalk) playVoice(random.value() > 0.5f ? stayFx1 : stayFx2);
+      if ((stayFx1 || stayFx2) && mayTalk) playVoice(voices.value() > 0.5f ? stayFx1 : stayFx2);
       startPosition = transform().position();
       followPlayer = false;
     } else {
-      if ((followFx1 || followFx2) && mayTalk) playVoice(random.value() > 0.5f ? followFx1 : followFx2);
+      if ((followFx1 || followFx2) && mayTalk) playVoice(voices.value() > 0.5f ? followFx1 : followFx2);
       followPlayer = true;
     }
   }
@@ -327,12 +330,15 @@ void AI::CommandNPC() {
 
 Routine AI::PlayFootSteps() {
   while (true) {
-    if (!footSteps.empty() && stepInterval > 0)
+    // On a ground the scene names, a soldier's steps sound of it.
+    const std::vector<ClipRef>& ground = engine().system<AudioSystem>().groundSteps();
+    const std::vector<ClipRef>& clips = ground.empty() ? footSteps : ground;
+    if (!clips.empty() && stepInterval > 0)
       if (AudioSource* steps = footstepsFx.get()) {
         steps->pitch = 1;
         steps->volume = footStepVol;
-        int pick = engine().random().range(0, static_cast<int>(footSteps.size()));
-        steps->playOneShot(footSteps[static_cast<std::size_t>(pick)]);
+        int pick = engine().random().range(0, static_cast<int>(clips.size()));
+        steps->playOneShot(clips[static_cast<std::size_t>(pick)]);
       }
     co_await seconds(stepInterval);  // a standing NPC (-1) looks again next frame
   }

@@ -8,6 +8,7 @@
 #include "missions/missions.h"
 #include "platform/adsdk/ad_simulator.h"
 #include "platform/adsdk/local_clock.h"
+#include "platform/audio/audio_capture.h"
 #include "platform/input/input_script.h"
 #include "platform/ui/ui_system.h"
 #include "app/prefs_command.h"
@@ -105,6 +106,15 @@ int runGame(const Options& o, std::ostream& botLines, CampaignReport* botReport)
       return 2;
     }
   }
+  AudioCapture* capture = nullptr;
+  if (!o.audioOut.empty()) {
+    std::string error;
+    capture = &e.system<AudioCapture>();
+    if (!capture->writeTo(o.audioOut, error)) {
+      std::cerr << "vantor: --audio-out: " << error << "\n";
+      return 1;
+    }
+  }
   if (!e.loadSceneNow(0)) {
     std::cerr << "vantor: the start-up scene could not be loaded (see the log above)\n";
     if (!o.log)
@@ -144,6 +154,15 @@ int runGame(const Options& o, std::ostream& botLines, CampaignReport* botReport)
   }
   // Settings the player changed (music level, look settings) last beyond the run.
   e.store().saveIfChanged();
+  if (capture) {
+    std::string error;
+    if (!capture->finish(error)) {
+      std::cerr << "vantor: --audio-out: " << error << "\n";
+      return 1;
+    }
+    e.log().info("vantor: " + std::to_string(static_cast<double>(capture->frames()) / AudioCapture::kSampleRate) +
+                 " s of sound written to " + o.audioOut);
+  }
   e.log().info("vantor: stopped after " + std::to_string(frames) + " frames, " + std::to_string(e.time()) +
                " s of game time, in scene \"" + e.activeSceneName() + "\"");
   if (o.digest) {

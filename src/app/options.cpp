@@ -74,6 +74,11 @@ void declare(CommandLine& cl, Options& o) {
               if (v.empty()) CommandLine::refuse("--screenshot needs a file");
               o.screenshot = v;
             });
+  cl.option("--audio-out", "--audio-out FILE", "a file", "write the game's sound, as mixed for the speakers, to FILE (WAV)",
+            [&o](const std::string& v) {
+              if (v.empty()) CommandLine::refuse("--audio-out needs a file");
+              o.audioOut = v;
+            });
   cl.option("--bench-frames", "--bench-frames N", "a number",
             "run N frames in the window as fast as they draw, then print their times", [&o](const std::string& v) {
               long n = 0;

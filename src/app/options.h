@@ -26,6 +26,7 @@ struct Options {
   std::string scenesDir;           // where the scene files are; empty: found next to the program
   std::string script;              // --script: timed input and clicks
   std::string screenshot;          // --screenshot: the window's last frame as PNG
+  std::string audioOut;            // --audio-out: the game's mix as a WAV file
   std::optional<long> benchFrames; // --bench-frames: this many frames as fast as they draw, then their times
   int screenWidth = 1280, screenHeight = 720;  // --screen: the window's (or headless screen's) size in pixels
   std::vector<std::string> ads;    // --ads values as given

@@ -1,6 +1,7 @@
 #include "audio/audio_classes.h"
 
 #include "audio/my_music.h"
+#include "audio/scene_sounds.h"
 #include "audio/sound_manager.h"
 
 namespace vantor {
@@ -8,6 +9,8 @@ namespace vantor {
 void registerAudioClasses(ClassRegistry& registry) {
   registry.add<SoundManager>();
   registry.add<MyMusic>();
+  registry.add<Ambience>();
+  registry.add<MoverSound>();
 }
 
 }  // namespace vantor

@@ -15,6 +15,12 @@ void MyMusic::onFrame() {
     source->setClip(mainMenuMusic);
   else if (currentSceneName == "Jungle_Scene")
     source->setClip(gamePlayMusic);
+  else
+    for (const SceneMusic& m : sceneMusic)
+      if (m.scene == currentSceneName && m.clip) {
+        source->setClip(m.clip);
+        break;
+      }
 
   // A level below 0 (a hand-edited preferences file) counts as off.
   if (engine().timeScale() == 0 || DataCentre::MUSIC <= 0) {

@@ -9,6 +9,7 @@
 // add a further player.
 
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
@@ -16,10 +17,21 @@
 
 namespace vantor {
 
+/// The music of one further scene.
+struct SceneMusic {
+  std::string scene;
+  ClipRef clip;
+
+  static void describe(auto& c) { c.field(VANTOR_FIELD(SceneMusic::scene)).field(VANTOR_FIELD(SceneMusic::clip)); }
+};
+
 class MyMusic : public Component {
  public:
   ClipRef mainMenuMusic;         // scene-configured: played in "MainMenu"
   ClipRef gamePlayMusic;         // scene-configured: played in "Jungle_Scene"
+  // Scene-configured: the music of other scenes (each base its own). A scene
+  // named in none of the three keeps whatever plays.
+  std::vector<SceneMusic> sceneMusic;
   std::string currentSceneName;  // refreshed every frame
 
   void onStart() override;
@@ -29,7 +41,9 @@ class MyMusic : public Component {
   void onFrame() override;
 
   static void describe(auto& c) {
-    c.field(VANTOR_FIELD(MyMusic::mainMenuMusic)).field(VANTOR_FIELD(MyMusic::gamePlayMusic));
+    c.field(VANTOR_FIELD(MyMusic::mainMenuMusic))
+        .field(VANTOR_FIELD(MyMusic::gamePlayMusic))
+        .field(VANTOR_FIELD(MyMusic::sceneMusic));
   }
 };
 

@@ -4,6 +4,7 @@
 #include "menus/scene_names.h"
 #include "menus/screen_ads.h"
 #include "menus/screen_helpers.h"
+#include "missions/effects.h"
 #include "missions/vantor_game_controller.h"
 
 namespace vantor {
@@ -14,6 +15,7 @@ void LevelFailController::onEnable() {
   setNumber(text_EnemyKilled, outcome ? outcome->enemiesKilled : 0);
   setNumber(text_HeadShot, outcome ? outcome->headShoot : 0);
   setPreviousMenu(nullptr);
+  playEffect(SoundType::Fail);  // the loss's sting, as the level-complete screen plays its win
   showRectangleBanner(engine());
   showAdSequence(engine(), kInterstitialSequence);
   engine().setSleepTimeout(kNeverSleep);

@@ -109,6 +109,10 @@ void HealthPickerForPlayer::onTriggerEnter(Collider& other) {
   // more; a kit that only has its own removal scheduled for later is still there.
   if (kit.tag() != kHealthKitTag || kit.isBeingDestroyed()) return;
   if (auto* health = engine().findFirst<HEalthManager>()) health->IncrementHealth();
+  if (AudioSource* source = object().getComponent<AudioSource>(); source && pickupFx) {
+    source->volume = DataCentre::SOUND;  // as the player body sets it for its own sounds
+    source->playOneShot(pickupFx);
+  }
   if (MissionHud* hud = HudLink::findIn(engine()))
     if (SceneObject* popup = hud->healthIncrementPopup()) popup->setActive(true);
   engine().destroy(kit);

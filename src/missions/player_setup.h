@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/audio/audio_source.h"
 #include "platform/engine/field_name.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
@@ -90,10 +91,15 @@ class HEalthManager : public Component {
 /// Tag of the health kits that killed NPCs drop (spelled as the scenes have it).
 inline constexpr const char* kHealthKitTag = "HeathKit";
 
-/// On the player: a health kit that enters its trigger heals and disappears.
+/// On the player: a health kit that enters its trigger heals and disappears,
+/// with `pickupFx` at the sound level (on the player's first audio source).
 class HealthPickerForPlayer : public Component {
  public:
+  ClipRef pickupFx;  // scene-configured
+
   void onTriggerEnter(Collider& other) override;
+
+  static void describe(auto& c) { c.field(VANTOR_FIELD(HealthPickerForPlayer::pickupFx)); }
 };
 
 /// On the health pop-up: hides itself 2 s of game time after it shows.

@@ -17,6 +17,8 @@
 #include "platform/shooter/shooter.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
+#include "platform/audio/audio_system.h"
+#include "platform/engine/camera.h"
 #include "platform/ui/ui_system.h"
 #include "progress/data_centre.h"
 #include "progress/prefs_store.h"
@@ -182,6 +184,19 @@ TEST_F(MenuScenes, AWinPaysTheDoubleRewardLeadsToTheNextLevelAndALossBackToTheMe
   EXPECT_EQ(engine->activeSceneName(), "MainMenu");
   EXPECT_TRUE(shown("Canvas/MainMenu"));
   EXPECT_FLOAT_EQ(engine->timeScale(), 1);
+}
+
+TEST_F(MenuScenes, TheMenuIsHeardFromItsCameraWithItsOwnMusic) {
+  ASSERT_TRUE(engine->loadSceneNow(0)) << errors();
+  engine->step();
+  run(0.5);
+  const AudioListener* ears = engine->system<AudioSystem>().listener();
+  ASSERT_NE(ears, nullptr);
+  ASSERT_NE(engine->mainCamera(), nullptr);
+  EXPECT_EQ(&ears->object(), &engine->mainCamera()->object());
+  const AudioSource* music = at("Music")->getComponent<AudioSource>();
+  ASSERT_TRUE(music->isPlaying());
+  EXPECT_EQ(music->clip->name, "music_menu");
 }
 
 TEST_F(MenuScenes, TheSettingsMusicSliderDraggedToTheLeftSilencesTheMusicAndSavesZeroInBothPlaces) {

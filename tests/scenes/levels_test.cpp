@@ -8,11 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "ai/ai.h"
+#include "audio/scene_sounds.h"
+#include "platform/audio/audio_capture.h"
+#include "platform/audio/audio_system.h"
+#include "platform/engine/camera.h"
 #include "app/game.h"
 #include "missions/level_events.h"
 #include "missions/player_setup.h"
@@ -258,6 +263,46 @@ TEST_P(Levels, DoorsOpenForThePlayerAndCloseBehindHim) {
     EXPECT_LT((leaf->transform().localPosition() - d.shut).length(), 0.05f);
     EXPECT_EQ(d.blocker->state(), GateState::Closed);
   }
+}
+
+// Each base is heard from the main camera, over its own ground, with its
+// ambience playing; every door rumbles once as it slides open and once as it
+// slides shut.
+TEST_P(Levels, TheMainCameraHearsTheBaseItsGroundItsAmbienceAndItsDoors) {
+  AudioCapture& capture = engine.system<AudioCapture>();
+  capture.keepInMemory();
+  load(0);
+  levelObject(0).setActive(false);
+  AudioSystem& audio = engine.system<AudioSystem>();
+  ASSERT_NE(audio.listener(), nullptr);
+  ASSERT_NE(engine.mainCamera(), nullptr);
+  EXPECT_EQ(&audio.listener()->object(), &engine.mainCamera()->object());
+  EXPECT_EQ(audio.groundSteps().size(), 3u);
+  auto* ambience = engine.findFirst<Ambience>();
+  ASSERT_NE(ambience, nullptr);
+  EXPECT_TRUE(ambience->object().getComponent<AudioSource>()->isPlaying());
+
+  CapsuleMover* body = engine.find("Player")->getComponent<CapsuleMover>();
+  const Vec3 away = body->transform().position();
+  for (AnimatorMover* leaf : doorsOf(engine, GetParam().baseId)) {
+    SCOPED_TRACE(leaf->object().path());
+    const AudioSource* speaker = leaf->object().getComponent<AudioSource>();
+    ASSERT_NE(speaker, nullptr);
+    EXPECT_EQ(speaker->spatialBlend, 1.0f);  // heard from where the door is
+    EXPECT_EQ(speaker->oneShotCount(), 0u);
+    body->teleport(Doorway(*leaf).at(-1.5f));
+    engine.runFor(0.5);
+    EXPECT_EQ(speaker->oneShotCount(), 1u);  // the slide (1.25 s) sounds once
+    engine.runFor(2.0);
+    EXPECT_EQ(speaker->oneShotCount(), 0u);
+    body->teleport(away);
+    engine.runFor(0.5);
+    EXPECT_EQ(speaker->oneShotCount(), 1u);
+    engine.runFor(2.0);
+  }
+  const auto& cues = capture.cues();
+  EXPECT_EQ(std::count_if(cues.begin(), cues.end(), [](const AudioCapture::Cue& c) { return c.clip == "door_slide"; }) > 0,
+            !doorsOf(engine, GetParam().baseId).empty());
 }
 
 // A soldier on his way through a door opens it by coming near (a soldier

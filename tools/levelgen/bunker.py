@@ -31,6 +31,9 @@ from scene import barrier, box, comp, group, obj, stairs
 SCENE_NAME = "DeeperDownFPS"
 FILE = "bunker.json"
 BASE_ID = 2
+# Heard: boots on concrete; the hum and rumble of the ventilation.
+AUDIO = {"footsteps": ["step_concrete_1", "step_concrete_2", "step_concrete_3"]}
+AMBIENCE = "ambience_bunker"
 NAVIGATION = {"agentRadius": 0.3, "agentHeight": 1.8, "agentClimb": 0.4, "cellSize": 0.2, "cellHeight": 0.1}
 # Under ground: no sky; strip lights under the ceilings light the rooms, the
 # sun stands for the little light that fills them, the far end of a corridor

@@ -26,6 +26,9 @@ from scene import barrier, box, group, stairs
 SCENE_NAME = "Test_Dungeon"
 FILE = "dungeon.json"
 BASE_ID = 3
+# Heard: boots on old stone; wind in the passages and water dripping.
+AUDIO = {"footsteps": ["step_stone_1", "step_stone_2", "step_stone_3"]}
+AMBIENCE = "ambience_dungeon"
 NAVIGATION = {"agentRadius": 0.3, "agentHeight": 1.8, "agentClimb": 0.4, "cellSize": 0.2, "cellHeight": 0.1}
 # Old stone by torchlight: no sky; torches on the walls light the rooms in
 # warm, unsteady pools, the sun stands for the little light that fills them,

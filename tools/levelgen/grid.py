@@ -181,7 +181,9 @@ class Grid:
         the player is near (soldiers or not), "Held" while only soldiers
         are, so that neither closes it on the other. A navigation blocker
         on the leaf shuts the mesh in the doorway until the leaf has slid
-        out of it: a soldier waits at the shut door, then walks through."""
+        out of it: a soldier waits at the shut door, then walks through.
+        The leaf rumbles as it starts to slide either way (heard from where
+        it is)."""
         w, d = x1 - x0, z1 - z0
         across_x = w >= d                 # the leaf lies along x (a wall row) or along z (a wall column)
         length = w if across_x else d
@@ -208,6 +210,8 @@ class Grid:
                  poses=[{"state": "Closed", "position": list(shut)}, {"state": "Open", "position": list(opened)},
                         {"state": "Held", "position": list(opened)}]),
             comp("NavBlocker", door=True),
+            comp("AudioSource", spatialBlend=1, minDistance=3, maxDistance=35, dopplerLevel=0, pauseWithGame=True),
+            comp("MoverSound", clip="door_slide"),
         ])
         reach = 3.0  # how near someone comes before it opens, either side
         sensor_size = (length, 3.0, 1 + 2 * reach) if across_x else (1 + 2 * reach, 3.0, length)

@@ -32,6 +32,9 @@ from scene import box, floor, group, material, obj, wall
 SCENE_NAME = "Jungle_Scene"
 FILE = "jungle_outpost.json"
 BASE_ID = 1
+# Heard: boots on grass and leaf litter; insects, birds and wind all round.
+AUDIO = {"footsteps": ["step_grass_1", "step_grass_2", "step_grass_3"]}
+AMBIENCE = "ambience_jungle"
 NAVIGATION = {"agentRadius": 0.3, "agentHeight": 1.8, "agentClimb": 0.4, "cellSize": 0.3, "cellHeight": 0.1}
 # A humid day: a hazy green horizon, the far bank fading out.
 LOOK = {"skyTop": {"r": 0.3, "g": 0.5, "b": 0.74}, "skyHorizon": {"r": 0.7, "g": 0.78, "b": 0.72},

@@ -229,11 +229,12 @@ def start_markers(levels):
         obj("Start%02d" % lv.number, pos=lv.start, rot=lv.yaw) for lv in levels])
 
 
-def base_objects(levels, geometry, extra_templates=()):
+def base_objects(levels, geometry, extra_templates=(), ambience=None):
     """The objects of a mission scene: the controllers first, the geometry
     (before any NPC, so the navigation mesh sees it), the start markers, the
-    player, the levels, then the in-level screens (with the touch controls)
-    and the menu navigation."""
+    player, the base's ambient sound (a loop heard the same everywhere, at
+    the sound level, held while the game is paused), the levels, then the
+    in-level screens (with the touch controls) and the menu navigation."""
     markers = ["Start Markers/Start%02d" % lv.number for lv in levels]
     objects = [
         obj("GameMaster", tag="GameMaster", comps=[comp("VantorGameController", healthKit="DroppedHealthKit",
@@ -243,6 +244,8 @@ def base_objects(levels, geometry, extra_templates=()):
         *geometry,
         start_markers(levels),
         obj("Player", template="Player"),
+        *([obj("Ambience", comps=[comp("AudioSource", loop=True, pauseWithGame=True),
+                                  comp("Ambience", clip=ambience, volume=0.35)])] if ambience else []),
         obj("Placement", comps=[comp("PlayerPositionController", Player="Player", playerMain="Player",
                                      PlayerPos=markers)]),
         obj("Levels", comps=[comp("LevelController", Levels=["Levels/" + lv.name for lv in levels])],

@@ -32,8 +32,9 @@ ROLE_ORDER = ["Guard", "Patroller", "Hunter", "Sniper", "Merc", "Commander", "Al
 def scene_text(base):
     levels = base.levels()
     assert len(levels) == 10, base.SCENE_NAME
-    templates, objects = base_objects(levels, base.geometry())
-    return write_scene(IMPORTS, {"navigation": base.NAVIGATION, "look": base.LOOK}, templates, objects), levels
+    templates, objects = base_objects(levels, base.geometry(), ambience=base.AMBIENCE)
+    settings = {"navigation": base.NAVIGATION, "look": base.LOOK, "audio": base.AUDIO}
+    return write_scene(IMPORTS, settings, templates, objects), levels
 
 
 def kinds_text(lv):

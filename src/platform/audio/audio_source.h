@@ -8,6 +8,10 @@
 // becomes inactive, stops at once, and it cannot be started while disabled.
 // Headless, nothing is heard, but the playback position advances each frame
 // (AudioSystem) and isPlaying turns false once a non-looping clip has ended.
+// A sound of the game's world (shots, steps, voices, ambience) sets
+// pauseWithGame: it holds, silent and in its place, while the time scale is 0,
+// and goes on when time runs again. Every sound holds behind a full-screen ad
+// (a held frame), as a phone pauses the game's audio.
 
 #include <cstdint>
 #include <vector>
@@ -32,6 +36,7 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = false;  // play each time the source becomes active
   bool mute = false;
+  bool pauseWithGame = false;  // held while the time scale is 0 (see above)
   float dopplerLevel = 1;
   // Kept for scene data; the mixer has no effect chain yet, so they change nothing.
   bool bypassEffects = false;
@@ -70,6 +75,7 @@ class AudioSource : public Component {
         .field(VANTOR_FIELD(AudioSource::loop))
         .field(VANTOR_FIELD(AudioSource::playOnAwake))
         .field(VANTOR_FIELD(AudioSource::mute))
+        .field(VANTOR_FIELD(AudioSource::pauseWithGame))
         .field(VANTOR_FIELD(AudioSource::dopplerLevel))
         .field(VANTOR_FIELD(AudioSource::bypassEffects))
         .field(VANTOR_FIELD(AudioSource::bypassListenerEffects))

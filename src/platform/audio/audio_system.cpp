@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/scene_loader.h"
+
 namespace vantor {
 
 // ---- AudioSource ---------------------------------------------------------------
@@ -94,12 +96,19 @@ void AudioListener::onDisable() {
 void AudioSystem::run() {
   const double dt = engine_.unscaledDeltaTime();
   const std::uint64_t frame = engine_.frameCount();
+  held_ = engine_.gameHeld();
+  frozen_ = engine_.timeScale() <= 0;
+  if (held_) return;
 
   std::vector<Ref<AudioSource>> still;
   still.reserve(sounding_.size());
   for (Ref<AudioSource>& r : sounding_) {
     AudioSource* s = r.get();
     if (!s) continue;  // destroyed
+    if (holds(*s)) {
+      still.push_back(r);
+      continue;
+    }
     Vec3 p = s->transform().position();
     if (s->hasLastPosition_ && dt > 0) s->velocity_ = (p - s->lastPosition_) / static_cast<float>(dt);
     s->lastPosition_ = p;
@@ -126,11 +135,11 @@ void AudioSystem::run() {
 std::vector<Voice> AudioSystem::voices() const {
   std::vector<Voice> out;
   AudioListener* l = listener();
-  if (!l) return out;
+  if (!l || held_) return out;
   ListenerPose pose{l->transform().position(), l->transform().rotation(), listenerVelocity_, l->volume};
   for (const Ref<AudioSource>& r : sounding_) {
     AudioSource* s = r.get();
-    if (!s || !s->isActiveAndEnabled()) continue;
+    if (!s || !s->isActiveAndEnabled() || holds(*s)) continue;
     Emitter e = s->emitter();
     VoiceGains g = spatialize(e, pose);
     if (s->isPlaying())
@@ -143,9 +152,14 @@ std::vector<Voice> AudioSystem::voices() const {
   return out;
 }
 
+void AudioSystem::afterSceneLoad() {
+  groundSteps_ = SceneLoader::settings<SceneAudio>(engine_, "audio").footsteps;
+}
+
 void registerAudioPlatformClasses(ClassRegistry& registry) {
   registry.add<AudioSource>();
   registry.add<AudioListener>();
+  registry.addSettings<SceneAudio>("audio");
 }
 
 // ---- scene data ----------------------------------------------------------------

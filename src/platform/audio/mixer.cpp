@@ -81,6 +81,14 @@ void mixVoices(std::span<float> out, int outputRate, std::span<Voice> voices) {
   }
 }
 
+void softLimit(std::span<float> out) {
+  constexpr float room = 1.0f - kSoftLimitKnee;
+  for (float& s : out) {
+    float a = std::fabs(s);
+    if (a > kSoftLimitKnee) s = std::copysign(kSoftLimitKnee + room * std::tanh((a - kSoftLimitKnee) / room), s);
+  }
+}
+
 void limitSamples(std::span<float> out) {
   for (float& s : out) s = std::clamp(s, -1.0f, 1.0f);
 }

@@ -77,4 +77,11 @@ void mixVoices(std::span<float> out, int outputRate, std::span<Voice> voices);
 /// Clamps a mixed buffer to [-1, 1].
 void limitSamples(std::span<float> out);
 
+/// Where softLimit starts to bend the mix.
+inline constexpr float kSoftLimitKnee = 0.75f;
+/// Leaves samples within the knee as they are and bends louder ones smoothly
+/// toward 1, which they never reach: a loud moment (shots over music) is
+/// squeezed instead of clipped.
+void softLimit(std::span<float> out);
+
 }  // namespace vantor

@@ -127,41 +127,108 @@ ClipResult loadWav(const std::filesystem::path& file, std::string name) {
   return r;
 }
 
-std::vector<std::uint8_t> encodeWav16(const AudioClip& clip) {
+namespace {
+
+void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+  out.push_back(static_cast<std::uint8_t>(v >> 8 & 0xFF));
+}
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  put16(out, v & 0xFFFF);
+  put16(out, v >> 16);
+}
+
+// The 44-byte header of a 16-bit PCM file holding `dataBytes` of samples.
+std::vector<std::uint8_t> header16(std::uint32_t channels, std::uint32_t rate, std::uint32_t dataBytes) {
   std::vector<std::uint8_t> out;
-  out.reserve(44 + clip.samples.size() * 2);
-  auto put16 = [&](std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(v >> 8 & 0xFF));
-  };
-  auto put32 = [&](std::uint32_t v) {
-    put16(v & 0xFFFF);
-    put16(v >> 16);
-  };
+  out.reserve(44);
   auto tag = [&](const char* t) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
   };
-  std::uint32_t channels = static_cast<std::uint32_t>(clip.channels);
-  std::uint32_t rate = static_cast<std::uint32_t>(clip.sampleRate);
-  std::uint32_t dataBytes = static_cast<std::uint32_t>(clip.samples.size() * 2);
   tag("RIFF");
-  put32(36 + dataBytes);
+  put32(out, 36 + dataBytes);
   tag("WAVE");
   tag("fmt ");
-  put32(16);
-  put16(kFormatPcm);
-  put16(channels);
-  put32(rate);
-  put32(rate * channels * 2);
-  put16(channels * 2);
-  put16(16);
+  put32(out, 16);
+  put16(out, kFormatPcm);
+  put16(out, channels);
+  put32(out, rate);
+  put32(out, rate * channels * 2);
+  put16(out, channels * 2);
+  put16(out, 16);
   tag("data");
-  put32(dataBytes);
-  for (float s : clip.samples) {
-    long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
-    put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
-  }
+  put32(out, dataBytes);
   return out;
+}
+
+void putSamples16(std::vector<std::uint8_t>& out, std::span<const float> samples) {
+  for (float s : samples) {
+    long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
+    put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
+  }
+}
+
+constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeWav16(const AudioClip& clip) {
+  auto out = header16(static_cast<std::uint32_t>(clip.channels), static_cast<std::uint32_t>(clip.sampleRate),
+                      static_cast<std::uint32_t>(clip.samples.size() * 2));
+  out.reserve(out.size() + clip.samples.size() * 2);
+  putSamples16(out, clip.samples);
+  return out;
+}
+
+WavWriter::~WavWriter() {
+  std::string ignored;
+  if (file_) (void)close(ignored);
+}
+
+bool WavWriter::open(const std::filesystem::path& file, int sampleRate, int channels, std::string& error) {
+  if (file_) (void)close(error);
+  if (sampleRate <= 0 || (channels != 1 && channels != 2)) {
+    error = file.string() + ": a WAV file needs a sample rate above 0 and 1 or 2 channels";
+    return false;
+  }
+  file_ = std::fopen(file.c_str(), "wb");
+  if (!file_) {
+    error = file.string() + ": cannot write the file";
+    return false;
+  }
+  path_ = file;
+  channels_ = channels;
+  samples_ = 0;
+  failed_ = false;
+  auto h = header16(static_cast<std::uint32_t>(channels), static_cast<std::uint32_t>(sampleRate), 0);
+  failed_ = std::fwrite(h.data(), 1, h.size(), file_) != h.size();
+  return true;
+}
+
+void WavWriter::write(std::span<const float> samples) {
+  if (!file_ || failed_) return;
+  std::uint64_t room = (kMaxDataBytes - samples_ * 2) / 2;
+  if (samples.size() > room) samples = samples.first(static_cast<std::size_t>(room));
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(samples.size() * 2);
+  putSamples16(bytes, samples);
+  failed_ = std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size();
+  samples_ += samples.size();
+}
+
+bool WavWriter::close(std::string& error) {
+  if (!file_) return true;
+  const auto dataBytes = static_cast<std::uint32_t>(samples_ * 2);
+  std::vector<std::uint8_t> size;
+  put32(size, 36 + dataBytes);
+  bool ok = !failed_ && std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(size.data(), 1, 4, file_) == 4;
+  size.clear();
+  put32(size, dataBytes);
+  ok = ok && std::fseek(file_, 40, SEEK_SET) == 0 && std::fwrite(size.data(), 1, 4, file_) == 4;
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  if (!ok) error = path_.string() + ": the sound could not be written in full";
+  return ok;
 }
 
 }  // namespace vantor

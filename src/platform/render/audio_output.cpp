@@ -8,23 +8,6 @@
 
 namespace vantor {
 
-void VoiceTracker::adopt(std::vector<Voice> snapshot) {
-  for (Voice& v : snapshot) {
-    auto known = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& k) { return k.id == v.id; });
-    if (known != voices_.end() && known->clip == v.clip) {
-      v.cursor = known->cursor;
-      v.finished = known->finished;
-    }
-  }
-  voices_ = std::move(snapshot);
-}
-
-void VoiceTracker::mix(std::span<float> out, int outputRate) {
-  std::fill(out.begin(), out.end(), 0.0f);
-  mixVoices(out, outputRate, voices_);
-  limitSamples(out);
-}
-
 std::unique_ptr<AudioOutput> AudioOutput::open(std::string& error) {
   std::unique_ptr<AudioOutput> out(new AudioOutput());
   SDL_AudioSpec want{}, have{};

@@ -1,8 +1,7 @@
 #pragma once
-// The sound card: a device thread that mixes the voices the audio system
-// reports each frame. The main thread hands over a copy per frame (update);
-// the device keeps its own cursors, so a voice plays on smoothly between
-// snapshots and a new play starts where the engine says it is.
+// The sound card: a device thread that pulls the mix (voice_mix.h) of the
+// voices the audio system reports each frame. The main thread hands over a
+// copy per frame (update).
 
 #include <atomic>
 #include <memory>
@@ -12,22 +11,9 @@
 #include <vector>
 
 #include "platform/audio/audio_system.h"
+#include "platform/audio/voice_mix.h"
 
 namespace vantor {
-
-/// The device side's voices: adopts snapshots and mixes. Plain code, testable without a device.
-class VoiceTracker {
- public:
-  /// Takes the latest snapshot: known plays keep their own cursor and take the
-  /// new gains and speed; new plays come in; plays no longer sounding stop.
-  void adopt(std::vector<Voice> snapshot);
-  /// Clears `out` (interleaved stereo), mixes every voice into it and limits it.
-  void mix(std::span<float> out, int outputRate);
-  const std::vector<Voice>& voices() const { return voices_; }
-
- private:
-  std::vector<Voice> voices_;
-};
 
 class AudioOutput {
  public:

@@ -104,7 +104,10 @@ void HitZone::ApplyDamage(const DamageHit& hit) {
 
 void HitZone::playHeadShotSound() {
   AudioSource* source = object().getComponent<AudioSource>();
-  if (!source) source = &object().addComponent<AudioSource>();
+  if (!source) {
+    source = &object().addComponent<AudioSource>();
+    source->pauseWithGame = true;
+  }
   source->playOneShot(headShotFx, ShooterSystem::of(engine()).hooks.volume());
 }
 

@@ -1,5 +1,6 @@
 #include "platform/shooter/move_trigger.h"
 
+#include "platform/audio/audio_system.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/shooter/fps_player.h"
@@ -35,7 +36,7 @@ bool MoveTrigger::Activate() {
   fired = true;
   npc->GoToPosition(goal(), runToGoal);
   if (!voiceFx.empty()) {
-    int pick = engine().random().range(0, static_cast<int>(voiceFx.size()));
+    int pick = engine().system<AudioSystem>().random().range(0, static_cast<int>(voiceFx.size()));
     npc->playVoice(voiceFx[static_cast<std::size_t>(pick)]);
   }
   npc->followed = true;

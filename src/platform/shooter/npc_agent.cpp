@@ -1,5 +1,6 @@
 #include "platform/shooter/npc_agent.h"
 
+#include "platform/audio/audio_system.h"
 #include "platform/engine/engine.h"
 #include "platform/shooter/player_walker.h"
 
@@ -19,7 +20,7 @@ RoutineHandle NPCAgent::startRotateTowards(Vec3 position, float rotationSpeed, f
 void NPCAgent::playVoice(const ClipRef& clip) {
   AudioSource* voice = vocalFx.get();
   if (!clip || !voice) return;
-  voice->pitch = engine().random().range(0.94f, 1.0f);
+  voice->pitch = engine().system<AudioSystem>().random().range(0.94f, 1.0f);
   voice->spatialBlend = 1;
   voice->playOneShot(clip);
 }

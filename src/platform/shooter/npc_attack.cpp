@@ -101,7 +101,10 @@ void NPCAttack::strike(SceneObject& hitObject, const Collider* collider, Vec3 di
 void NPCAttack::effects() {
   if (fireFx) {
     if (!fireSource) fireSource = object().getComponent<AudioSource>();
-    if (!fireSource) fireSource = &object().addComponent<AudioSource>();
+    if (!fireSource) {
+      fireSource = &object().addComponent<AudioSource>();
+      fireSource->pauseWithGame = true;
+    }
     fireSource->playOneShot(fireFx, ShooterSystem::of(engine()).hooks.volume());
   }
   if (SceneObject* flash = muzzleFlash.get()) {

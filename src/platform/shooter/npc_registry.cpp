@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/audio_system.h"
 #include "platform/engine/engine.h"
 #include "platform/shooter/shooter_hooks.h"
 #include "platform/shooter/player_walker.h"
@@ -81,7 +82,7 @@ void NPCRegistry::MoveOrder(Vec3 point) {
     a->followPlayer = false;
     if (!spoken && (a->moveToFx1 || a->moveToFx2)) {
       spoken = true;
-      Random& random = engine().random();
+      Random& random = engine().system<AudioSystem>().random();
       const ClipRef& clip = random.value() > 0.5f ? a->moveToFx1 : a->moveToFx2;
       if (AudioSource* voice = a->vocalFx.get(); voice && clip) {
         voice->pitch = random.range(0.94f, 1.0f);

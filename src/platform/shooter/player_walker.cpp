@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio_system.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/shooter/fps_player.h"
@@ -25,7 +26,10 @@ bool isOwn(const SceneObject* o, const Transform& self, const SceneObject* lean)
 }  // namespace
 
 void PlayerWalker::onCreate() {
-  if (!footstepSource) footstepSource = &object().addComponent<AudioSource>();
+  if (!footstepSource) {
+    footstepSource = &object().addComponent<AudioSource>();
+    footstepSource->pauseWithGame = true;
+  }
   if (!capsule) capsule = object().getComponent<CapsuleMover>();
   if (!inputComponent) inputComponent = object().getComponent<PlayerInput>();
   if (!leanCol && leanObj) leanCol = leanObj->getComponent<Collider>();
@@ -43,9 +47,12 @@ void PlayerWalker::onCreate() {
 
 void PlayerWalker::playFootstep() {
   AudioSource* source = footstepSource.get();
-  if (!source || footstepFx.empty()) return;
-  int pick = engine().random().range(0, static_cast<int>(footstepFx.size()));
-  const ClipRef& clip = footstepFx[static_cast<std::size_t>(pick)];
+  const std::vector<ClipRef>& ground = engine().system<AudioSystem>().groundSteps();
+  const std::vector<ClipRef>& clips = ground.empty() ? footstepFx : ground;
+  if (!source || clips.empty()) return;
+  // In turn, skipping one each time (0, 2, 1, ... of three): no step sounds
+  // twice running, and the game's random numbers are left alone.
+  const ClipRef& clip = clips[(2 * stepsTaken_++) % clips.size()];
   source->volume = ShooterSystem::of(engine()).hooks.volume();
   source->playOneShot(clip);
 }

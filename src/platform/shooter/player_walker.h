@@ -56,11 +56,11 @@ class PlayerWalker : public Component {
   float dropTime = -16;         // game time the player last dropped a carried object
 
   // ---- footsteps (volume from the game's sound level) ----
-  std::vector<ClipRef> footstepFx;  // one is picked at random for each step
-  Ref<AudioSource> footstepSource;  // added when empty
+  std::vector<ClipRef> footstepFx;  // where the scene names its ground's steps (AudioSystem::groundSteps), those instead
+  Ref<AudioSource> footstepSource;  // added when empty (and then held while the game is paused)
 
-  /// One footstep: a random clip of footstepFx, once, at the game's sound
-  /// level of the moment. Nothing without clips.
+  /// One footstep: the next clip of the ground's steps (or of footstepFx), once, at
+  /// the game's sound level of the moment. Nothing without clips.
   void playFootstep();
   /// Records that the player dropped a carried object now.
   void DropObject();
@@ -96,6 +96,7 @@ class PlayerWalker : public Component {
   }
 
  private:
+  std::size_t stepsTaken_ = 0;
   float heightFor(bool crouch, bool lieProne) const;
   bool roomAbove(float height) const;
   void applyHeight(float height);

@@ -212,7 +212,10 @@ void WeaponBehavior::onStart() {
 
 AudioSource* WeaponBehavior::source() {
   if (!fireSource) fireSource = object().getComponent<AudioSource>();
-  if (!fireSource) fireSource = &object().addComponent<AudioSource>();
+  if (!fireSource) {
+    fireSource = &object().addComponent<AudioSource>();
+    fireSource->pauseWithGame = true;
+  }
   return fireSource.get();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/audio/clip_library.h"
 #include "platform/audio/procedural_clips.h"
+#include "platform/audio/synth.h"
 #include "platform/audio/wav.h"
 #include "support/test_support.h"
 
@@ -14,7 +15,7 @@ using ::testing::HasSubstr;
 namespace {
 
 TEST(ProceduralClips, EveryNameGivesTheSameAudibleInRangeSamples) {
-  ASSERT_EQ(proceduralClipNames().size(), 11u);
+  ASSERT_GE(proceduralClipNames().size(), 30u);
   for (std::string_view name : proceduralClipNames()) {
     ClipRef a = makeProceduralClip(name), b = makeProceduralClip(name);
     ASSERT_TRUE(a) << name;
@@ -31,14 +32,68 @@ TEST(ProceduralClips, EveryNameGivesTheSameAudibleInRangeSamples) {
   EXPECT_EQ(makeProceduralClip("nope"), nullptr);
 }
 
-TEST(ProceduralClips, MusicLoopsLastEightSecondsAndJoinWithoutAJump) {
-  for (const char* name : {"music_menu", "music_jungle"}) {
+// The loops join their own start: the step from the last sample to the
+// first is no bigger than the steps inside the clip, so no click is heard
+// at the wrap.
+TEST(ProceduralClips, LoopsRunOnIntoTheirStartWithoutAJump) {
+  for (const char* name : {"music_menu", "music_jungle", "music_bunker", "music_dungeon", "ambience_jungle",
+                           "ambience_bunker", "ambience_dungeon"}) {
     ClipRef m = makeProceduralClip(name);
-    EXPECT_NEAR(m->length(), 8.0f, 1e-3) << name;
-    // Every note has faded out by the end, so the wrap to the start is quiet on both sides.
-    EXPECT_LT(std::fabs(m->samples.back()), 0.02f) << name;
-    EXPECT_LT(std::fabs(m->samples.front()), 0.02f) << name;
+    EXPECT_GE(m->length(), 8.0f) << name;
+    float largest = 0;
+    for (std::size_t i = 1; i < m->samples.size(); ++i) largest = std::max(largest, std::fabs(m->samples[i] - m->samples[i - 1]));
+    EXPECT_LE(std::fabs(m->samples.front() - m->samples.back()), largest) << name;
   }
+}
+
+// Energy of `s` from `from` to `to` seconds after a filter.
+template <class Filter>
+double bandEnergy(const AudioClip& c, float from, float to, Filter f) {
+  double e = 0;
+  for (std::size_t i = 0; i < c.samples.size(); ++i) {
+    float y = f(c.samples[i]);
+    float t = static_cast<float>(i) / static_cast<float>(c.sampleRate);
+    if (t >= from && t < to) e += static_cast<double>(y) * y;
+  }
+  return e;
+}
+
+// A shot is a report, not a beep: a bright crack and a low thump at its start,
+// then a tail that dies away; and each weapon sounds its own.
+TEST(ProceduralClips, ShotsHaveACrackAThumpAndADyingTailEachWeaponItsOwn) {
+  const char* guns[] = {"pistol_shot", "shotgun_shot", "rifle_shot", "carbine_shot", "sniper_shot", "npc_rifle_shot"};
+  std::vector<std::vector<float>> seen;
+  for (const char* name : guns) {
+    ClipRef c = makeProceduralClip(name);
+    const double start = bandEnergy(*c, 0, 0.03f, [](float x) { return x; });
+    const double crack = bandEnergy(*c, 0, 0.03f, synth::Biquad::highPass(4000));
+    const double thump = bandEnergy(*c, 0, 0.15f, synth::Biquad::lowPass(250));
+    const double all = bandEnergy(*c, 0, 0.15f, [](float x) { return x; });
+    EXPECT_GT(crack / start, 0.02) << name;
+    EXPECT_GT(thump / all, 0.1) << name;
+    const float len = c->length();
+    const double head = bandEnergy(*c, 0, 0.05f, [](float x) { return x; }) / 0.05;
+    const double end = bandEnergy(*c, len * 0.75f, len, [](float x) { return x; }) / (len * 0.25);
+    EXPECT_GT(head, 50 * end) << name << " does not die away";
+    for (const auto& other : seen) EXPECT_NE(other, c->samples) << name;
+    seen.push_back(c->samples);
+  }
+}
+
+// Steps are filtered noise, not tones: their zero crossings are many and
+// irregular, and each ground has its own colour.
+TEST(ProceduralClips, StepsAreNoiseOfTheirGround) {
+  double brightness[3] = {};
+  const char* grounds[] = {"step_grass_1", "step_concrete_1", "step_stone_1"};
+  for (int g = 0; g < 3; ++g) {
+    ClipRef c = makeProceduralClip(grounds[g]);
+    int crossings = 0;
+    for (std::size_t i = 1; i < c->samples.size(); ++i) crossings += (c->samples[i - 1] < 0) != (c->samples[i] < 0);
+    EXPECT_GT(crossings, 100) << grounds[g];
+    brightness[g] = bandEnergy(*c, 0, 0.1f, synth::Biquad::highPass(2000)) / bandEnergy(*c, 0, 0.1f, [](float x) { return x; });
+  }
+  EXPECT_NE(brightness[0], brightness[1]);
+  EXPECT_GT(brightness[1], brightness[2]) << "concrete rings brighter than old stone";
 }
 
 struct Library : ::testing::Test {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/audio/mixer.h"
+#include "platform/audio/voice_mix.h"
 
 using namespace vantor;
 
@@ -109,6 +112,46 @@ TEST(Mixer, VoicesEndOrWrapAtTheClipEndAndAddUp) {
   std::vector<float> loud{2.0f, -3.0f};
   limitSamples(loud);
   EXPECT_EQ(loud, (std::vector<float>{1.0f, -1.0f}));
+}
+
+TEST(VoiceTracker, AVoiceKeepsItsOwnCursorAcrossSnapshotsAndStopsWhenGone) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->sampleRate = 100;
+  clip->samples.assign(1000, 0.5f);
+  Voice v;
+  v.id = 7;
+  v.clip = clip;
+  VoiceTracker t;
+  t.adopt({v});
+  std::vector<float> out(2 * 50);
+  t.mix(out, 100);
+  EXPECT_FLOAT_EQ(out[0], 0.5f);
+  EXPECT_NEAR(t.voices()[0].cursor, 50, 1e-6);
+  t.adopt({v});  // the engine still reports cursor 0 for this play: ours goes on
+  EXPECT_NEAR(t.voices()[0].cursor, 50, 1e-6);
+  Voice other = v;
+  other.id = 8;
+  t.adopt({other});  // play 7 ended, 8 starts where the engine says
+  ASSERT_EQ(t.voices().size(), 1u);
+  EXPECT_EQ(t.voices()[0].id, 8u);
+  EXPECT_EQ(t.voices()[0].cursor, 0);
+  t.adopt({});
+  t.mix(out, 100);
+  EXPECT_EQ(out[0], 0);  // silence, not the last buffer again
+}
+
+TEST(Mixer, TheSoftLimitLeavesTheQuietAloneAndNeverReachesFullScale) {
+  std::vector<float> s{0.0f, 0.5f, -0.75f, 0.8f, 1.0f, 2.0f, -2.0f, 50.0f};
+  softLimit(s);
+  EXPECT_EQ(s[1], 0.5f);
+  EXPECT_EQ(s[2], -0.75f);
+  EXPECT_GT(s[3], 0.75f);  // bent, and still in order
+  EXPECT_LT(s[3], s[4]);
+  EXPECT_LT(s[4], s[5]);
+  EXPECT_GT(s[5], 0.95f);
+  EXPECT_LT(s[5], 1.0f);
+  EXPECT_EQ(s[6], -s[5]);
+  EXPECT_LE(s[7], 1.0f);
 }
 
 }  // namespace

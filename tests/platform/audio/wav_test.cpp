@@ -158,4 +158,28 @@ TEST(Wav, FileErrorsNameTheFile) {
   EXPECT_THAT(r.error, HasSubstr(bad.string() + ": missing fmt chunk"));
 }
 
+TEST(Wav, TheStreamWriterFillsItsHeaderOnCloseAndRefusesAFolderItCannotWrite) {
+  test::TempDir dir;
+  WavWriter w;
+  std::string error;
+  ASSERT_TRUE(w.open(dir.path() / "out.wav", 48000, 2, error)) << error;
+  const std::vector<float> first{0.5f, -0.5f, 0.25f, 1.5f}, second{-2.0f, 0.0f};
+  w.write(first);
+  w.write(second);
+  EXPECT_EQ(w.frames(), 3u);
+  ASSERT_TRUE(w.close(error)) << error;
+  ClipResult r = loadWav(dir.path() / "out.wav", "out");
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_EQ(r.clip->sampleRate, 48000);
+  EXPECT_EQ(r.clip->channels, 2);
+  const std::vector<float> expect{0.5f, -0.5f, 0.25f, 1.0f, -1.0f, 0.0f};  // clamped
+  ASSERT_EQ(r.clip->samples.size(), expect.size());
+  for (std::size_t i = 0; i < expect.size(); ++i) EXPECT_NEAR(r.clip->samples[i], expect[i], 2.0 / 32767) << i;
+
+  WavWriter nowhere;
+  EXPECT_FALSE(nowhere.open(dir.path() / "no such folder" / "out.wav", 48000, 2, error));
+  EXPECT_THAT(error, HasSubstr("no such folder"));
+  EXPECT_FALSE(nowhere.open(dir.path() / "x.wav", 48000, 6, error));
+}
+
 }  // namespace

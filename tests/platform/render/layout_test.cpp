@@ -199,32 +199,6 @@ TEST(InputMap, WindowKeysBecomeTheGamesKeyCodes) {
   EXPECT_FALSE(m.set(SDLK_q, true));
 }
 
-TEST(AudioOutput, AVoiceKeepsItsOwnCursorAcrossSnapshotsAndStopsWhenGone) {
-  auto clip = std::make_shared<AudioClip>();
-  clip->sampleRate = 100;
-  clip->samples.assign(1000, 0.5f);
-  Voice v;
-  v.id = 7;
-  v.clip = clip;
-  VoiceTracker t;
-  t.adopt({v});
-  std::vector<float> out(2 * 50);
-  t.mix(out, 100);
-  EXPECT_FLOAT_EQ(out[0], 0.5f);
-  EXPECT_NEAR(t.voices()[0].cursor, 50, 1e-6);
-  t.adopt({v});  // the engine still reports cursor 0 for this play: ours goes on
-  EXPECT_NEAR(t.voices()[0].cursor, 50, 1e-6);
-  Voice other = v;
-  other.id = 8;
-  t.adopt({other});  // play 7 ended, 8 starts where the engine says
-  ASSERT_EQ(t.voices().size(), 1u);
-  EXPECT_EQ(t.voices()[0].id, 8u);
-  EXPECT_EQ(t.voices()[0].cursor, 0);
-  t.adopt({});
-  t.mix(out, 100);
-  EXPECT_EQ(out[0], 0);  // silence, not the last buffer again
-}
-
 }  // namespace
 
 namespace {
