@@ -237,6 +237,8 @@ struct BotRun {
   std::vector<const char*> kinds;
 };
 
+void PrintTo(const BotRun& run, std::ostream* os) { *os << run.name; }
+
 class BotMix : public GameMix, public ::testing::WithParamInterface<BotRun> {};
 
 TEST_P(BotMix, TheFirstLevelSoundsItsMenusSoldiersAndEndAndNothingBehindTheAds) {
