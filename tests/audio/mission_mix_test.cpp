@@ -25,6 +25,7 @@
 #include "progress/data_centre.h"
 #include "progress/prefs_store.h"
 #include "support/game_state.h"
+#include "support/param_names.h"
 #include "support/test_support.h"
 
 using namespace vantor;
@@ -237,7 +238,7 @@ struct BotRun {
   std::vector<const char*> kinds;
 };
 
-void PrintTo(const BotRun& run, std::ostream* os) { *os << run.name; }
+using vantor::test::PrintTo;  // cases print as their names
 
 class BotMix : public GameMix, public ::testing::WithParamInterface<BotRun> {};
 
