@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the campaign's three mission scenes and its level table.
+"""Writes the campaign's three mission scenes, its level table and the menu's
+level selection screen.
 
-    python3 tools/levelgen/levelgen.py           # writes scenes/*.json and scenes/levels.md
+    python3 tools/levelgen/levelgen.py           # writes scenes/*.json, scenes/levels.md and
+                                                 # scenes/prefabs/level_select.json
     python3 tools/levelgen/levelgen.py --check   # fails when the checked-in files differ
 
 Each base is a module of this folder (jungle, bunker, dungeon): its geometry
 and its ten levels, written as calls that read like a level designer's notes
-(`lv.guard("Guard Camp", (-10, 0, -23), 180)`). The output is checked in; a
-test runs --check, so an edit of a base without regenerating fails.
+(`lv.guard("Guard Camp", (-10, 0, -23), 180)`); the level selection's thirty
+tiles come from level_select.py. The output is checked in; a test runs
+--check, so an edit of a base without regenerating fails.
 """
 
 import argparse
@@ -21,8 +24,9 @@ sys.path.insert(0, HERE)
 import bunker  # noqa: E402
 import dungeon  # noqa: E402
 import jungle  # noqa: E402
+import level_select  # noqa: E402
 from kit import base_objects, tier_stats  # noqa: E402
-from scene import write_scene  # noqa: E402
+from scene import write_scene, write_templates  # noqa: E402
 
 BASES = [jungle, bunker, dungeon]
 IMPORTS = ["prefabs/player.json", "prefabs/npcs.json", "prefabs/pickups.json", "prefabs/hud.json"]
@@ -86,6 +90,7 @@ def outputs(root):
         files[os.path.join(root, "scenes", base.FILE)] = text
         all_levels.append((base, levels))
     files[os.path.join(root, "scenes", "levels.md")] = table_text(all_levels)
+    files[os.path.join(root, "scenes", "prefabs", "level_select.json")] = write_templates(level_select.templates())
     return files
 
 

@@ -206,3 +206,16 @@ def write_scene(imports, settings, templates, objects):
     out.append("  ]")
     out.append("}")
     return "\n".join(out) + "\n"
+
+
+def write_templates(templates, imports=None):
+    """A file of templates only (scenes/prefabs/), for scenes to import."""
+    out = ["{"]
+    if imports:
+        out.append('  "imports": ' + _dump(imports) + ",")
+    out.append('  "templates": [')
+    for i, t in enumerate(templates):
+        _write_object(t, 4, out, i == len(templates) - 1)
+    out.append("  ]")
+    out.append("}")
+    return "\n".join(out) + "\n"
