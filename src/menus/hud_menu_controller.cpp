@@ -3,6 +3,7 @@
 #include "menus/pause_menu_controller.h"
 #include "menus/screen_ads.h"
 #include "menus/screen_helpers.h"
+#include "missions/effects.h"
 #include "missions/vantor_game_controller.h"
 #include "platform/shooter/readouts.h"
 #include "progress/data_centre.h"
@@ -46,7 +47,7 @@ void HudMenuController::onDisable() {
 void HudMenuController::pauseAway() {
   // The game went out of sight (another window, minimised, a hidden page):
   // the pause screen holds it until the player resumes, once back.
-  if (pauseAsked_) return;
+  if (pauseAsked_ || ending_) return;  // the end screen comes instead
   for (const MenuLink& link : LegalMenus)
     if (auto* pause = dynamic_cast<PauseMenuController*>(link.get())) {
       pauseAsked_ = true;
@@ -55,8 +56,24 @@ void HudMenuController::pauseAway() {
     }
 }
 
-void HudMenuController::OnLevelComplete() { invoke("ActiveComplete", kCompleteDelay); }
+void HudMenuController::OnLevelComplete() {
+  ending_ = true;
+  invoke("ActiveComplete", kCompleteDelay);
+}
 
-void HudMenuController::OnLevelFailed() { invoke("ActiveFail", kFailDelay); }
+void HudMenuController::OnLevelFailed() {
+  ending_ = true;
+  invoke("ActiveFail", kFailDelay);
+}
+
+void HudMenuController::SwitchNextMenu(IMenuController* nextMenu) {
+  // A pause in the last moments would leave the game frozen under the end
+  // screen, or cancel the end's switch with the HUD's deactivation.
+  if (ending_ && nextMenu != LevelComplete.get() && nextMenu != LevelFailed.get()) {
+    playEffect(SoundType::ButtonClick);  // a refused tap clicks, as every refused switch does
+    return;
+  }
+  IMenuController::SwitchNextMenu(nextMenu);
+}
 
 }  // namespace vantor

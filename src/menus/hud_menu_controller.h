@@ -6,6 +6,8 @@
 // screen 2 s of game time later or to the level-fail screen after 0.3 s.
 // When the game goes out of the player's sight (Engine::appFocused) it
 // switches to the pause screen, which stays up until the player resumes.
+// Once the end is declared it switches nowhere else (the pause is refused),
+// so no screen can stay open under the end screen.
 // It is the missions' HUD screen (MissionHud). A melee weapon has no
 // ammunition, so the ammo panel is hidden while one is held.
 
@@ -43,6 +45,8 @@ class HudMenuController : public IMenuController, public MissionHud {
   void OnLevelFailed() override;
   void ActiveComplete() { SwitchNextMenu(LevelComplete.get()); }
   void ActiveFail() { SwitchNextMenu(LevelFailed.get()); }
+  /// After the end is declared only the end screens are let through.
+  void SwitchNextMenu(IMenuController* nextMenu) override;
 
   SceneObject* loadingPanel() const override { return BGLoadingPanel.get(); }
   SceneObject* healthIncrementPopup() const override { return healthIncrementPopup_.get(); }
@@ -74,6 +78,7 @@ class HudMenuController : public IMenuController, public MissionHud {
   void pauseAway();
   int levelNo = 0;  // the 1-based level number last shown
   bool pauseAsked_ = false;  // the switch to the pause screen is under way
+  bool ending_ = false;  // the outcome controller declared the end
 };
 
 }  // namespace vantor

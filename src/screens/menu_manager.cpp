@@ -8,6 +8,16 @@ void MenuManager::SwitchNextMenu(IMenuController* currentMenu, IMenuController* 
   for (const MenuLink& m : currentMenu->LegalMenus)
     if ((legal = m.sameClass(nextMenu))) break;
   if (!legal) return;
+  // A switch asked for while another is pending replaces it: the screen that
+  // was about to open does not, so it cannot end up open under the new top.
+  stopRoutines("ActivateMenuWithDelay");
+  // Likewise a sub-menu open over the asking screen (a tap beside it) goes,
+  // or it would stay open with no way back from it.
+  if (IMenuController* top = TopStack.get();
+      top && top != currentMenu && top != nextMenu && IsSubMenu(top) && top->getPreviousMenu() == currentMenu) {
+    top->Deactivate();
+    top->IsFocus(false);
+  }
   TopStack = nextMenu;
   nextMenu->setPreviousMenu(currentMenu);
   currentMenu->IsFocus(false);
@@ -22,6 +32,7 @@ bool MenuManager::SwitchPreviousMenu(IMenuController* currentMenu) {
   // Only the screen on top goes back: under an open sub-menu, the screen
   // beneath hears the back key too and must stay.
   if (!TopStack.sameClass(currentMenu)) return false;
+  stopRoutines("ActivateMenuWithDelay");  // the last switch asked for wins
   TopStack = previous;
   currentMenu->Deactivate();
   currentMenu->IsFocus(false);

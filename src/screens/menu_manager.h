@@ -30,7 +30,8 @@ class MenuManager : public Singleton<MenuManager> {
 
   /// Forward switch: allowed when `nextMenu`'s class is among the current
   /// screen's LegalMenus. Hides the current screen (unless the next one is a
-  /// sub-menu) and activates the next after the delay.
+  /// sub-menu) and activates the next after the delay. It replaces a switch
+  /// still pending, and closes a sub-menu open over the current screen.
   void SwitchNextMenu(IMenuController* currentMenu, IMenuController* nextMenu);
   /// Back switch along the current screen's previous link; true when it happened.
   bool SwitchPreviousMenu(IMenuController* currentMenu);

@@ -253,6 +253,28 @@ TEST_F(InLevel, EachScreenSetsTheTimeScaleAndTheBannersAsItOpensAndCloses) {
 // change to the draw (its range, its order) shows here.
 constexpr std::uint64_t kSeedOfFactor5 = 5;
 
+TEST_F(InLevel, APauseInTheLastMomentsOfALevelLeavesNoScreenUnderTheEndScreen) {
+  pause->LegalMenus = {hud};
+  hud->LegalMenus = {pause, complete, fail};
+  // The pause is refused once the end is declared...
+  hud->OnLevelComplete();
+  run(1.9);
+  hud->SwitchNextMenu(pause);
+  run(0.5);
+  EXPECT_FALSE(pause->object().activeSelf());
+  EXPECT_TRUE(complete->object().activeSelf());
+  EXPECT_TRUE(manager->TopStack.sameClass(complete));
+}
+
+TEST_F(InLevel, TheEndsSwitchReplacesAPauseStillOpening) {
+  hud->SwitchNextMenu(pause);  // pressed just before the end
+  hud->ActiveFail();           // the end's switch, within the pause's delay
+  run(0.5);
+  EXPECT_FALSE(pause->object().activeSelf());
+  EXPECT_TRUE(fail->object().activeSelf());
+  EXPECT_TRUE(manager->TopStack.sameClass(fail));
+}
+
 struct Complete : InLevel {
   Complete() : InLevel(kSeedOfFactor5) {}
 };

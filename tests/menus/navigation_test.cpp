@@ -111,6 +111,42 @@ TEST_F(Navigation, ABackRequestIsRefusedWithoutAPreviousScreenOrFromAScreenNotOn
   }
 }
 
+TEST_F(Navigation, ASecondTapDuringASwitchOrBesideAnOpenSubMenuStrandsNoScreen) {
+  manager->SubMenus = {third};
+  third->LegalMenus = {home};
+  // Each case: taps on the home screen, then the screens that must be open
+  // and the one on top; from there every open screen can be left.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<double, IMenuController*>> taps;  // seconds to wait first, target
+    IMenuController* top;
+  };
+  const Case cases[] = {
+      {"a sub-menu, then another screen during the delay", {{0, third}, {0.1, other}}, other},
+      {"a sub-menu twice during the delay", {{0, third}, {0.1, third}}, third},
+      {"another screen, then the sub-menu in the same frame", {{0, other}, {0, third}}, third},
+      {"a tap beside the open sub-menu", {{0, third}, {0.5, other}}, other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (auto [wait, target] : c.taps) {
+      run(wait);
+      home->SwitchNextMenu(target);
+    }
+    run(0.5);
+    EXPECT_TRUE(manager->TopStack.sameClass(c.top));
+    for (IMenuController* s : {static_cast<IMenuController*>(other), static_cast<IMenuController*>(third)})
+      EXPECT_EQ(s->object().activeSelf(), s == c.top) << typeid(*s).name();
+    // The top screen goes back to home, and home is all that is open.
+    c.top->SwitchPreviousMenu();
+    run(0.5);
+    EXPECT_TRUE(manager->TopStack.sameClass(home));
+    EXPECT_TRUE(home->object().activeSelf());
+    EXPECT_FALSE(other->object().activeSelf());
+    EXPECT_FALSE(third->object().activeSelf());
+  }
+}
+
 TEST_F(Navigation, ASubMenuOpensOverTheScreenAndGoingBackRefocusesItWithoutReopeningIt) {
   manager->SubMenus = {third};
   home->SwitchNextMenu(third);
