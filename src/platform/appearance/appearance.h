@@ -6,7 +6,7 @@ namespace vantor {
 
 class ClassRegistry;
 
-/// Registers Light, Material, MinimapView and the "look" settings section.
+/// Registers Light, Material, MinimapView, ModelView and the "look" settings section.
 void registerAppearanceClasses(ClassRegistry& registry);
 
 }  // namespace vantor

@@ -25,6 +25,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/hud_overlay.h"
 #include "platform/render/input_map.h"
+#include "platform/render/model_preview.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_layout.h"
 #include "platform/ui/screen_fit.h"
@@ -472,7 +473,11 @@ void DesktopWindow::render() {
   batch.clear();
   const Canvas canvas = UiSystem::of(m.engine).canvas();
   addHudOverlay(list.hud, canvas, batch);
-  m.ui.add(m.engine, batch, [&](MinimapView& map, const RectArea::Box& box, UiBatch& b) { addMinimap(m.engine, map, box, b); });
+  m.ui.add(
+      m.engine, batch, [&](MinimapView& map, const RectArea::Box& box, UiBatch& b) { addMinimap(m.engine, map, box, b); },
+      [&](ModelView& model, const RectArea::Box& box, UiBatch& b) {
+        addModelPreview(m.view.meshes(), model, box, static_cast<float>(m.engine.unscaledTimeExact()), b);
+      });
   if (auto* ads = m.engine.findSystem<AdSimulator>()) addAdOverlays(*ads, m.engine.unscaledTimeExact(), canvas, batch);
   const Vec2 screen = Input::of(m.engine).screenSize();
   m.renderer->drawUi(batch, screen.x, screen.y);

@@ -1,6 +1,8 @@
 #include "platform/render/models.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vantor {
 
@@ -229,65 +231,165 @@ HeldKind heldKindFor(int index, bool melee) {
   }
 }
 
-void addHeldWeapon(PartSink& out, const MeshLibrary& m, HeldKind kind, bool flash, float flashRoll) {
+bool heldKindNamed(std::string_view name, HeldKind& kind) {
+  constexpr std::pair<std::string_view, HeldKind> kNames[] = {
+      {"pistol", HeldKind::Pistol}, {"shotgun", HeldKind::Shotgun}, {"rifle", HeldKind::Rifle},
+      {"carbine", HeldKind::Carbine}, {"sniper", HeldKind::Sniper}, {"knife", HeldKind::Knife}};
+  for (const auto& [n, k] : kNames)
+    if (n == name) {
+      kind = k;
+      return true;
+    }
+  return false;
+}
+
+namespace {
+
+const Vec3 kSteel{0.55f, 0.56f, 0.58f};
+const Vec3 kPolymer{0.16f, 0.16f, 0.15f};
+const Vec3 kDarkWood{0.32f, 0.19f, 0.1f};
+
+// A trigger and its guard under a receiver whose underside is at `y`, the trigger at `z`.
+void trigger(PartSink& out, const MeshLibrary& m, float y, float z) {
+  out.part(m.box(), boxAt({0, y - 0.026f, z + 0.005f}, {0.008f, 0.006f, 0.06f}), kBlack);
+  out.part(m.box(), boxAt({0, y - 0.013f, z + 0.033f}, {0.008f, 0.026f, 0.006f}), kBlack);
+  out.part(m.box(), Affine::translate({0, y - 0.008f, z}) * Affine::rotate(pitch(12)) * Affine::scale({0.005f, 0.018f, 0.005f}), kSteel);
+}
+
+// A cylinder of radius `r` from z0 to z1 along the weapon, its axis at height y.
+void tube(PartSink& out, const MeshLibrary& m, float y, float z0, float z1, float r, Vec3 colour) {
+  out.part(m.cylinder(), Affine::translate({0, y, (z0 + z1) / 2}) * Affine::rotate(pitch(90)) * Affine::scale({r, z1 - z0, r}), colour);
+}
+
+// The magazine, its top at (y, z), leaving its well by `out` (0 in, 1 well below) while reloading.
+Affine magazineAt(float y, float z, float outBy) { return Affine::translate({0, y - 0.18f * outBy, z - 0.05f * outBy}); }
+
+}  // namespace
+
+Vec3 addWeaponModel(PartSink& out, const MeshLibrary& m, HeldKind kind, float magazineOut) {
+  switch (kind) {
+    case HeldKind::Pistol: {
+      out.part(m.box(), boxAt({0, 0.046f, 0.055f}, {0.03f, 0.032f, 0.19f}), kGunMetal);  // the slide
+      for (int i = 0; i < 4; ++i) out.part(m.box(), boxAt({0, 0.046f, -0.03f + 0.009f * static_cast<float>(i)}, {0.032f, 0.026f, 0.003f}), kBlack);
+      out.part(m.box(), boxAt({0, 0.021f, 0.05f}, {0.027f, 0.02f, 0.15f}), kPolymer);   // the frame
+      out.part(m.box(), boxAt({0, 0.046f, 0.151f}, {0.013f, 0.013f, 0.004f}), {0.03f, 0.03f, 0.03f});
+      out.part(m.box(), Affine::translate({0, -0.02f, -0.004f}) * Affine::rotate(pitch(-14)) * Affine::scale({0.028f, 0.1f, 0.044f}), kPolymer);
+      out.part(m.box(), magazineAt(-0.07f, -0.014f, magazineOut) * Affine::rotate(pitch(-14)) * Affine::scale({0.022f, 0.012f, 0.036f}), kBlack);
+      trigger(out, m, 0.012f, 0.03f);
+      out.part(m.box(), boxAt({0, 0.066f, -0.028f}, {0.022f, 0.009f, 0.008f}), kBlack);  // the sights
+      out.part(m.box(), boxAt({0, 0.066f, 0.14f}, {0.005f, 0.009f, 0.006f}), kBlack);
+      return {0, 0.046f, 0.155f};
+    }
+    case HeldKind::Shotgun: {
+      out.part(m.box(), boxAt({0, 0.035f, 0.07f}, {0.05f, 0.07f, 0.24f}), kGunMetal);
+      out.part(m.box(), boxAt({0.0255f, 0.045f, 0.09f}, {0.002f, 0.022f, 0.06f}), kBlack);  // the ejection port
+      tube(out, m, 0.058f, 0.19f, 0.66f, 0.014f, kBlack);                                   // the barrel
+      tube(out, m, 0.024f, 0.19f, 0.6f, 0.013f, kGunMetal);                                 // the magazine tube
+      out.part(m.box(), boxAt({0, 0.073f, 0.645f}, {0.008f, 0.008f, 0.008f}), kSteel);      // the bead
+      out.part(m.box(), boxAt({0, 0.022f, 0.37f}, {0.05f, 0.046f, 0.16f}), kWood);          // the pump
+      for (float z : {0.32f, 0.35f, 0.38f, 0.41f}) out.part(m.box(), boxAt({0, 0.022f, z}, {0.052f, 0.048f, 0.006f}), kDarkWood);
+      out.part(m.box(), Affine::translate({0, -0.03f, -0.02f}) * Affine::rotate(pitch(-28)) * Affine::scale({0.036f, 0.075f, 0.05f}), kWood);
+      out.part(m.box(), Affine::translate({0, -0.012f, -0.18f}) * Affine::rotate(pitch(8)) * Affine::scale({0.045f, 0.078f, 0.26f}), kWood);
+      out.part(m.box(), Affine::translate({0, -0.03f, -0.31f}) * Affine::rotate(pitch(8)) * Affine::scale({0.047f, 0.085f, 0.014f}), kBlack);
+      trigger(out, m, 0.0f, 0.04f);
+      return {0, 0.058f, 0.67f};
+    }
+    case HeldKind::Rifle: {
+      out.part(m.box(), boxAt({0, 0.035f, 0.1f}, {0.05f, 0.068f, 0.34f}), kGunMetal);      // the receiver and its cover
+      out.part(m.box(), boxAt({0, 0.072f, 0.08f}, {0.042f, 0.012f, 0.28f}), Vec3{0.26f, 0.26f, 0.28f});
+      out.part(m.box(), boxAt({0.026f, 0.05f, 0.1f}, {0.004f, 0.006f, 0.07f}), kSteel);     // the charging handle
+      out.part(m.box(), boxAt({0, 0.028f, 0.36f}, {0.056f, 0.052f, 0.18f}), kWood);        // the handguard, under the gas tube
+      out.part(m.box(), boxAt({0, 0.066f, 0.35f}, {0.034f, 0.026f, 0.16f}), kDarkWood);
+      out.part(m.box(), boxAt({0, 0.082f, 0.2f}, {0.03f, 0.014f, 0.03f}), kBlack);         // the rear sight
+      tube(out, m, 0.046f, 0.45f, 0.66f, 0.01f, kBlack);                                   // the barrel
+      out.part(m.box(), boxAt({0, 0.046f, 0.6f}, {0.026f, 0.026f, 0.02f}), kBlack);        // the front sight on its ring
+      out.part(m.box(), boxAt({0, 0.07f, 0.6f}, {0.008f, 0.03f, 0.01f}), kBlack);
+      out.part(m.box(), boxAt({0, 0.046f, 0.67f}, {0.024f, 0.024f, 0.03f}), kGunMetal);    // the muzzle brake
+      // The curved magazine in two pieces, bending forward.
+      const Affine mag = magazineAt(0.0f, 0.16f, magazineOut);
+      out.part(m.box(), mag * Affine::translate({0, -0.045f, 0.01f}) * Affine::rotate(pitch(-10)) * Affine::scale({0.03f, 0.1f, 0.066f}), kGunMetal);
+      out.part(m.box(), mag * Affine::translate({0, -0.125f, 0.04f}) * Affine::rotate(pitch(-30)) * Affine::scale({0.03f, 0.08f, 0.06f}), kGunMetal);
+      out.part(m.box(), Affine::translate({0, -0.035f, -0.01f}) * Affine::rotate(pitch(-18)) * Affine::scale({0.032f, 0.09f, 0.045f}), kDarkWood);
+      out.part(m.box(), Affine::translate({0, 0.005f, -0.2f}) * Affine::rotate(pitch(7)) * Affine::scale({0.045f, 0.075f, 0.26f}), kWood);
+      out.part(m.box(), Affine::translate({0, -0.012f, -0.33f}) * Affine::rotate(pitch(7)) * Affine::scale({0.048f, 0.086f, 0.014f}), kBlack);
+      trigger(out, m, 0.002f, 0.05f);
+      return {0, 0.046f, 0.685f};
+    }
+    case HeldKind::Carbine: {
+      out.part(m.box(), boxAt({0, 0.042f, 0.1f}, {0.045f, 0.05f, 0.3f}), kPolymer);       // upper and lower receivers
+      out.part(m.box(), boxAt({0, 0.006f, 0.08f}, {0.04f, 0.03f, 0.2f}), kPolymer);
+      out.part(m.box(), boxAt({0, 0.073f, 0.13f}, {0.024f, 0.012f, 0.32f}), kBlack);       // the rail
+      for (int i = 0; i < 8; ++i) out.part(m.box(), boxAt({0, 0.08f, 0.0f + 0.04f * static_cast<float>(i)}, {0.026f, 0.004f, 0.012f}), kBlack);
+      out.part(m.box(), boxAt({0, 0.092f, -0.01f}, {0.018f, 0.026f, 0.03f}), kBlack);      // the rear sight
+      out.part(m.box(), boxAt({0, 0.04f, 0.33f}, {0.052f, 0.052f, 0.18f}), Vec3{0.2f, 0.2f, 0.19f});
+      for (float z : {0.27f, 0.31f, 0.35f, 0.39f}) out.part(m.box(), boxAt({0, 0.04f, z}, {0.054f, 0.054f, 0.01f}), kBlack);
+      tube(out, m, 0.04f, 0.42f, 0.57f, 0.009f, kBlack);
+      out.part(m.box(), boxAt({0, 0.074f, 0.43f}, {0.012f, 0.05f, 0.016f}), kBlack);      // the front sight
+      out.part(m.box(), boxAt({0, 0.04f, 0.585f}, {0.022f, 0.022f, 0.03f}), kBlack);
+      out.part(m.box(), magazineAt(-0.01f, 0.16f, magazineOut) * Affine::translate({0, -0.06f, 0}) * Affine::rotate(pitch(-6)) * Affine::scale({0.028f, 0.12f, 0.056f}), kGunMetal);
+      out.part(m.box(), Affine::translate({0, -0.035f, -0.01f}) * Affine::rotate(pitch(-18)) * Affine::scale({0.03f, 0.085f, 0.042f}), kBlack);
+      tube(out, m, 0.035f, -0.2f, -0.05f, 0.013f, kBlack);                                   // the stock's tube
+      out.part(m.box(), boxAt({0, 0.012f, -0.22f}, {0.04f, 0.075f, 0.12f}), kPolymer);
+      trigger(out, m, -0.009f, 0.05f);
+      return {0, 0.04f, 0.6f};
+    }
+    case HeldKind::Sniper: {
+      out.part(m.box(), boxAt({0, 0.03f, 0.1f}, {0.05f, 0.06f, 0.3f}), kGunMetal);
+      tube(out, m, 0.04f, 0.25f, 0.87f, 0.011f, kBlack);                                   // the long barrel
+      out.part(m.box(), boxAt({0, 0.04f, 0.885f}, {0.03f, 0.03f, 0.05f}), kGunMetal);      // the muzzle brake
+      out.part(m.box(), boxAt({0, 0.004f, 0.33f}, {0.056f, 0.05f, 0.34f}), kWood);         // the fore-end
+      out.part(m.box(), Affine::translate({0, -0.035f, -0.01f}) * Affine::rotate(pitch(-20)) * Affine::scale({0.034f, 0.085f, 0.046f}), kWood);
+      out.part(m.box(), Affine::translate({0, -0.005f, -0.2f}) * Affine::rotate(pitch(5)) * Affine::scale({0.046f, 0.082f, 0.3f}), kWood);
+      out.part(m.box(), boxAt({0, 0.045f, -0.17f}, {0.04f, 0.02f, 0.16f}), kDarkWood);     // the cheek rest
+      out.part(m.box(), boxAt({0, -0.02f, -0.34f}, {0.048f, 0.09f, 0.014f}), kBlack);
+      out.part(m.box(), boxAt({0.045f, 0.04f, 0.0f}, {0.04f, 0.01f, 0.01f}), kSteel);      // the bolt handle and its knob
+      out.part(m.sphere(Detail::Far), Affine::translate({0.066f, 0.04f, 0.0f}) * Affine::scale(Vec3::one() * 0.012f), kSteel);
+      out.part(m.box(), magazineAt(0.0f, 0.12f, magazineOut) * boxAt({0, -0.02f, 0}, {0.03f, 0.05f, 0.07f}), kBlack);
+      trigger(out, m, 0.0f, 0.05f);
+      // The scope sits on the receiver in two rings: its tube, the objective's bell ahead, the eyepiece behind.
+      const float axis = 0.105f;
+      for (float z : {0.02f, 0.18f}) out.part(m.box(), boxAt({0, 0.079f, z}, {0.032f, 0.038f, 0.022f}), kBlack);
+      tube(out, m, axis, -0.05f, 0.26f, 0.021f, kPolymer);
+      tube(out, m, axis, 0.26f, 0.34f, 0.032f, kPolymer);
+      tube(out, m, axis, -0.11f, -0.05f, 0.027f, kPolymer);
+      out.part(m.box(), boxAt({0, axis, 0.342f}, {0.046f, 0.046f, 0.004f}), {0.12f, 0.22f, 0.36f});  // the lens
+      tube(out, m, axis + 0.028f, 0.1f, 0.1f, 0.011f, kPolymer);
+      out.part(m.cylinder(), Affine::translate({0, axis + 0.028f, 0.1f}) * Affine::scale({0.011f, 0.02f, 0.011f}), kPolymer);
+      return {0, 0.04f, 0.91f};
+    }
+    case HeldKind::Knife: {
+      out.part(m.box(), boxAt({0, 0.0f, 0.02f}, {0.024f, 0.03f, 0.11f}), kBlack);          // the handle, its grooves
+      for (float z : {-0.01f, 0.02f, 0.05f}) out.part(m.box(), boxAt({0, 0.0f, z}, {0.026f, 0.032f, 0.006f}), kPolymer);
+      out.part(m.box(), boxAt({0, 0.0f, -0.04f}, {0.027f, 0.034f, 0.012f}), kSteel);        // the pommel
+      out.part(m.box(), boxAt({0, 0.004f, 0.081f}, {0.03f, 0.062f, 0.01f}), kGunMetal);     // the guard
+      out.part(m.box(), boxAt({0, 0.008f, 0.16f}, {0.005f, 0.032f, 0.15f}), Vec3{0.72f, 0.73f, 0.75f});
+      out.part(m.box(), boxAt({0, -0.006f, 0.16f}, {0.0056f, 0.005f, 0.15f}), Vec3{0.92f, 0.92f, 0.94f});  // the edge
+      out.part(m.box(), Affine::translate({0, 0.008f, 0.235f}) * Affine::rotate(Quat::angleAxis(45, Vec3::right())) *
+                            Affine::scale({0.005f, 0.0226f, 0.0226f}), Vec3{0.72f, 0.73f, 0.75f});  // the point
+      return {0, 0.008f, 0.25f};
+    }
+  }
+  return {};
+}
+
+void addHeldWeapon(PartSink& out, const MeshLibrary& m, HeldKind kind, bool flash, float flashRoll, float reload) {
   const Vec3 sleeve{0.27f, 0.3f, 0.22f};
   // The right hand on the grip, its sleeve running back out of the view.
   out.part(m.box(), boxAt({0, -0.03f, -0.005f}, {0.05f, 0.07f, 0.075f}), kSkin);
   out.part(m.box(), Affine::between({0.01f, -0.06f, -0.03f}, {0.1f, -0.22f, -0.34f}, {0.085f, 0.085f, 1}), sleeve);
-  float tip = 0;
-  auto leftHand = [&](float z) {
-    out.part(m.box(), boxAt({0, -0.035f, z}, {0.07f, 0.06f, 0.08f}), kSkin);
-    out.part(m.box(), Affine::between({-0.02f, -0.06f, z - 0.02f}, {-0.2f, -0.24f, z - 0.3f}, {0.085f, 0.085f, 1}), sleeve);
+  // Mid-reload the magazine is out of its well and the off hand is at it.
+  const float magOut = std::sin(std::clamp(reload, 0.0f, 1.0f) * kPi);
+  const Vec3 tip = addWeaponModel(out, m, kind, magOut);
+  auto leftHand = [&](Vec3 at) {
+    out.part(m.box(), boxAt(at, {0.07f, 0.06f, 0.08f}), kSkin);
+    out.part(m.box(), Affine::between(at + Vec3{-0.02f, -0.025f, -0.02f}, at + Vec3{-0.2f, -0.2f, -0.3f}, {0.085f, 0.085f, 1}), sleeve);
   };
-  switch (kind) {
-    case HeldKind::Pistol:
-      out.part(m.box(), boxAt({0, 0.04f, 0.06f}, {0.027f, 0.034f, 0.18f}), kGunMetal);
-      out.part(m.box(), Affine::translate({0, -0.005f, 0.0f}) * Affine::rotate(pitch(-14)) * Affine::scale({0.026f, 0.09f, 0.04f}), kBlack);
-      out.part(m.box(), boxAt({0, 0.062f, 0.14f}, {0.006f, 0.01f, 0.008f}), kBlack);
-      tip = 0.155f;
-      break;
-    case HeldKind::Shotgun:
-      out.part(m.box(), boxAt({0, 0.035f, 0.08f}, {0.05f, 0.075f, 0.26f}), kGunMetal);
-      out.part(m.box(), boxAt({0, 0.05f, 0.42f}, {0.032f, 0.032f, 0.46f}), kBlack);
-      out.part(m.box(), boxAt({0, 0.012f, 0.38f}, {0.028f, 0.028f, 0.38f}), kGunMetal);
-      out.part(m.box(), boxAt({0, 0.012f, 0.36f}, {0.05f, 0.05f, 0.15f}), kWood);
-      out.part(m.box(), Affine::translate({0, -0.01f, -0.14f}) * Affine::rotate(pitch(8)) * Affine::scale({0.045f, 0.07f, 0.24f}), kWood);
-      leftHand(0.36f);
-      tip = 0.65f;
-      break;
-    case HeldKind::Rifle:
-    case HeldKind::Carbine: {
-      const Vec3 furniture = kind == HeldKind::Rifle ? kWood : kBlack;
-      const float barrel = kind == HeldKind::Rifle ? 0.3f : 0.22f;
-      out.part(m.box(), boxAt({0, 0.03f, 0.12f}, {0.05f, 0.08f, 0.4f}), kGunMetal);
-      out.part(m.box(), boxAt({0, 0.03f, 0.38f}, {0.054f, 0.06f, 0.16f}), furniture);
-      out.part(m.box(), boxAt({0, 0.045f, 0.46f + barrel / 2}, {0.022f, 0.022f, barrel}), kBlack);
-      out.part(m.box(), Affine::translate({0, 0.0f, -0.18f}) * Affine::rotate(pitch(6)) * Affine::scale({0.045f, 0.075f, 0.24f}), furniture);
-      out.part(m.box(), Affine::translate({0, -0.08f, 0.17f}) * Affine::rotate(pitch(-16)) * Affine::scale({0.035f, 0.15f, 0.06f}), kBlack);
-      if (kind == HeldKind::Carbine) out.part(m.box(), boxAt({0, 0.09f, 0.1f}, {0.03f, 0.035f, 0.16f}), kBlack);
-      else out.part(m.box(), boxAt({0, 0.083f, 0.46f}, {0.012f, 0.03f, 0.02f}), kBlack);
-      leftHand(0.38f);
-      tip = 0.46f + barrel;
-      break;
-    }
-    case HeldKind::Sniper:
-      out.part(m.box(), boxAt({0, 0.03f, 0.12f}, {0.05f, 0.075f, 0.42f}), kGunMetal);
-      out.part(m.box(), boxAt({0, 0.045f, 0.6f}, {0.02f, 0.02f, 0.56f}), kBlack);
-      out.part(m.cylinder(), Affine::translate({0, 0.1f, 0.14f}) * Affine::rotate(pitch(90)) * Affine::scale({0.026f, 0.3f, 0.026f}), kBlack);
-      out.part(m.box(), Affine::translate({0, -0.005f, -0.2f}) * Affine::rotate(pitch(5)) * Affine::scale({0.045f, 0.08f, 0.28f}), kWood);
-      out.part(m.box(), boxAt({0, -0.06f, 0.16f}, {0.032f, 0.07f, 0.07f}), kBlack);
-      leftHand(0.36f);
-      tip = 0.88f;
-      break;
-    case HeldKind::Knife:
-      out.part(m.box(), boxAt({0, 0.0f, 0.03f}, {0.026f, 0.032f, 0.1f}), kBlack);
-      out.part(m.box(), boxAt({0, 0.004f, 0.16f}, {0.006f, 0.032f, 0.18f}), {0.75f, 0.76f, 0.78f});
-      return;  // a blade has no flash
-  }
-  if (flash)
+  const float fore = kind == HeldKind::Shotgun ? 0.37f : kind == HeldKind::Sniper ? 0.33f : 0.36f;
+  if (kind != HeldKind::Pistol && kind != HeldKind::Knife)
+    leftHand(lerp(Vec3{0, -0.005f, fore}, Vec3{0, -0.16f, 0.12f}, magOut));
+  if (flash && kind != HeldKind::Knife)
     out.part(m.flash(),
-             Affine::translate({0, 0.045f, tip}) * Affine::rotate(Quat::angleAxis(flashRoll, Vec3::forward())) *
-                 Affine::scale({0.12f, 0.12f, 0.3f}),
+             Affine::translate(tip) * Affine::rotate(Quat::angleAxis(flashRoll, Vec3::forward())) * Affine::scale({0.12f, 0.12f, 0.3f}),
              kFlash, Surface::Glow);
 }
 

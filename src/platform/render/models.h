@@ -54,8 +54,16 @@ void addLightFixture(PartSink& out, const MeshLibrary& meshes, std::string_view 
 /// The kinds of weapon the player holds, in the weapon inventory's order.
 enum class HeldKind : std::uint8_t { Pistol, Shotgun, Rifle, Carbine, Sniper, Knife };
 HeldKind heldKindFor(int inventoryIndex, bool melee);
+/// The weapon alone, its grip at the origin, barrel along +Z (the shop's
+/// preview draws it too); `magazineOut` 0 to 1 draws its magazine out of the
+/// well. Returns the muzzle.
+Vec3 addWeaponModel(PartSink& out, const MeshLibrary& meshes, HeldKind kind, float magazineOut = 0);
 /// The weapon and the hands that hold it; `flash` adds the muzzle flash at
-/// its barrel, turned by `flashRoll` degrees.
-void addHeldWeapon(PartSink& out, const MeshLibrary& meshes, HeldKind kind, bool flash, float flashRoll);
+/// its barrel, turned by `flashRoll` degrees; `reload` 0 to 1 runs through a
+/// reload (the magazine out and back, the off hand at it).
+void addHeldWeapon(PartSink& out, const MeshLibrary& meshes, HeldKind kind, bool flash, float flashRoll, float reload = 0);
+/// The kind a model name stands for ("pistol", "shotgun", "rifle",
+/// "carbine", "sniper", "knife"); false for another name.
+bool heldKindNamed(std::string_view name, HeldKind& kind);
 
 }  // namespace vantor

@@ -260,7 +260,8 @@ struct SceneView::Impl : PartSink {
   double hurtAt = -100;
   int heldIndex = -1;
   double switchedAt = -100;
-  float aimBlend = 0, reloadBlend = 0, bobPhase = 0;
+  float aimBlend = 0, reloadBlend = 0, bobPhase = 0, reloadStartedAt = 0;
+  bool wasReloading = false;
   Vec3 lastEye{};
   bool hadEye = false;
 
@@ -658,6 +659,9 @@ void SceneView::Impl::heldWeapon(Engine& engine, FPSPlayer& p, float aspect) {
   auto ease = [&](float& v, bool on, float rate) { v = on ? std::min(1.0f, v + rate * dt) : std::max(0.0f, v - rate * dt); };
   ease(aimBlend, p.zoomed, 8);
   ease(reloadBlend, w->reloading, 6);
+  if (w->reloading && !wasReloading) reloadStartedAt = now;
+  wasReloading = w->reloading;
+  const float reload = w->reloading && w->reloadTime > 0 ? std::clamp((now - reloadStartedAt) / w->reloadTime, 0.0f, 1.0f) : 0;
 
   // Walking sways the weapon: the view's speed over the ground drives the bob.
   Vec3 eye = list.camera.position;
@@ -693,7 +697,7 @@ void SceneView::Impl::heldWeapon(Engine& engine, FPSPlayer& p, float aspect) {
   sinkTint = Vec3::one();
   sinkHeld = true;
   const bool flash = !w->melee && since >= 0 && since < 0.05f;
-  addHeldWeapon(*this, meshes, kind, flash, 360 * unitHash(static_cast<std::uint64_t>(w->shotStartTime * 1000)));
+  addHeldWeapon(*this, meshes, kind, flash, 360 * unitHash(static_cast<std::uint64_t>(w->shotStartTime * 1000)), reload);
   sinkHeld = false;
 
   CameraView held;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/appearance/minimap_view.h"
+#include "platform/appearance/model_view.h"
 #include "platform/ui/ui_system.h"
 
 namespace vantor {
@@ -97,7 +98,7 @@ void UiBatch::text(const RectArea::Box& box, const std::string& text, float size
   }
 }
 
-void SceneUi::add(Engine& engine, UiBatch& batch, const MinimapDrawer& minimap) {
+void SceneUi::add(Engine& engine, UiBatch& batch, const MinimapDrawer& minimap, const ModelDrawer& model) {
   if (engine.hierarchyVersion() != version_ || engine.loadCount() != load_) {
     version_ = engine.hierarchyVersion();
     load_ = engine.loadCount();
@@ -106,6 +107,7 @@ void SceneUi::add(Engine& engine, UiBatch& batch, const MinimapDrawer& minimap) 
       // In drawing order on each object: the image, the minimap over it, the slider, the text.
       if (Image* img = o.getComponent<Image>()) widgets_.push_back({img, Widget::Image});
       if (MinimapView* map = o.getComponent<MinimapView>()) widgets_.push_back({map, Widget::Minimap});
+      if (ModelView* shown = o.getComponent<ModelView>()) widgets_.push_back({shown, Widget::Model});
       if (Slider* sl = o.getComponent<Slider>()) widgets_.push_back({sl, Widget::Slider});
       if (TextLabel* t = o.getComponent<TextLabel>()) widgets_.push_back({t, Widget::Text});
       return true;
@@ -147,6 +149,9 @@ void SceneUi::add(Engine& engine, UiBatch& batch, const MinimapDrawer& minimap) 
           minimap(static_cast<MinimapView&>(*c), *box, batch);
           batch.endClip();
         }
+        break;
+      case Widget::Model:
+        if (model) model(static_cast<ModelView&>(*c), *box, batch);
         break;
       case Widget::Slider: {
         auto& s = static_cast<Slider&>(*c);

@@ -64,6 +64,7 @@ class UiBatch {
 };
 
 class MinimapView;
+class ModelView;
 
 /// The running scene's widgets, found by one walk of the scene that is made
 /// again only when the hierarchy changed (Engine::hierarchyVersion) or a scene
@@ -73,16 +74,18 @@ class SceneUi {
  public:
   /// Draws a minimap's picture inside its box, after the panel's own image.
   using MinimapDrawer = std::function<void(MinimapView&, const RectArea::Box&, UiBatch&)>;
+  /// Draws a model view's model inside its box.
+  using ModelDrawer = std::function<void(ModelView&, const RectArea::Box&, UiBatch&)>;
   /// Every active image (its fill amount from the left; the sprites "circle"
   /// and "ring" draw round, "outlineRound" and "outlineBox" a thin stroke
   /// along the box's edge), slider and text label, in UI draw order
   /// (forEachUiObject), on the screen of the engine's Input.
-  void add(Engine& engine, UiBatch& batch, const MinimapDrawer& minimap = {});
+  void add(Engine& engine, UiBatch& batch, const MinimapDrawer& minimap = {}, const ModelDrawer& model = {});
 
  private:
   struct Widget {
     Ref<Component> widget;
-    enum Kind : std::uint8_t { Image, Slider, Text, Minimap } kind;
+    enum Kind : std::uint8_t { Image, Slider, Text, Minimap, Model } kind;
   };
   std::vector<Widget> widgets_;
   std::uint64_t version_ = ~0ull;
