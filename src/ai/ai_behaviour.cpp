@@ -224,11 +224,13 @@ Routine AI::AttackTarget() {
     // holding, orders).
     if (fightNpcs && !foe && !huntPlayer && !hostileToPlayer()) co_return;
 
-    // 3, 4. Taunts and the alert.
+    // 3, 4. Taunts and the alert. The chance is drawn on every pass once the
+    // first taunt could be due, said or not, so that what a soldier says
+    // never moves the game's random numbers: one who has no lines draws alike.
     float now = e.time();
     Random& random = e.random();
-    if (now > lastTauntTime + tauntDelay && random.value() < tauntChance && (alertTaunt || alertSnds.empty()) &&
-        !tauntSnds.empty()) {
+    const bool tauntRolled = now > tauntDelay && random.value() < tauntChance;
+    if (tauntRolled && now > lastTauntTime + tauntDelay && (alertTaunt || alertSnds.empty()) && !tauntSnds.empty()) {
       playVoiceAt(tauntSnds, tauntVol);
       lastTauntTime = now;
     }

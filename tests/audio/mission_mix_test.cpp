@@ -274,7 +274,7 @@ TEST_P(BotMix, TheFirstLevelSoundsItsMenusSoldiersAndEndAndNothingBehindTheAds) 
 INSTANTIATE_TEST_SUITE_P(
     Level1, BotMix,
     ::testing::Values(BotRun{"Won", std::nullopt, "won", {"pistol_shot", "hit_marker", "enemy_death", "win"}},
-                      BotRun{"Lost", 0, "lost", {"npc_rifle_shot", "pain", "player_death", "fail"}}),
+                      BotRun{"Lost", 0, "lost", {"npc_rifle_shot", "audio/voice/", "pain", "player_death", "fail"}}),
     [](const auto& run) { return std::string(run.param.name); });
 
 }  // namespace
