@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,40 @@ TEST_P(Levels, StoryPointsStartTheirStoriesWhenThePlayerArrives) {
     }
   }
   EXPECT_GE(stories, 1);
+}
+
+// A patroller keeps to his route: with the player away (nobody to fight),
+// no one on patrol, placed or sent by a spawner, stands still for seconds:
+// not at a route point off the floor, not behind a guard in his way, not
+// face to face with another patroller.
+TEST_P(Levels, PatrollersNeverStandStillForSeconds) {
+  for (int level = 0; level < kLevels; ++level) {
+    SCOPED_TRACE(testing::Message() << GetParam().scene << " level " << level + 1);
+    load(level);
+    engine.find("Player")->setActive(false);
+    std::map<const AI*, std::pair<Vec3, double>> since;  // where it stood, and since when
+    double longest = 0;
+    std::string who;
+    const double end = engine.time() + 30;
+    while (engine.time() < end) {
+      engine.step();
+      for (AI* ai : engine.findAll<AI>()) {
+        if (!ai->waypointGroup || ai->behaviour() != AI::Behaviour::Patrol) {
+          since.erase(ai);
+          continue;
+        }
+        const Vec3 p = ai->transform().position();
+        auto it = since.find(ai);
+        if (it == since.end() || distance(it->second.first, p) > 0.1f) {
+          since[ai] = {p, engine.time()};
+        } else if (engine.time() - it->second.second > longest) {
+          longest = engine.time() - it->second.second;
+          who = ai->object().path();
+        }
+      }
+    }
+    EXPECT_LT(longest, 2) << who;
+  }
 }
 
 // The doors of a base, each its leaf's mover (the bunker's doors slide; the

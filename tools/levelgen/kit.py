@@ -139,12 +139,12 @@ class Holder:
         fields = {"NPCPrefab": template, "totalNpcs": total, "maxActiveNpcs": active, "spawnDelay": delay}
         if hunt:
             fields["huntPlayer"] = True
-        children = []
         if route is not None:
-            children.append(obj("Route", comps=[comp("WaypointGroup")],
-                                children=[obj("W%d" % (i + 1), pos=p) for i, p in enumerate(route)]))
-            fields["waypointGroup"] = self.path(name, "Route")
-        o = obj(name, pos=at, rot=yaw, comps=[comp("NPCSpawner", **fields)], children=children)
+            # Beside the spawner, not under it: the route's points are where
+            # they are in the world, not turned and moved with the spawner.
+            self.route("Route " + name, route)
+            fields["waypointGroup"] = self.path("Route " + name)
+        o = obj(name, pos=at, rot=yaw, comps=[comp("NPCSpawner", **fields)])
         self.items.append(o)
         self.level.reinforcements.append((name, role, total))
         return o

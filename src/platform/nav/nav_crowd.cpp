@@ -21,6 +21,12 @@ constexpr float kCell = 2;
 constexpr int kSeparationRounds = 12;
 // Two whose ways' ends are this close in distance share a push.
 constexpr float kSameWay = 0.05f;
+// Slower than this counts as standing, for whoever waits behind.
+constexpr float kStill = 0.25f;
+// A walker held up this many frames by someone standing in its way asks him
+// to step aside, at this pace.
+constexpr std::uint16_t kPressBeforeAsking = 30;
+constexpr float kMakeWaySpeed = 1.5f;
 
 }  // namespace
 
@@ -116,6 +122,8 @@ Vec3 NavCrowd::avoid(std::uint32_t slot, Vec3 position, Vec3 wanted, float radiu
   // Those within a step of touching (their offsets), for the last word below.
   struct Near {
     float dx, dz, dist, touch;
+    std::uint32_t slot;  // ~0 for a mover
+    bool still;          // it stands (or waits)
   };
   std::array<Near, 8> nearby;
   std::size_t nearCount = 0;
@@ -129,7 +137,7 @@ Vec3 NavCrowd::avoid(std::uint32_t slot, Vec3 position, Vec3 wanted, float radiu
     float reach = radius + s.radius + kGap;
     float dist = d.length();
     if (dist < radius + s.radius + 2 * maxSpeed * dt && nearCount < nearby.size())
-      nearby[nearCount++] = {d.x, d.z, dist, radius + s.radius};
+      nearby[nearCount++] = {d.x, d.z, dist, radius + s.radius, s.slot, s.vx * s.vx + s.vz * s.vz < kStill * kStill};
     if (dist < reach) {
       // Already touching: out of it, away from the other's centre (to the
       // right of the way when they stand on the same spot).
@@ -188,9 +196,24 @@ Vec3 NavCrowd::avoid(std::uint32_t slot, Vec3 position, Vec3 wanted, float radiu
         v.x -= nx * (toward - allowed);
         v.z -= nz * (toward - allowed);
         pressing = true;
+        // Held up a while by someone who stands in its way (or waits too): he
+        // steps aside, off its line, to the side he is on (its left when dead
+        // ahead, so that it keeps right), and a little on.
+        if (c.slot != ~0u && (c.still || members_[c.slot].pressFrames >= kPressBeforeAsking) &&
+            members_[slot].pressFrames >= kPressBeforeAsking) {
+          float side = want.x * c.dz - want.z * c.dx >= 0 ? 1.0f : -1.0f;  // + : he is on its left
+          if (members_[c.slot].otherSide) side = -side;  // that side was a wall
+          Vec3 away = Vec3{-want.z * side, 0, want.x * side} / speed;
+          members_[c.slot].makeWay += away.normalized() * (kMakeWaySpeed * dt);
+          members_[c.slot].makeWayOn += want * (kMakeWaySpeed * dt / speed);
+        }
       }
     }
-  members_[slot].pressing = pressing;
+  Member& self = members_[slot];
+  self.pressing = pressing;
+  // Held back in most frames (not every one: the one in front shuffles) counts.
+  self.pressFrames = static_cast<std::uint16_t>(pressing ? std::min(self.pressFrames + 2, 1000)
+                                                         : std::max(self.pressFrames - 1, 0));
   return {v.x, wanted.y, v.z};
 }
 
@@ -199,6 +222,57 @@ void NavCrowd::separate() {
   look();
   const std::size_t n = seen_.size();
   if (n < 2) return;
+  const float reach = 2 * largest_;
+  // Visits the bodies in the cells around (x, z) that reach farther than that.
+  auto around = [&](float x, float z, auto&& visit) {
+    int cx0 = std::max(0, static_cast<int>(std::floor((x - reach - originX_) / cell_)));
+    int cx1 = std::min(columns_ - 1, static_cast<int>(std::floor((x + reach - originX_) / cell_)));
+    int cz0 = std::max(0, static_cast<int>(std::floor((z - reach - originZ_) / cell_)));
+    int cz1 = std::min(rows_ - 1, static_cast<int>(std::floor((z + reach - originZ_) / cell_)));
+    for (int cz = cz0; cz <= cz1; ++cz) {
+      auto row = static_cast<std::size_t>(cz * columns_);
+      for (std::uint32_t j = cellStart_[row + static_cast<std::size_t>(cx0)],
+                         end = cellStart_[row + static_cast<std::size_t>(cx1) + 1];
+           j < end; ++j)
+        visit(j);
+    }
+  };
+  // Those asked to make way step aside first, where there is room: a step
+  // into someone else would only squeeze the crowd.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (seen_[i].slot == ~0u) continue;
+    Member& m = members_[seen_[i].slot];
+    if (m.makeWay.x == 0 && m.makeWay.z == 0) continue;
+    auto roomAt = [&](float tx, float tz) {
+      bool room = true;
+      around(tx, tz, [&](std::uint32_t j) {
+        if (j == i) return;
+        const Seen& o = seen_[j];
+        float before = std::hypot(seen_[i].x - o.x, seen_[i].z - o.z), after = std::hypot(tx - o.x, tz - o.z);
+        if (after < seen_[i].radius + o.radius && after < before) room = false;
+      });
+      return room;
+    };
+    // Aside; where that is taken, on along the way of the one who asks.
+    float tx = seen_[i].x + m.makeWay.x, tz = seen_[i].z + m.makeWay.z;
+    bool room = roomAt(tx, tz);
+    if (!room) {
+      tx = seen_[i].x + m.makeWayOn.x;
+      tz = seen_[i].z + m.makeWayOn.z;
+      room = roomAt(tx, tz);
+    }
+    if (room) {
+      Vec3 at = m.agent->transform().position();
+      m.agent->shove({tx, at.y, tz});
+      // Held by the mesh's edge: the next steps aside go the other way.
+      Vec3 moved = m.agent->transform().position() - at;
+      if (moved.x * moved.x + moved.z * moved.z < 0.25f * (m.makeWay.x * m.makeWay.x + m.makeWay.z * m.makeWay.z))
+        m.otherSide = !m.otherSide;
+      seen_[i].x = at.x + moved.x;
+      seen_[i].z = at.z + moved.z;
+    }
+    m.makeWay = m.makeWayOn = {};
+  }
   // Who gives way: the player never; nobody who is against an edge of the
   // mesh (found so in an earlier round); otherwise, in the first rounds, the
   // one farther from the end of its way to the one nearer (so a queue gives
@@ -214,53 +288,43 @@ void NavCrowd::separate() {
     ahead_[i] = a && a->hasPath() && !a->isStopped() ? a->remainingDistance() : 0;
   }
   bool pushed = false;
-  const float reach = 2 * largest_;
   for (int round = 0; round < kSeparationRounds; ++round) {
     bool any = false;
     for (std::size_t i = 0; i < n; ++i) {
       Seen& a = seen_[i];
-      int cx0 = std::max(0, static_cast<int>(std::floor((a.x - reach - originX_) / cell_)));
-      int cx1 = std::min(columns_ - 1, static_cast<int>(std::floor((a.x + reach - originX_) / cell_)));
-      int cz0 = std::max(0, static_cast<int>(std::floor((a.z - reach - originZ_) / cell_)));
-      int cz1 = std::min(rows_ - 1, static_cast<int>(std::floor((a.z + reach - originZ_) / cell_)));
-      for (int cz = cz0; cz <= cz1; ++cz) {
-        auto row = static_cast<std::size_t>(cz * columns_);
-        for (std::uint32_t j = cellStart_[row + static_cast<std::size_t>(cx0)],
-                           end = cellStart_[row + static_cast<std::size_t>(cx1) + 1];
-             j < end; ++j) {
-          if (j <= i) continue;  // each pair once
-          Seen& b = seen_[j];
-          float dx = a.x - b.x, dz = a.z - b.z;
-          float touch = a.radius + b.radius;
-          float dd = dx * dx + dz * dz;
-          if (dd >= touch * touch || (held_[i] && held_[j])) continue;
-          float wa = 0.5f, wb = 0.5f;
-          if (held_[i] || held_[j]) {
-            wa = held_[i] ? 0 : 1;
-            wb = held_[j] ? 0 : 1;
-          } else if (round < kSeparationRounds / 2 && std::fabs(ahead_[i] - ahead_[j]) > kSameWay) {
-            wa = ahead_[i] > ahead_[j] ? 1 : 0;
-            wb = 1 - wa;
-          }
-          float d = std::sqrt(dd);
-          float ux, uz;
-          if (d > 1e-4f) {
-            ux = dx / d;
-            uz = dz / d;
-          } else {
-            // On the same spot: apart along a way that depends on who they are.
-            float angle = static_cast<float>((a.slot * 2654435761u + b.slot) % 6283u) * 0.001f;
-            ux = std::cos(angle);
-            uz = std::sin(angle);
-          }
-          float overlap = touch - d;
-          a.x += ux * overlap * wa, a.z += uz * overlap * wa;
-          b.x -= ux * overlap * wb, b.z -= uz * overlap * wb;
-          pushX_[i] += ux * overlap * wa, pushZ_[i] += uz * overlap * wa;
-          pushX_[j] -= ux * overlap * wb, pushZ_[j] -= uz * overlap * wb;
-          any = true;
+      around(a.x, a.z, [&](std::uint32_t j) {
+        if (j <= i) return;  // each pair once
+        Seen& b = seen_[j];
+        float dx = a.x - b.x, dz = a.z - b.z;
+        float touch = a.radius + b.radius;
+        float dd = dx * dx + dz * dz;
+        if (dd >= touch * touch || (held_[i] && held_[j])) return;
+        float wa = 0.5f, wb = 0.5f;
+        if (held_[i] || held_[j]) {
+          wa = held_[i] ? 0 : 1;
+          wb = held_[j] ? 0 : 1;
+        } else if (round < kSeparationRounds / 2 && std::fabs(ahead_[i] - ahead_[j]) > kSameWay) {
+          wa = ahead_[i] > ahead_[j] ? 1 : 0;
+          wb = 1 - wa;
         }
-      }
+        float d = std::sqrt(dd);
+        float ux, uz;
+        if (d > 1e-4f) {
+          ux = dx / d;
+          uz = dz / d;
+        } else {
+          // On the same spot: apart along a way that depends on who they are.
+          float angle = static_cast<float>((a.slot * 2654435761u + b.slot) % 6283u) * 0.001f;
+          ux = std::cos(angle);
+          uz = std::sin(angle);
+        }
+        float overlap = touch - d;
+        a.x += ux * overlap * wa, a.z += uz * overlap * wa;
+        b.x -= ux * overlap * wb, b.z -= uz * overlap * wb;
+        pushX_[i] += ux * overlap * wa, pushZ_[i] += uz * overlap * wa;
+        pushX_[j] -= ux * overlap * wb, pushZ_[j] -= uz * overlap * wb;
+        any = true;
+      });
     }
     if (!any) break;
     pushed = true;
@@ -272,6 +336,12 @@ void NavCrowd::separate() {
       Vec3 to{at.x + pushX_[i], at.y, at.z + pushZ_[i]};
       agent->shove(to);
       Vec3 now = agent->transform().position();
+      // Others see how it really went this frame (a walker held where it is, still).
+      if (float dt = engine_.deltaTime(); dt > 0) {
+        Member& m = members_[seen_[i].slot];
+        m.velocity.x += (now.x - at.x) / dt;
+        m.velocity.z += (now.z - at.z) / dt;
+      }
       if (std::hypot(now.x - to.x, now.z - to.z) > 1e-3f) held_[i] = 1;
       seen_[i].x = now.x;
       seen_[i].z = now.z;

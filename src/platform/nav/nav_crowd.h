@@ -65,6 +65,10 @@ class NavCrowd {
     Vec3 velocity{};
     float radius = 0;
     bool pressing = false;
+    std::uint16_t pressFrames = 0;  // grows while it is held back, shrinks while not
+    Vec3 makeWay{};                 // the step aside asked of it this frame
+    Vec3 makeWayOn{};               // the step on (the asker's way), where aside is taken
+    bool otherSide = false;         // its last step aside met a wall: it steps the other way
   };
   // One body as the frame found it, in the cells' order.
   struct Seen {
