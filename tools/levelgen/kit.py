@@ -245,7 +245,7 @@ def base_objects(levels, geometry, extra_templates=(), ambience=None):
         start_markers(levels),
         obj("Player", template="Player"),
         *([obj("Ambience", comps=[comp("AudioSource", loop=True, pauseWithGame=True),
-                                  comp("Ambience", clip=ambience, volume=0.35)])] if ambience else []),
+                                  comp("Ambience", clip=ambience, volume=0.3)])] if ambience else []),
         obj("Placement", comps=[comp("PlayerPositionController", Player="Player", playerMain="Player",
                                      PlayerPos=markers)]),
         obj("Levels", comps=[comp("LevelController", Levels=["Levels/" + lv.name for lv in levels])],

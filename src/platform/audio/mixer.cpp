@@ -85,7 +85,10 @@ void softLimit(std::span<float> out) {
   constexpr float room = 1.0f - kSoftLimitKnee;
   for (float& s : out) {
     float a = std::fabs(s);
-    if (a > kSoftLimitKnee) s = std::copysign(kSoftLimitKnee + room * std::tanh((a - kSoftLimitKnee) / room), s);
+    // x / (1 + x) above the knee: the slope is 1 at the knee and falls away
+    // slowly, so even three shots at once stay apart from full scale.
+    const float over = (a - kSoftLimitKnee) / room;
+    if (a > kSoftLimitKnee) s = std::copysign(kSoftLimitKnee + room * over / (1 + over), s);
   }
 }
 

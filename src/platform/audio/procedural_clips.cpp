@@ -146,23 +146,23 @@ void chime(Buffer& b, float start, float hz, float decay, float gain) {
 
 // The guns, each its own: length; crack, blast, thump and tail; echoes; seed; peak.
 constexpr Gun kPistol{0.5f, 2600, 0.006f, 1.0f, 1600, 0.028f, 0.8f, 170, 70, 0.05f, 0.55f,
-                      950, 0.11f, 0.3f, 0.11f, 0.22f, 2, 101, 0.8f};
+                      950, 0.11f, 0.3f, 0.11f, 0.22f, 2, 101, 0.6f};
 constexpr Gun kShotgun{0.95f, 1700, 0.009f, 0.9f, 850, 0.075f, 1.0f, 115, 42, 0.13f, 0.95f,
-                       480, 0.26f, 0.45f, 0.16f, 0.3f, 3, 202, 0.95f};
+                       480, 0.26f, 0.45f, 0.16f, 0.3f, 3, 202, 0.72f};
 constexpr Gun kRifle{0.65f, 2200, 0.005f, 1.0f, 1200, 0.045f, 0.9f, 135, 50, 0.07f, 0.7f,
-                     700, 0.16f, 0.4f, 0.13f, 0.28f, 2, 303, 0.9f};
+                     700, 0.16f, 0.4f, 0.13f, 0.28f, 2, 303, 0.68f};
 constexpr Gun kCarbine{0.55f, 3000, 0.004f, 1.0f, 1700, 0.034f, 0.8f, 155, 62, 0.06f, 0.6f,
-                       1050, 0.13f, 0.35f, 0.12f, 0.25f, 2, 404, 0.85f};
+                       1050, 0.13f, 0.35f, 0.12f, 0.25f, 2, 404, 0.64f};
 constexpr Gun kSniper{1.5f, 2000, 0.008f, 1.0f, 1000, 0.085f, 1.0f, 100, 34, 0.16f, 1.0f,
-                      380, 0.42f, 0.5f, 0.26f, 0.35f, 3, 505, 0.97f};
+                      380, 0.42f, 0.5f, 0.26f, 0.35f, 3, 505, 0.75f};
 constexpr Gun kNpcRifle{0.7f, 1900, 0.005f, 0.9f, 1000, 0.05f, 0.95f, 125, 46, 0.075f, 0.7f,
-                        620, 0.18f, 0.45f, 0.14f, 0.3f, 2, 606, 0.9f};
+                        620, 0.18f, 0.45f, 0.14f, 0.3f, 2, 606, 0.7f};
 
 std::vector<float> knifeSwing() {
   Buffer b(0.3f);
   sweep(b, 0.0f, 0.24f, 700, 3200, 1.4f, 1.0f, 71);
   sweep(b, 0.03f, 0.2f, 1500, 5000, 2.0f, 0.5f, 72);
-  b.normalise(0.55f);
+  b.normalise(0.45f);
   return std::move(b.samples());
 }
 
@@ -185,7 +185,7 @@ std::vector<float> reload() {
   sweep(b, 0.97f, 0.1f, 2500, 1400, 2.0f, 0.3f, 97);
   metalClick(b, 1.12f, 1800, 1.0f, 98, 0.025f);
   knock(b, 1.12f, 200, 0.01f, 2500, 0.4f, 99);
-  b.normalise(0.6f);
+  b.normalise(0.5f);
   return std::move(b.samples());
 }
 
@@ -224,7 +224,7 @@ std::vector<float> footstep(Ground g, int variant) {
     }
     b.reverb(stone ? 1.7f : 1.0f, stone ? 0.45f : 0.25f);
   }
-  b.normalise(0.5f);
+  b.normalise(0.35f);
   return std::move(b.samples());
 }
 
@@ -233,7 +233,7 @@ std::vector<float> hitMarker() {
   Buffer b(0.15f);
   metalClick(b, 0, 2600, 0.5f, 111, 0.01f);
   knock(b, 0, 150, 0.018f, 900, 0.8f, 112);
-  b.normalise(0.5f);
+  b.normalise(0.35f);
   return std::move(b.samples());
 }
 
@@ -242,7 +242,7 @@ std::vector<float> bulletHit() {
   Buffer b(0.25f);
   knock(b, 0, 140, 0.03f, 800, 1.0f, 121);
   sweep(b, 0.0f, 0.06f, 2500, 900, 1.0f, 0.4f, 122);
-  b.normalise(0.65f);
+  b.normalise(0.45f);
   return std::move(b.samples());
 }
 
@@ -254,21 +254,21 @@ std::vector<float> headshot() {
   b.add(0, 0.05f, [&](float t) { return envelope(t, 0.0002f, 0.004f, 0.05f) * hp(n.next()); });
   chime(b, 0.002f, 2150, 0.05f, 0.35f);
   knock(b, 0.004f, 120, 0.035f, 700, 1.0f, 132);
-  b.normalise(0.8f);
+  b.normalise(0.55f);
   return std::move(b.samples());
 }
 
 std::vector<float> painSmall() {
   Buffer b(0.3f);
   cry(b, 0, {0.24f, 165, 120, {620, 1150, 2500}, 0.5f, 141}, 1.0f);
-  b.normalise(0.6f);
+  b.normalise(0.45f);
   return std::move(b.samples());
 }
 
 std::vector<float> painBig() {
   Buffer b(0.55f);
   cry(b, 0, {0.48f, 185, 105, {760, 1250, 2600}, 0.9f, 151}, 1.0f);
-  b.normalise(0.7f);
+  b.normalise(0.5f);
   return std::move(b.samples());
 }
 
@@ -278,7 +278,7 @@ std::vector<float> playerDeath() {
   cry(b, 0, {0.9f, 150, 75, {650, 1050, 2400}, 0.8f, 161}, 1.0f);
   knock(b, 0.85f, 55, 0.06f, 350, 1.4f, 162);
   sweep(b, 0.82f, 0.25f, 1200, 500, 0.8f, 0.4f, 163);
-  b.normalise(0.75f);
+  b.normalise(0.55f);
   return std::move(b.samples());
 }
 
@@ -287,7 +287,7 @@ std::vector<float> enemyDeath() {
   cry(b, 0, {0.45f, 125, 85, {560, 980, 2300}, 0.7f, 171}, 1.0f);
   knock(b, 0.42f, 60, 0.05f, 400, 1.3f, 172);
   sweep(b, 0.4f, 0.22f, 1100, 450, 0.8f, 0.35f, 173);
-  b.normalise(0.7f);
+  b.normalise(0.5f);
   return std::move(b.samples());
 }
 
@@ -301,7 +301,7 @@ std::vector<float> click() {
     p += kTwoPi * 1750 / kRate;
     return envelope(t, 0.0002f, 0.0025f, 0.05f) * bp(n.next()) * 3 + 0.4f * envelope(t, 0.0005f, 0.008f, 0.05f) * std::sin(p);
   });
-  b.normalise(0.5f);
+  b.normalise(0.4f);
   return std::move(b.samples());
 }
 
@@ -355,7 +355,7 @@ std::vector<float> pickup() {
   const float notes[] = {19, 23, 26, 31};  // E6 G#6 B6 E7
   for (int i = 0; i < 4; ++i) chime(b, 0.06f * static_cast<float>(i), noteHz(notes[i]), 0.12f, 0.35f);
   sweep(b, 0.0f, 0.3f, 600, 4000, 1.2f, 0.4f, 221);
-  b.normalise(0.5f);
+  b.normalise(0.45f);
   return std::move(b.samples());
 }
 
@@ -377,7 +377,7 @@ std::vector<float> doorSlide() {
   knock(b, 0.98f, 70, 0.04f, 600, 1.0f, 234);
   metalClick(b, 0.98f, 1100, 0.5f, 235, 0.05f);
   b.reverb(1.3f, 0.3f);
-  b.normalise(0.6f);
+  b.normalise(0.5f);
   return std::move(b.samples());
 }
 

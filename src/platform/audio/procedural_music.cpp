@@ -317,10 +317,12 @@ std::vector<float> music(Theme theme) {
     case Theme::Bunker: s = bunkerTheme(); break;
     case Theme::Dungeon: s = dungeonTheme(); break;
   }
+  // The menu's music is heard alone; a mission's sits under its shots and steps.
+  const float level = theme == Theme::Menu ? 0.3f : 0.2f;
   float peak = 0;
   for (float v : s) peak = std::max(peak, std::fabs(v));
   if (peak > 0)
-    for (float& v : s) v *= 0.25f / peak;  // music sits under the effects
+    for (float& v : s) v *= level / peak;
   return s;
 }
 
