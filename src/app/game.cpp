@@ -169,12 +169,20 @@ int runGame(const Options& o, std::ostream& botLines, CampaignReport* botReport)
     const WorldDigest d = digestWorld(e);
     botLines << "world digest " << d.hex() << " after " << frames << " frames (" << d.objects << " objects)\n";
   }
+  int status = 0;
   if (bot) {
     if (!bot->finished()) bot->stopShort(e.quitRequested() ? "the game quit" : "the frame or time limit came first");
     if (botReport) *botReport = bot->report();
-    return bot->exitStatus();
+    status = bot->exitStatus();
   }
-  return 0;
+  // A run that could not save anything (a read-only folder, a full disk)
+  // lost all its progress: the last line and the status say so.
+  if (const PrefsStore::FlushCounts saves = PrefsStore::flushCounts(); saves.failed > 0 && saves.written == 0) {
+    std::cerr << "vantor: no progress was saved: all " << saves.failed << " saves failed ("
+              << PrefsStore::lastWriteError() << ")\n";
+    if (status == 0) status = 1;
+  }
+  return status;
 }
 
 }  // namespace vantor

@@ -27,6 +27,7 @@ struct StoreState {
   std::vector<PrefEntry> entries;
   std::unordered_map<std::string, std::size_t> index;
   std::string lastError;
+  PrefsStore::FlushCounts flushes;
   // The game holds runLock alone, exclusively; an edit holds editLock
   // exclusively and shares runLock. So an edit that has the edit lock and
   // finds the run lock taken knows a game has it, and a game that has both
@@ -294,6 +295,7 @@ bool PrefsStore::Flush() {
   if (!s.hold) {
     HoldResult r = takeForEdit(s, kHoldPatience);
     if (r == HoldResult::GameRunning || r == HoldResult::Busy) {
+      ++s.flushes.failed;
       s.lastError = holdProblem(r, FolderHold::Edit);
       log(LogLevel::Warning, "Could not save preferences: " + s.lastError);
       return false;
@@ -301,7 +303,10 @@ bool PrefsStore::Flush() {
     edit.taken = r == HoldResult::Held;
   }
   try {
-    if (s.fileFound && s.damaged && !keepDamagedFile(s)) return false;
+    if (s.fileFound && s.damaged && !keepDamagedFile(s)) {
+      ++s.flushes.failed;
+      return false;
+    }
     std::vector<std::string> skipped;
     std::string bytes = formatPrefsFile(s.entries, s.format, &skipped);
     for (const std::string& key : skipped)
@@ -309,14 +314,17 @@ bool PrefsStore::Flush() {
                                  "\" holds a line break and cannot be written to the file");
     std::string err = writeFileAtomically(s.path, bytes);
     if (!err.empty()) {
+      ++s.flushes.failed;
       s.lastError = err;
       log(LogLevel::Warning, "Could not save preferences: " + err);
       return false;
     }
+    ++s.flushes.written;
     s.fileFound = true;
     s.lastError.clear();
     return true;
   } catch (const std::exception& e) {
+    ++s.flushes.failed;
     s.lastError = e.what();
     log(LogLevel::Warning, "Could not save preferences to " + s.path.string() + ": " + e.what());
     return false;
@@ -326,5 +334,6 @@ bool PrefsStore::Flush() {
 const std::vector<PrefEntry>& PrefsStore::entries() { return loaded().entries; }
 bool PrefsStore::changed() { return loaded().changed; }
 const std::string& PrefsStore::lastWriteError() { return state().lastError; }
+PrefsStore::FlushCounts PrefsStore::flushCounts() { return state().flushes; }
 
 }  // namespace vantor

@@ -122,6 +122,13 @@ class PrefsStore {
   static bool changed();
   /// The error of the last failed flush, empty after a good one.
   static const std::string& lastWriteError();
+  /// Flushes that wrote the file and flushes that failed, since the store
+  /// was configured.
+  struct FlushCounts {
+    int written = 0;
+    int failed = 0;
+  };
+  static FlushCounts flushCounts();
 };
 
 }  // namespace vantor

@@ -1,6 +1,10 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "app/game.h"
+#include "platform/engine/file_io.h"
 #include "app/options.h"
 #include "support/test_support.h"
 
@@ -79,6 +83,25 @@ TEST(Game, BootsTheStartupSceneAndRunsToItsLimit) {
   ASSERT_TRUE(engine->loadSceneNow(0));
   EXPECT_EQ(engine->activeSceneIndex(), 0);
   EXPECT_EQ(runGame(*o), 0);
+}
+
+TEST(Game, ARunWhoseSavesAllFailedEndsSayingSoWithStatusOne) {
+  test::TempDir dir;
+  // A folder where the save's temporary file goes: every write fails, root or not.
+  std::filesystem::create_directories(temporaryFileFor(dir.path() / "a.bin") / "in the way");
+  std::string err;
+  auto o = parse({"--headless", "--data-dir", dir.path().string(), "--autoplay=1"}, err);
+  ASSERT_TRUE(o) << err;
+  std::ostringstream lines;
+  ::testing::internal::CaptureStderr();
+  const int status = runGame(*o, lines, nullptr);
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1) << lines.str();
+  EXPECT_THAT(lines.str(), ::testing::HasSubstr(" won "));  // the level itself went well
+  const std::string last = printed.substr(printed.rfind("vantor: "));
+  EXPECT_THAT(last, ::testing::StartsWith("vantor: no progress was saved: all "));
+  EXPECT_THAT(last, ::testing::HasSubstr("saves failed (cannot write "));
+  EXPECT_EQ(last.find('\n'), last.size() - 1);  // the last line
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kMaxObjectDepth = 64;
 constexpr int kMaxTemplateDepth = 16;
+constexpr std::size_t kMaxImportDepth = 32;  // files in a chain of imports, the scene file first
 
 // Raised with the object path; the reader adds the file name.
 struct ObjectError {
@@ -44,6 +45,9 @@ std::string format(const std::string& file, const ObjectError& e) {
 }
 
 using TemplateMap = std::map<std::string, TemplateRef, std::less<>>;
+// The templates a file sees, shared by every check of its templates: a copy
+// per check would make loading grow with the square of their number.
+using SharedTemplates = std::shared_ptr<const TemplateMap>;
 
 // Objects built so far by one load.
 struct Budget {
@@ -69,7 +73,7 @@ class SceneLoader::Builder final : public LoadContext {
 
   Builder(Engine& engine, Budget& budget, Mode mode = Mode::Build) : engine_(engine), budget_(budget), mode_(mode) {}
 
-  void setTemplates(const TemplateMap& m) { local_ = m; }
+  void setTemplates(SharedTemplates m) { local_ = std::move(m); }
   void setExtraRoots(const std::vector<SceneObject*>* roots) { extraRoots_ = roots; }
 
   Engine& engine() override { return engine_; }
@@ -79,8 +83,8 @@ class SceneLoader::Builder final : public LoadContext {
   }
 
   TemplateRef findTemplate(const std::string& name) override {
-    auto it = local_.find(name);
-    if (it != local_.end()) return it->second;
+    if (local_)
+      if (auto it = local_->find(name); it != local_->end()) return it->second;
     return engine_.findTemplate(name);
   }
 
@@ -422,7 +426,7 @@ class SceneLoader::Builder final : public LoadContext {
   std::vector<std::shared_ptr<Scope>> scopes_;
   const std::vector<SceneObject*>* extraRoots_ = nullptr;
   std::vector<Link> links_;
-  TemplateMap local_;
+  SharedTemplates local_;
   std::map<SceneObject*, TemplateRef> unbuilt_;
   std::string currentObject_;
   int templateDepth_ = 0;
@@ -467,12 +471,13 @@ class TemplateReader {
 
   /// The templates `doc` (read from `file`) sees: its imports' and its own.
   /// `label` names the file in messages. Throws ObjectError.
-  TemplateMap read(const Value& doc, const fs::path& file, const std::string& label) {
+  SharedTemplates read(const Value& doc, const fs::path& file, const std::string& label) {
     chain_.push_back(file.lexically_normal().string());
-    TemplateMap visible;
+    auto shared = std::make_shared<TemplateMap>();
+    TemplateMap& visible = *shared;
     if (const Value* im = doc.find("imports")) {
       if (!im->isArray()) throw ObjectError{"", "imports", "expected an array of file paths, got " + describeValue(*im)};
-      for (std::size_t i = 0; i < im->asArray().size(); ++i) merge(visible, readImport(im->asArray()[i], i, file));
+      for (std::size_t i = 0; i < im->asArray().size(); ++i) merge(visible, *readImport(im->asArray()[i], i, file));
     }
     std::vector<TemplateRef> own;
     if (const Value* ts = doc.find("templates")) {
@@ -500,13 +505,13 @@ class TemplateReader {
     }
     for (auto& t : own) {
       try {
-        check(*t, visible, label, Builder::Mode::Check, nullptr);
+        check(*t, shared, label, Builder::Mode::Check, nullptr);
       } catch (const OutsidePath&) {
-        outside_.push_back({t, visible, label});
+        outside_.push_back({t, shared, label});
       }
     }
     chain_.pop_back();
-    return visible;
+    return shared;
   }
 
   /// Checks the templates with paths outside themselves, now that the
@@ -519,11 +524,11 @@ class TemplateReader {
  private:
   struct Outside {
     TemplateRef t;
-    TemplateMap visible;
+    SharedTemplates visible;
     std::string label;
   };
 
-  TemplateMap readImport(const Value& entry, std::size_t i, const fs::path& file) {
+  SharedTemplates readImport(const Value& entry, std::size_t i, const fs::path& file) {
     const std::string field = "imports[" + std::to_string(i) + "]";
     if (!entry.isString() || entry.asString().empty())
       throw ObjectError{"", field, "expected a file path, got " + describeValue(entry)};
@@ -533,6 +538,12 @@ class TemplateReader {
     fs::path target = (file.parent_path() / rel).lexically_normal();
     if (!inside(root_, target))
       throw ObjectError{"", field, "'" + entry.asString() + "' climbs out of the scenes folder"};
+    // Symbolic links resolved, the file read must still be inside the folder
+    // (as resolved too): a link may point anywhere.
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(target, ec);
+    if (ec || !inside(realRoot(), real))
+      throw ObjectError{"", field, "'" + entry.asString() + "' leads out of the scenes folder through a symbolic link"};
     const std::string key = target.string();
     if (auto c = std::find(chain_.begin(), chain_.end(), key); c != chain_.end()) {
       std::string cycle;
@@ -540,11 +551,19 @@ class TemplateReader {
       throw ObjectError{"", field, "imports go round in a cycle: " + cycle + key};
     }
     if (auto done = done_.find(key); done != done_.end()) return done->second;  // a diamond: read once
+    // Each level of imports is a level of recursion: a chain thousands deep
+    // would exhaust the stack.
+    if (chain_.size() >= kMaxImportDepth) {
+      std::string chain;
+      for (const std::string& f : chain_) chain += f + " -> ";
+      throw ObjectError{"", field,
+                        "imports nest deeper than " + std::to_string(kMaxImportDepth) + " files: " + chain + key};
+    }
     std::string text, why;
-    if (!readWholeFile(target, SceneLoader::kMaxFileBytes, text, why))
+    if (!readWholeFile(real, SceneLoader::kMaxFileBytes, text, why))
       throw ObjectError{"", field, "cannot read the imported file '" + key + "': " + why};
     const std::string subLabel = key + " (imported by " + file.string() + ")";
-    TemplateMap seen;
+    SharedTemplates seen;
     try {
       seen = read(parseDocument(text, true), target, subLabel);
     } catch (ObjectError& e) {
@@ -594,7 +613,7 @@ class TemplateReader {
     return n;
   }
 
-  void check(const Template& t, const TemplateMap& visible, const std::string& label, Builder::Mode mode,
+  void check(const Template& t, const SharedTemplates& visible, const std::string& label, Builder::Mode mode,
              const std::vector<SceneObject*>* extraRoots) {
     Budget budget;
     Builder b(engine_, budget, mode);
@@ -617,7 +636,17 @@ class TemplateReader {
   Engine& engine_;
   fs::path root_;
   std::vector<std::string> chain_;  // files being read, the scene file first
-  std::map<std::string, TemplateMap> done_;
+  // The scenes folder with its links resolved, found once.
+  const fs::path& realRoot() {
+    if (realRoot_.empty()) {
+      std::error_code ec;
+      realRoot_ = fs::weakly_canonical(root_.empty() ? fs::path(".") : root_, ec);
+    }
+    return realRoot_;
+  }
+
+  fs::path realRoot_;
+  std::map<std::string, SharedTemplates> done_;
   std::map<const Template*, std::size_t> counts_;
   std::vector<Outside> outside_;
 };
@@ -635,7 +664,7 @@ SceneLoader::Result parseSections(Engine& engine, std::string_view json, const s
       r.settings = *s;
     }
     TemplateReader templates(engine, fileName);
-    TemplateMap visible = templates.read(doc, fileName, fileName);
+    SharedTemplates visible = templates.read(doc, fileName, fileName);
     if (const Value* im = doc.find("imports"))
       for (auto& i : im->asArray()) r.imports.push_back(i.asString());
     if (!templatesOnly) {

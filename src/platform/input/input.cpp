@@ -1,5 +1,10 @@
 #include "platform/input/input.h"
 
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+
 namespace vantor {
 
 float Input::getAxis(std::string_view name) const {
@@ -73,6 +78,14 @@ int Input::freeFingerId() const {
 
 void Input::pointerDown(int id, Vec2 at) {
   if (isPointerDown(id)) return;
+  // Every pointer costs every frame: a flood of fingers must not slow them all.
+  const std::size_t fingers = pendingPointers_.size() - pendingPointers_.count(Pointer::kMouse);
+  if (id != Pointer::kMouse && !pendingPointers_.contains(id) && fingers >= kMaxFingers) {
+    if (!warnedOfFingers_)
+      engine_.log().warning("input: more than " + std::to_string(kMaxFingers) + " fingers at once; the others are ignored");
+    warnedOfFingers_ = true;
+    return;
+  }
   // One that lifted since the last frame and lands again keeps its `up`:
   // the frame sees both, as it sees a key tapped twice.
   PendingPointer& p = pendingPointers_[id];

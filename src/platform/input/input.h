@@ -84,7 +84,11 @@ class TapTargets {
 class Input : public EngineSystem {
  public:
   static constexpr SystemPlace kPlace{SystemStep::Input, 20, "input snapshot"};
-  explicit Input(Engine&) {}
+  explicit Input(Engine& engine) : engine_(engine) {}
+
+  /// Fingers the input takes at once, as a phone reports them; further ones
+  /// are ignored (with one warning in the log) until some lift.
+  static constexpr std::size_t kMaxFingers = 10;
   static Input& of(Engine& e) { return e.system<Input>(); }
 
   // ---- this frame's state ----
@@ -118,7 +122,8 @@ class Input : public EngineSystem {
   /// Adds movement to this frame's "Mouse X"/"Mouse Y"/"Mouse Scroll Wheel".
   void addAxisDelta(std::string name, float delta);
   void setMousePosition(Vec2 p) { pendingMouse_ = p; }
-  /// Pointer `id` goes down at `p`; ignored while it is down.
+  /// Pointer `id` goes down at `p`; ignored while it is down, and for a
+  /// finger beyond kMaxFingers down (or lifted since the last frame).
   void pointerDown(int id, Vec2 p);
   /// Pointer `id` moves to `p`; ignored unless it is down.
   void pointerMove(int id, Vec2 p);
@@ -150,7 +155,9 @@ class Input : public EngineSystem {
     Pointer state;        // what the next snapshot reports
     bool isDown = false;  // down now, between frames
   };
+  Engine& engine_;
   std::map<int, PendingPointer> pendingPointers_;
+  bool warnedOfFingers_ = false;
   std::vector<Pointer> pointers_;
   std::vector<PointerEvent> events_, pendingEvents_;
   Vec2 screenSize_{1280, 720};

@@ -118,6 +118,41 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(["prefabs/a.json", "prefabs/b.json"])", {"template 'Kit' is defined in both", "a.json and ", "b.json"}}),
     [](const auto& p) { return p.param.name; });
 
+TEST_F(SceneImports, SymbolicLinksAreFollowedOnlyWhereTheyStayInsideTheScenesFolder) {
+  namespace fs = std::filesystem;
+  dir.write("outside/secret.json", R"({"templates": [{"name": "Secret"}]})");
+  dir.write("scenes/prefabs/real.json", R"({"templates": [{"name": "Kit"}]})");
+  fs::create_directories(dir.path() / "scenes/links");
+  fs::create_symlink(dir.path() / "outside/secret.json", dir.path() / "scenes/links/file.json");
+  fs::create_directory_symlink(dir.path() / "outside", dir.path() / "scenes/links/folder");
+  fs::create_symlink("../prefabs/real.json", dir.path() / "scenes/links/inside.json");
+  for (const char* import : {"links/file.json", "links/folder/secret.json"}) {
+    SCOPED_TRACE(import);
+    EXPECT_FALSE(load(std::string(R"({"imports": [")") + import + R"("], "objects": []})"));
+    EXPECT_THAT(lastError(), HasSubstr(std::string("field 'imports[0]': '") + import +
+                                       "' leads out of the scenes folder through a symbolic link"));
+    EXPECT_EQ(e.findTemplate("Secret"), nullptr);
+  }
+  EXPECT_TRUE(load(R"({"imports": ["links/inside.json"], "objects": [{"name": "K", "template": "Kit"}]})")) << lastError();
+}
+
+TEST_F(SceneImports, AChainOfImportsIsCutAtThirtyTwoFilesNamingTheChain) {
+  // prefabs/0.json imports 1.json, which imports 2.json, and so on.
+  auto chain = [&](int files) {
+    for (int i = 0; i < files; ++i)
+      dir.write("scenes/prefabs/" + std::to_string(i) + ".json",
+                i + 1 < files ? R"({"imports": [")" + std::to_string(i + 1) + R"(.json"]})" : R"({"templates": [{"name": "End"}]})");
+  };
+  chain(31);  // with the scene file, 32 files
+  EXPECT_TRUE(load(R"({"imports": ["prefabs/0.json"], "objects": [{"name": "E", "template": "End"}]})")) << lastError();
+  chain(3000);  // once enough to overflow the stack
+  EXPECT_FALSE(load(R"({"imports": ["prefabs/0.json"], "objects": []})"));
+  EXPECT_THAT(lastError(), AllOf(HasSubstr("imports nest deeper than 32 files: "), HasSubstr("level.json -> "),
+                                 HasSubstr("prefabs/0.json -> "), HasSubstr("prefabs/30.json -> "),
+                                 HasSubstr("prefabs/31.json")));
+  EXPECT_THAT(lastError(), ::testing::Not(HasSubstr("prefabs/32.json")));
+}
+
 TEST_F(SceneImports, APathOutOfATemplateIsLookedUpAmongTheObjectsOfTheSceneThatImportsIt) {
   dir.write("scenes/prefabs/hud.json", R"({"templates": [
       {"name": "Hud", "components": [{"type": "Part", "target": "GameMaster/Brain"}]}]})");

@@ -157,6 +157,27 @@ TEST(Input, TwoFingersAtOnceEachWithItsOwnPointer) {
   EXPECT_FALSE(in.pointer(7));
 }
 
+TEST(Input, TakesTenFingersAsAPhoneDoesAndWarnsOnceOfTheRest) {
+  Engine e;
+  Input& in = Input::of(e);
+  for (int id = 1; id <= 100000; ++id) in.pointerDown(id, {float(id % 1280), 100});
+  in.pointerDown(Pointer::kMouse, {5, 5});  // the mouse is no finger
+  e.step();
+  EXPECT_EQ(in.pointers().size(), Input::kMaxFingers + 1);
+  EXPECT_EQ(in.pointerEvents().size(), Input::kMaxFingers + 1);
+  EXPECT_FALSE(in.isPointerDown(11));
+  EXPECT_EQ(e.log().count("input: more than 10 fingers at once; the others are ignored"), 1u);
+  // Once one lifts, another lands; the warning is not repeated.
+  in.pointerUp(3);
+  e.step();
+  in.pointerDown(11, {0, 0});
+  in.pointerDown(12, {0, 0});
+  e.step();
+  EXPECT_TRUE(in.isPointerDown(11));
+  EXPECT_FALSE(in.isPointerDown(12));
+  EXPECT_EQ(e.log().count("input: more than 10 fingers at once; the others are ignored"), 1u);
+}
+
 TEST(InputScript, FingerAndMouseLinesDriveThePointers) {
   Engine e;
   Input& in = Input::of(e);
