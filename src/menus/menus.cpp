@@ -27,6 +27,8 @@ void registerMenusClasses(ClassRegistry& r) {
   r.add<LevelFailController>();
   r.add<LevelCompleteController>();
   r.add<SettingsMenuController>();
+  r.add<ControlsPage>();
+  r.add<ChoiceSelector>();
   r.add<TutorialScript>();
   r.add<TutorialPointer>();
   r.add<TutorialHUDScript>();

@@ -2,6 +2,8 @@
 // The menus and screens subsystem in one include, and its class registration.
 
 #include "menus/bg_setting.h"
+#include "menus/choice_selector.h"
+#include "menus/controls_page.h"
 #include "menus/episode_selection_controller.h"
 #include "menus/exit_menu_controller.h"
 #include "menus/hud_menu_controller.h"

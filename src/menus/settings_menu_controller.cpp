@@ -38,6 +38,18 @@ SettingsMenuController::~SettingsMenuController() {
 void SettingsMenuController::onEnable() {
   DataCentre::Load();
   Sounds();
+  showPage(false);
+}
+
+void SettingsMenuController::showPage(bool controls) {
+  setActive(generalPage, !controls);
+  setActive(controlsPage, controls);
+  static constexpr Colour kTab{0.24f, 0.28f, 0.32f, 1}, kOpenTab{0.85f, 0.62f, 0.15f, 1};
+  auto light = [](const Ref<SceneObject>& tab, bool open) {
+    if (Image* image = tab ? tab->getComponent<Image>() : nullptr) image->colour = open ? kOpenTab : kTab;
+  };
+  light(generalTab, !controls);
+  light(controlsTab, controls);
 }
 
 void SettingsMenuController::Sounds() {

@@ -4,6 +4,10 @@
 // puts the sliders at the saved levels and applies them to the screen's two
 // audio sources. A silent level comes from a slider at 0: the on/off pairs
 // only swap which of their buttons shows.
+//
+// The screen has two pages, chosen by two tabs: the general page (those
+// levels, the difficulty and the quality) and the Controls page
+// (ControlsPage). It opens on the general page.
 
 #include "screens/menu_controller.h"
 #include "platform/engine/field_name.h"
@@ -24,6 +28,11 @@ class SettingsMenuController : public IMenuController {
   Ref<SceneObject> sound;  // carries an audio source for effects
   Ref<Slider> _musicSlider;
   Ref<Slider> _SoundSlider;
+  Ref<SceneObject> generalPage, controlsPage;  // the two pages
+  Ref<SceneObject> generalTab, controlsTab;    // their tabs; the open page's tab is lit
+
+  void ShowGeneral() { showPage(false); }
+  void ShowControls() { showPage(true); }
 
   /// Sliders from the saved levels, and both sources set to them.
   void Sounds();
@@ -48,15 +57,24 @@ class SettingsMenuController : public IMenuController {
         .field(VANTOR_FIELD(S::music))
         .field(VANTOR_FIELD(S::sound))
         .field(VANTOR_FIELD(S::_musicSlider))
-        .field(VANTOR_FIELD(S::_SoundSlider));
+        .field(VANTOR_FIELD(S::_SoundSlider))
+        .field(VANTOR_FIELD(S::generalPage))
+        .field(VANTOR_FIELD(S::controlsPage))
+        .field(VANTOR_FIELD(S::generalTab))
+        .field(VANTOR_FIELD(S::controlsTab));
     c.op(VANTOR_OP(S::Sounds))
         .op(VANTOR_OP(S::MusicSlider))
         .op(VANTOR_OP(S::SoundSlider))
         .op(VANTOR_OP(S::MusicOn))
         .op(VANTOR_OP(S::MusicOff))
         .op(VANTOR_OP(S::SoundOn))
-        .op(VANTOR_OP(S::SoundOff));
+        .op(VANTOR_OP(S::SoundOff))
+        .op(VANTOR_OP(S::ShowGeneral))
+        .op(VANTOR_OP(S::ShowControls));
   }
+
+ private:
+  void showPage(bool controls);
 };
 
 }  // namespace vantor

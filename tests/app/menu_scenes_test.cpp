@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "ads/ad_manager.h"
 #include "ads/vantor_free_time_manager.h"
 #include "app/game.h"
 #include "menus/menus.h"
+#include "platform/controls/look_settings.h"
+#include "platform/engine/camera.h"
 #include "missions/missions.h"
 #include "platform/audio/audio_source.h"
 #include "platform/shooter/shooter.h"
@@ -227,6 +230,97 @@ TEST_F(MenuScenes, TheSettingsMusicSliderDraggedToTheLeftSilencesTheMusicAndSave
   run(0.3);
   EXPECT_FALSE(shown("Canvas/Settings"));
   EXPECT_TRUE(shown("Canvas/MainMenu"));
+}
+
+// The settings screen's Controls page and selectors, played by taps: each
+// change shows, is kept in the engine's store, and a mission feels it.
+TEST_F(MenuScenes, TheControlsPageAndTheSelectorsChangeTheGameAtOnceAndKeepItInTheEnginesStore) {
+  DataCentre::UnlockBase[1] = true;
+  DataCentre::Save();
+  ASSERT_TRUE(engine->loadSceneNow(0)) << errors();
+  engine->step();
+  run(0.3);
+  click("Canvas/MainMenu/Settings");
+  run(0.3);
+  EXPECT_TRUE(shown("Canvas/Settings/Box/General"));
+  EXPECT_FALSE(shown("Canvas/Settings/Box/Controls"));
+  // The selectors: the defaults lit, a tap chooses and saves.
+  auto lit = [&](const std::string& path) {
+    return at(path)->getComponent<Image>()->colour == at(path)->transform().parent()->object().getComponent<ChoiceSelector>()->chosenColour;
+  };
+  EXPECT_TRUE(lit("Canvas/Settings/Box/General/Difficulty/Normal"));
+  EXPECT_TRUE(lit("Canvas/Settings/Box/General/Quality/Medium"));
+  click("Canvas/Settings/Box/General/Difficulty/Hard");
+  click("Canvas/Settings/Box/General/Quality/Low");
+  EXPECT_EQ(engine->store().getString("Difficulty"), "Hard");
+  EXPECT_EQ(engine->store().getString("Quality"), "Low");
+  EXPECT_TRUE(lit("Canvas/Settings/Box/General/Difficulty/Hard"));
+  EXPECT_FALSE(lit("Canvas/Settings/Box/General/Difficulty/Normal"));
+  const std::string saved = test::readFile(dir.path() / "data" / "engine-store.json");
+  EXPECT_NE(saved.find("\"Difficulty\": \"Hard\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"Quality\": \"Low\""), std::string::npos) << saved;
+
+  click("Canvas/Settings/Box/ControlsTab");
+  run(0.1);
+  ASSERT_TRUE(shown("Canvas/Settings/Box/Controls"));
+  EXPECT_FALSE(shown("Canvas/Settings/Box/General"));
+  const std::string page = "Canvas/Settings/Box/Controls/";
+  auto text = [&](const std::string& name) { return at(page + name)->getComponent<TextLabel>()->text; };
+  EXPECT_EQ(text("SensitivityValue"), "1.0");
+  EXPECT_EQ(text("FieldOfViewValue"), "60");
+  // A finger set down on a slider where its value is wanted.
+  UiSystem& ui = UiSystem::of(*engine);
+  auto slide = [&](const std::string& name, float value) {
+    const Slider& slider = *at(page + name)->getComponent<Slider>();
+    const RectArea::Box box = *ui.boxOf(slider);
+    const float x = box.x0 + (box.x1 - box.x0) * (value - slider.minValue) / (slider.maxValue - slider.minValue);
+    Input& input = Input::of(*engine);
+    const int id = input.freeFingerId();
+    input.pointerDown(id, {x, box.centre().y});
+    engine->step();
+    input.pointerUp(id);
+    engine->step();
+  };
+  slide("SensitivitySlider", 2);
+  slide("FieldOfViewSlider", 90);
+  slide("ControlsSizeSlider", 1.25f);
+  EXPECT_EQ(text("SensitivityValue"), "2.0");
+  EXPECT_EQ(text("FieldOfViewValue"), "90");
+  EXPECT_EQ(text("ControlsSizeValue"), "125 %");
+  click(page + "Invert");
+  EXPECT_EQ(at(page + "Invert/Value")->getComponent<TextLabel>()->text, "ON");
+  click(page + "Invert");
+  EXPECT_EQ(at(page + "Invert/Value")->getComponent<TextLabel>()->text, "OFF");
+  const LookSettings& look = LookSettings::of(*engine);
+  EXPECT_FLOAT_EQ(look.sensitivity(), 2);
+  EXPECT_FLOAT_EQ(look.fieldOfView(), 90);
+  EXPECT_FLOAT_EQ(look.touchSize(), 1.25f);
+  EXPECT_FALSE(look.invertY());
+  EXPECT_NE(test::readFile(dir.path() / "data" / "engine-store.json").find("\"FieldOfView\": 90"), std::string::npos);
+
+  // In a mission: the camera's field of view, and a swipe turns twice as far as at the default.
+  click("Canvas/Settings/Box/Close");
+  run(0.3);
+  click("Canvas/MainMenu/Play");
+  run(0.3);
+  click("Canvas/Modes/Base2/Deploy");
+  run(0.3);
+  click("Canvas/Levels/Base2Panel/Level01/Button");
+  run(1.0);
+  ASSERT_EQ(engine->activeSceneName(), "DeeperDownFPS") << errors();
+  EXPECT_FLOAT_EQ(engine->mainCamera()->fieldOfView, 90);
+  SceneObject* player = engine->find("Player");
+  const float sensitivityX = engine->findFirst<MouseLook>()->sensitivityX;
+  const float before = player->transform().eulerAngles().y;
+  Input& input = Input::of(*engine);
+  input.pointerDown(7, {900, 450});
+  engine->step();
+  input.pointerMove(7, {850, 450});
+  engine->step();
+  input.pointerUp(7);
+  run(0.5);
+  const float turned = std::remainder(player->transform().eulerAngles().y - before, 360.0f);
+  EXPECT_NEAR(turned, -50 * 0.14f * sensitivityX * 2, 0.1f);
 }
 
 // Every switch the scenes ask for, by a button or by a screen's own field,

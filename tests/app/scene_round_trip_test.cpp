@@ -33,9 +33,11 @@ TEST(SceneRoundTrip, EverySceneFileWritesBackAsItself) {
   for (const fs::path& file : files) {
     Engine e;
     registerAllClasses(e.registry());
-    // The game's other scenes load while the start-up scene's managers run,
-    // and may link them (the settings screen sets the music player's volume).
-    if (file.parent_path() == startup.parent_path() && file != startup) {
+    // The game's other scenes (and their prefabs) load while the start-up
+    // scene's managers run, and may link them (the settings screen sets the
+    // music player's volume).
+    const bool game = file.parent_path() == startup.parent_path() || file.parent_path().parent_path() == startup.parent_path();
+    if (game && file != startup) {
       e.setSceneList({{"Startup", startup, {}}});
       ASSERT_TRUE(e.loadSceneNow(0));
     }
