@@ -213,7 +213,7 @@ TEST_F(MenuScenes, TheSettingsMusicSliderDraggedToTheLeftSilencesTheMusicAndSave
   ASSERT_TRUE(shown("Canvas/Settings"));
   EXPECT_TRUE(shown("Canvas/MainMenu")) << "the settings open over the main menu";
   UiSystem& ui = UiSystem::of(*engine);
-  const RectArea::Box box = ui.canvas().box(*at("Canvas/Settings/Box/MusicSlider")->getComponent<RectArea>());
+  const RectArea::Box box = ui.canvas().box(*at("Canvas/Settings/Box/General/MusicSlider")->getComponent<RectArea>());
   Input& input = Input::of(*engine);
   const int id = input.freeFingerId();
   input.pointerDown(id, box.centre());
