@@ -77,6 +77,23 @@ TEST_F(Music, TheSceneChoosesTheClipAndOtherMissionsKeepTheMenuMusic) {
   EXPECT_GT(source().time(), before);  // not restarted
 }
 
+// A base named in sceneMusic plays its own; an entry without a clip, like a
+// scene named nowhere, keeps what plays.
+TEST_F(Music, EachBaseNamedInSceneMusicPlaysItsOwn) {
+  ClipRef bunker = clipOf("bunker", 10);
+  player().sceneMusic = {{"DeeperDownFPS", bunker}, {"Jungle_Scene", clipOf("never", 10)}, {"MainMenu", nullptr}};
+  go("MainMenu");
+  EXPECT_EQ(source().clip, menu);
+  go("DeeperDownFPS");
+  EXPECT_EQ(source().clip, bunker);
+  EXPECT_TRUE(source().isPlaying());
+  go("Jungle_Scene");
+  EXPECT_EQ(source().clip, jungle) << "the base's own field comes first";
+  player().sceneMusic = {{"DeeperDownFPS", nullptr}};
+  go("DeeperDownFPS");
+  EXPECT_EQ(source().clip, jungle);
+}
+
 TEST_F(Music, MusicLevelZeroStopsAtOnceAndANewLevelRestartsFromTheBeginning) {
   go("MainMenu");
   e.runFrames(30);
