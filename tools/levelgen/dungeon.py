@@ -40,7 +40,7 @@ LOOK = {"sky": False, "skyHorizon": {"r": 0.035, "g": 0.03, "b": 0.028}, "sunDir
         "propColour": {"r": 0.44, "g": 0.31, "b": 0.2}, "wallPattern": "blocks"}
 PALETTE = {"floor": ((0.4, 0.37, 0.33), "blocks"), "ceiling": ((0.26, 0.24, 0.22), "blocks"),
            "trim": ((0.36, 0.24, 0.14), "planks"), "door": ((0.3, 0.22, 0.14), "planks")}
-TORCH = dict(colour=(1.0, 0.6, 0.28), intensity=1.9, range=9.0, flicker=0.6)
+TORCH = dict(colour=(1.0, 0.66, 0.38), intensity=1.3, range=10.0, flicker=0.6)
 
 HALL = (-12, -12, 12, 12)
 BALCONY_Y = 3.5

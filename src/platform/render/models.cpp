@@ -47,49 +47,46 @@ void soldierRifle(PartSink& out, const MeshLibrary& m, const Affine& rifle, bool
 
 Vec3 uniformForFaction(int faction) {
   switch (faction) {
-    case 1: return {0.24f, 0.32f, 0.46f};   // the player's side: blue-grey
-    case 3: return {0.44f, 0.2f, 0.17f};    // the third side: rust red
-    default: return {0.36f, 0.4f, 0.23f};   // the enemy: olive drab
+    case 1: return {0.22f, 0.32f, 0.54f};   // the player's side: blue-grey
+    case 3: return {0.56f, 0.21f, 0.14f};   // the third side: rust red
+    default: return {0.37f, 0.44f, 0.19f};  // the enemy: olive drab
   }
 }
 
-void addSoldier(PartSink& out, const MeshLibrary& m, const SoldierLook& look) {
+Vec3 addSoldier(PartSink& out, const MeshLibrary& m, const SoldierLook& look) {
   const Vec3 u = look.uniform, trousers = u * 0.78f, vest = u * 0.66f, helmet = u * 0.72f;
   const bool near = look.detail == Detail::Near;
-  const bool dead = look.stance == Stance::Dead;
+  const bool dead = look.dead;
   const float fall = dead ? std::min(1.0f, std::max(0.0f, look.fallen)) : 0;
   const float eased = fall * fall;  // falls slowly at first, then hits the ground
+  const float walk = std::clamp(look.walk, 0.0f, 1.0f), run = std::clamp(look.run, 0.0f, 1.0f);
+  const float crouch = std::clamp(look.crouch, 0.0f, 1.0f), aim = std::clamp(look.aim, 0.0f, 1.0f);
+  const float flinch = std::clamp(look.flinch, 0.0f, 1.0f);
   // The whole body turns about the feet when it falls on its back, and lies a little above the ground.
   const Affine body = Affine::translate({0, 0.12f * eased, 0}) * Affine::rotate(pitch(-88 * eased));
   if (near) shadow(out, m, {0, 0, -0.8f * eased}, 0.42f + 0.1f * eased, 0.42f + 0.65f * eased);
 
-  // Legs: thigh and shin angles from the vertical (forward positive), by stance.
-  float swing = 0, bend = 0, lean = 0, bob = 0, hipY = 0.92f;
+  // Legs: thigh and shin angles from the vertical (forward positive), the stride's by how much it walks or runs.
+  const float stride = 1 - crouch;
+  const float swing = (24 * walk + 40 * run) * stride, bend = (28 * walk + 65 * run) * stride;
+  const float lean = (4 * walk + 14 * run) * (1 - 0.7f * aim), bob = (0.025f * walk + 0.05f * run) * stride;
   const float phase = 2 * kPi * look.cycle;
-  if (look.stance == Stance::Walking) swing = 24, bend = 28, lean = 4, bob = 0.025f;
-  if (look.stance == Stance::Running) swing = 40, bend = 65, lean = 14, bob = 0.05f;
-  const bool kneeling = look.stance == Stance::Crouched;
-  if (kneeling) hipY = 0.52f;
-  hipY += bob * std::fabs(std::sin(phase));
+  const float hipY = 0.92f + (0.52f - 0.92f) * crouch + bob * std::fabs(std::sin(phase));
 
   for (int side : {1, -1}) {
     const float x = 0.11f * static_cast<float>(side);
-    Vec3 hip{x, hipY, 0}, knee, ankle;
-    if (kneeling) {
-      // Right knee on the ground, the left foot planted ahead.
-      if (side > 0) {
-        knee = {x, 0.1f, 0.1f};
-        ankle = {x, 0.09f, -0.32f};
-      } else {
-        knee = {x, 0.5f, 0.4f};
-        ankle = {x, 0.09f, 0.36f};
-      }
-    } else {
-      float s = std::sin(phase) * static_cast<float>(side);
-      float thigh = swing * s * kDeg2Rad;
-      float shin = thigh - bend * std::max(0.0f, -std::cos(phase) * static_cast<float>(side)) * kDeg2Rad;
-      knee = hip + Vec3{0, -std::cos(thigh), std::sin(thigh)} * 0.42f;
-      ankle = knee + Vec3{0, -std::cos(shin), std::sin(shin)} * 0.41f;
+    Vec3 hip{x, hipY, 0};
+    float s = std::sin(phase) * static_cast<float>(side);
+    float thigh = swing * s * kDeg2Rad;
+    float shin = thigh - bend * std::max(0.0f, -std::cos(phase) * static_cast<float>(side)) * kDeg2Rad;
+    Vec3 knee = hip + Vec3{0, -std::cos(thigh), std::sin(thigh)} * 0.42f;
+    Vec3 ankle = knee + Vec3{0, -std::cos(shin), std::sin(shin)} * 0.41f;
+    if (crouch > 0) {
+      // Kneeling: the right knee on the ground, the left foot planted ahead.
+      const Vec3 kneel = side > 0 ? Vec3{x, 0.1f, 0.1f} : Vec3{x, 0.5f, 0.4f};
+      const Vec3 foot = side > 0 ? Vec3{x, 0.09f, -0.32f} : Vec3{x, 0.09f, 0.36f};
+      knee = lerp(knee, kneel, crouch);
+      ankle = lerp(ankle, foot, crouch);
     }
     if (near) {
       limb(out, m.box(), hip, knee, ankle, 0.15f, trousers, trousers, body);
@@ -99,42 +96,53 @@ void addSoldier(PartSink& out, const MeshLibrary& m, const SoldierLook& look) {
     }
   }
 
-  // Above the hips everything hangs off the spine, which leans forward when running.
-  const Affine spine = body * Affine::translate({0, hipY, 0}) * Affine::rotate(pitch(lean));
+  // Above the hips everything hangs off the spine: it leans into a run, turns
+  // toward what it aims at, and a hit jolts it back.
+  const float turn = std::clamp(look.aimTurn, -60.0f, 60.0f) * aim;
+  const Affine spine = body * Affine::translate({0, hipY, -0.04f * flinch}) *
+                       Affine::rotate(Quat::angleAxis(turn, Vec3::up()) * pitch(lean - 16 * flinch) *
+                                      Quat::angleAxis(7 * flinch, Vec3::forward()));
   out.part(m.box(), spine * boxAt({0, 0.29f, 0}, {0.42f, 0.58f, 0.24f}), u);
   if (near) {
     out.part(m.box(), spine * boxAt({0, 0.34f, 0.01f}, {0.45f, 0.3f, 0.27f}), vest);
     if (!dead) out.part(m.box(), spine * boxAt({0, 0.34f, -0.19f}, {0.32f, 0.36f, 0.14f}), u * 0.85f);
   }
-  // The head looks down the sights when shooting.
-  const bool aiming = look.stance == Stance::Shooting;
-  const Affine head = spine * Affine::translate({0, 0.62f, 0}) * Affine::rotate(pitch(aiming ? 8 : 0));
+  // The head looks down the sights when aiming, up or down with the rifle; a hit snaps it back.
+  const float aimPitch = std::clamp(look.aimPitch, -50.0f, 50.0f);
+  const Affine head = spine * Affine::translate({0, 0.62f, 0}) * Affine::rotate(pitch(aim * (8 - 0.6f * aimPitch) - 20 * flinch));
   // A far head is a few pixels: a box does.
   if (near) out.part(m.sphere(Detail::Near), head * Affine::translate({0, 0.11f, 0.01f}) * Affine::scale(Vec3::one() * 0.115f), kSkin);
   else out.part(m.box(), head * boxAt({0, 0.11f, 0.01f}, Vec3::one() * 0.21f), kSkin);
   if (near) out.part(m.sphere(Detail::Far), head * Affine::translate({0, 0.16f, -0.005f}) * Affine::scale({0.14f, 0.085f, 0.15f}), helmet);
 
-  // The rifle: low ready, at the shoulder when shooting, across the chest when running.
+  // The rifle: low ready, across the chest when running, at the shoulder
+  // pointing up or down at the target when aiming, blended by the weights.
   Vec3 butt{0.1f, 0.3f, 0.06f}, muzzle{0.03f, 0.18f, 0.8f};
-  if (aiming) butt = {0.14f, 0.5f, 0.02f}, muzzle = {0.1f, 0.52f, 0.8f};
-  if (look.stance == Stance::Running) butt = {0.22f, 0.26f, 0.12f}, muzzle = {-0.24f, 0.56f, 0.42f};
+  butt = lerp(butt, Vec3{0.22f, 0.26f, 0.12f}, run * (1 - aim));
+  muzzle = lerp(muzzle, Vec3{-0.24f, 0.56f, 0.42f}, run * (1 - aim));
+  const Vec3 shoulder{0.14f, 0.5f, 0.02f};
+  const float p = aimPitch * kDeg2Rad;
+  const Vec3 aimed = shoulder + Vec3{-0.04f, std::sin(p), std::cos(p)} * 0.78f;
+  butt = lerp(butt, shoulder, aim);
+  muzzle = lerp(muzzle, aimed, aim);
   if (dead) {
     // Dropped beside the body.
     soldierRifle(out, m, Affine::frame({0.5f, 0.03f, 0.2f}, {0.55f, 0.03f, 1.0f}, Vec3::right()), false, look.detail);
-  } else {
-    const Affine rifle = spine * Affine::frame(butt, muzzle);
-    soldierRifle(out, m, rifle, look.firing, look.detail);
-    if (near) {
-      Vec3 grip = rifle.point({0, -0.03f, 0.22f}), fore = rifle.point({0, -0.03f, 0.5f});
-      Affine world = spine;
-      // Arms from the shoulders to the grip and the fore-grip, elbows down and out.
-      Vec3 rs = world.point({0.24f, 0.52f, 0}), ls = world.point({-0.24f, 0.52f, 0});
-      Vec3 re = (rs + grip) * 0.5f + world.vector({0.09f, -0.12f, -0.04f});
-      Vec3 le = (ls + fore) * 0.5f + world.vector({-0.09f, -0.12f, 0});
-      limb(out, m.box(), rs, re, grip, 0.1f, u, u, Affine{});
-      limb(out, m.box(), ls, le, fore, 0.1f, u, u, Affine{});
-    }
+    return {0.55f, 0.03f, 1.0f};
   }
+  const Affine rifle = spine * Affine::frame(butt, muzzle);
+  soldierRifle(out, m, rifle, look.firing, look.detail);
+  if (near) {
+    Vec3 grip = rifle.point({0, -0.03f, 0.22f}), fore = rifle.point({0, -0.03f, 0.5f});
+    Affine world = spine;
+    // Arms from the shoulders to the grip and the fore-grip, elbows down and out.
+    Vec3 rs = world.point({0.24f, 0.52f, 0}), ls = world.point({-0.24f, 0.52f, 0});
+    Vec3 re = (rs + grip) * 0.5f + world.vector({0.09f, -0.12f, -0.04f});
+    Vec3 le = (ls + fore) * 0.5f + world.vector({-0.09f, -0.12f, 0});
+    limb(out, m.box(), rs, re, grip, 0.1f, u, u, Affine{});
+    limb(out, m.box(), ls, le, fore, 0.1f, u, u, Affine{});
+  }
+  return rifle.point({0, 0.005f, 1.0f});
 }
 
 void addHealthKit(PartSink& out, const MeshLibrary& m, Vec3 tint, float spin, float lift) {

@@ -27,10 +27,17 @@ class PartSink {
 };
 
 struct SoldierLook {
-  Stance stance = Stance::Standing;
-  float cycle = 0;     // walking or running: the stride, in turns (one step of each leg per turn)
+  bool dead = false;   // falling on his back (see fallen); the weights below still shape the body
+  float cycle = 0;     // the stride, in turns (one step of each leg per turn)
   float fallen = 0;    // dead: 0 upright to 1 on the ground
   bool firing = false;  // a muzzle flash at the rifle
+  // How much of each stance shows, 0 to 1 (a view eases them, so that a
+  // change of stance never pops): striding at a walk or a run, kneeling, the
+  // rifle at the shoulder.
+  float walk = 0, run = 0, crouch = 0, aim = 0;
+  float aimPitch = 0;  // degrees the aimed rifle points up (negative: down)
+  float aimTurn = 0;   // degrees the upper body turns right of the heading toward the target
+  float flinch = 0;    // a hit's jolt: 0 none, 1 at its height
   Vec3 uniform{0.36f, 0.4f, 0.24f};
   Detail detail = Detail::Near;  // far soldiers are drawn with fewer parts
 };
@@ -38,7 +45,8 @@ struct SoldierLook {
 /// The colour of a soldier's uniform by faction (1 friendly, 2 and 3 hostile).
 Vec3 uniformForFaction(int faction);
 
-void addSoldier(PartSink& out, const MeshLibrary& meshes, const SoldierLook& look);
+/// Returns the rifle's muzzle in the model's space (where shots leave it).
+Vec3 addSoldier(PartSink& out, const MeshLibrary& meshes, const SoldierLook& look);
 /// A kit whose bottom floats `lift` above the ground at the origin, turned
 /// `spin` degrees about its vertical axis, with its shadow on the ground.
 void addHealthKit(PartSink& out, const MeshLibrary& meshes, Vec3 tint, float spin, float lift);

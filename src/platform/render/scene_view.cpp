@@ -12,6 +12,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/models.h"
+#include "platform/shooter/character_damage.h"
 #include "platform/shooter/fps_player.h"
 #include "platform/shooter/npc_agent.h"
 #include "platform/shooter/npc_attack.h"
@@ -218,10 +219,15 @@ struct SceneView::Impl : PartSink {
     Ref<NPCAgent> agent;
     Ref<NPCAttack> attack;
     Ref<Material> material;
+    Ref<CharacterDamage> damage;
     float height = 1.8f;
     float deadSince = -1;
-    float phase = 0;
+    float cycle = 0;  // the stride, advanced at the blended stride's rate
     std::uint64_t drawnFrame = 0;
+    // The blended pose: each weight eases toward its stance's, so a change never pops.
+    float lastTime = -1;
+    float walk = 0, run = 0, crouch = 0, aim = 0, aimPitch = 0, aimTurn = 0;
+    float hitPoints = 0, hitAt = -100;
   };
   struct Bucket {
     MeshId mesh;
@@ -247,6 +253,7 @@ struct SceneView::Impl : PartSink {
     PointLight light;
   };
   std::vector<LitCandidate> candidates;
+  std::vector<PointLight> flashes;  // this frame's muzzle flashes and blasts: lit first
   std::uint64_t frame = 0;
 
   // The part sink's target: where parts go and in what space.
@@ -311,6 +318,8 @@ struct SceneView::Impl : PartSink {
   void soldier(Engine& engine, SceneObject& o, Pose* pose, const Frustum* frustum, float pixelsPerUnit);
   void heldWeapon(Engine& engine, FPSPlayer& p, float aspect);
   void sunShadows(int mapSize);
+  void shotTrail(const NPCAttack& attack, Vec3 muzzle, float since);
+  void grenade(Engine& engine, const PlayerWeapons& weapons);
   void fixture(const Light& light, Vec3 at, const Frustum& frustum, float now);
   void pointLights(Engine& engine, const Frustum& frustum);
   void hud(Engine& engine, FPSPlayer* p, bool firstPerson);
@@ -362,7 +371,7 @@ void SceneView::Impl::build(Engine& engine, int width, int height) {
 
   sunShadows(list.quality.shadowMapSize);
   blobShadows = !list.sunShadows;
-  pointLights(engine, frustum);
+  flashes.clear();
 
   // The player is the main camera's root; in first person its own body is not drawn.
   FPSPlayer* p = cam ? cam->transform().root().object().getComponent<FPSPlayer>() : nullptr;
@@ -381,6 +390,9 @@ void SceneView::Impl::build(Engine& engine, int width, int height) {
   }
 
   if (p && firstPerson && !p->dead) heldWeapon(engine, *p, aspect);
+  if (p)
+    if (PlayerWeapons* w = p->weapons()) grenade(engine, *w);
+  pointLights(engine, frustum);
   hud(engine, p, firstPerson);
   flatten();
 
@@ -438,6 +450,7 @@ void SceneView::Impl::pointLights(Engine& engine, const Frustum& frustum) {
     }
     candidates.push_back({dist, {at, range, rgb(l->colour) * k}});
   }
+  for (const PointLight& f : flashes) candidates.push_back({-1, f});  // a flash comes first, for its moment
   const auto keep = static_cast<std::size_t>(std::max(list.quality.pointLights, 0));
   std::sort(candidates.begin(), candidates.end(), [](const LitCandidate& a, const LitCandidate& b) { return a.distance < b.distance; });
   const float cut = candidates.size() > keep ? candidates[keep].distance : 1e9f;
@@ -606,9 +619,11 @@ void SceneView::Impl::soldier(Engine& engine, SceneObject& o, Pose* pose, const 
     ch.agent = o.getComponent<NPCAgent>();
     ch.attack = o.getComponent<NPCAttack>();
     ch.material = o.getComponent<Material>();
+    ch.damage = o.getComponent<CharacterDamage>();
+    if (ch.damage) ch.hitPoints = ch.damage->hitPoints;
     if (auto* body = o.getComponent<CapsuleCollider>(); body && body->axis() == 1)
       ch.height = std::clamp(std::fabs(body->height), 0.5f, 4.0f);
-    ch.phase = unitHash(key);
+    ch.cycle = unitHash(key);
   }
   ch.drawnFrame = frame;
   const Material* material = ch.material.get();
@@ -618,30 +633,121 @@ void SceneView::Impl::soldier(Engine& engine, SceneObject& o, Pose* pose, const 
   Vec3 feet = t.position();
   Vec3 middle = feet + Vec3{0, 0.9f * size, 0};
   float dist = distance(middle, list.camera.position);
-  if (frustum && (!frustum->sees(middle, 1.3f * size) || dist - 1.3f * size > list.look.fogEnd)) return;
 
   const float now = engine.time();
   SoldierLook look;
-  look.stance = pose ? pose->stance() : Stance::Standing;
-  if (look.stance == Stance::Dead) {
+  const Stance stance = pose ? pose->stance() : Stance::Standing;
+  look.dead = stance == Stance::Dead;
+  if (look.dead) {
     if (ch.deadSince < 0) ch.deadSince = now;
     look.fallen = (now - ch.deadSince) / 0.6f;
   }
-  const float rate = look.stance == Stance::Running ? 1.5f : 0.95f;
-  look.cycle = now * rate + ch.phase;
-  if (NPCAttack* attack = ch.attack.get()) look.firing = now - attack->lastFireTime >= 0 && now - attack->lastFireTime < 0.06f;
+  NPCAttack* attack = ch.attack.get();
   NPCAgent* agent = ch.agent.get();
-  look.uniform = uniformForFaction(agent ? agent->factionNum : 2);
-  look.detail = 0.5f * size * pixelsPerUnit < list.quality.detailPixels * std::max(dist, 0.01f) ? Detail::Far : Detail::Near;
+  const float sinceShot = attack ? now - attack->lastFireTime : 1e9f;
+  look.firing = sinceShot >= 0 && sinceShot < 0.06f;
   // Upright whatever the body's tilt: only its heading counts.
   Vec3 fwd = t.forward();
   fwd.y = 0;
   Quat heading = fwd.lengthSquared() > 1e-6f ? Quat::lookRotation(fwd.normalized()) : Quat::identity();
+
+  // The stance's weights, and where the rifle points while it aims (at the
+  // agent's target, else where its last shot went), in the body's frame.
+  const bool aiming = !look.dead && (stance == Stance::Shooting || (sinceShot >= 0 && sinceShot < 1.2f));
+  float wantPitch = 0, wantTurn = 0;
+  if (aiming) {
+    Vec3 target = agent ? agent->lastVisibleTargetPosition : attack ? attack->lastShotEnd : feet + fwd;
+    Vec3 local = heading.inverse() * (target - (feet + Vec3{0, 1.4f * size, 0}));
+    const float across = std::sqrt(local.x * local.x + local.z * local.z);
+    if (across > 0.3f) {
+      wantTurn = std::clamp(std::atan2(local.x, local.z) * kRad2Deg, -50.0f, 50.0f);
+      wantPitch = std::clamp(std::atan2(local.y, across) * kRad2Deg, -45.0f, 45.0f);
+    }
+  }
+  const float dt = ch.lastTime < 0 || now - ch.lastTime > 0.25f ? 10.0f : std::max(0.0f, now - ch.lastTime);
+  ch.lastTime = now;
+  auto ease = [dt](float& v, float target, float rate) {
+    v += (target - v) * std::min(1.0f, dt * rate);
+    if (std::fabs(target - v) < 1e-2f) v = target;  // settled: a still soldier stands still
+  };
+  ease(ch.walk, stance == Stance::Walking ? 1.0f : 0.0f, 6);
+  ease(ch.run, stance == Stance::Running ? 1.0f : 0.0f, 6);
+  ease(ch.crouch, stance == Stance::Crouched ? 1.0f : 0.0f, 5);
+  ease(ch.aim, aiming ? 1.0f : 0.0f, 7);
+  ease(ch.aimPitch, wantPitch, 8);
+  ease(ch.aimTurn, wantTurn, 8);
+  ch.cycle = std::fmod(ch.cycle + std::min(dt, 0.25f) * (0.95f * ch.walk + 1.5f * ch.run), 1000.0f);
+  // A hit: the body jolts back and recovers.
+  if (CharacterDamage* damage = ch.damage.get()) {
+    if (damage->hitPoints < ch.hitPoints - 1e-3f) ch.hitAt = now;
+    ch.hitPoints = damage->hitPoints;
+  }
+  const float sinceHit = now - ch.hitAt;
+  look.flinch = sinceHit < 0 ? 0 : sinceHit < 0.07f ? sinceHit / 0.07f : std::max(0.0f, 1 - (sinceHit - 0.07f) / 0.3f);
+  look.walk = ch.walk, look.run = ch.run, look.crouch = ch.crouch, look.aim = ch.aim;
+  look.aimPitch = ch.aimPitch, look.aimTurn = ch.aimTurn, look.cycle = ch.cycle;
+
+  if (frustum && (!frustum->sees(middle, 1.3f * size) || dist - 1.3f * size > list.look.fogEnd)) return;
+  look.uniform = uniformForFaction(agent ? agent->factionNum : 2);
+  look.detail = 0.5f * size * pixelsPerUnit < list.quality.detailPixels * std::max(dist, 0.01f) ? Detail::Far : Detail::Near;
   sinkSpace = Affine::trs(feet, heading, Vec3::one() * size);
   sinkTint = material ? rgb(material->colour) : Vec3::one();
   sinkHeld = false;
-  addSoldier(*this, meshes, look);
+  const Vec3 muzzle = sinkSpace.point(addSoldier(*this, meshes, look));
   sinkTint = Vec3::one();
+  if (attack && !look.dead) shotTrail(*attack, muzzle, sinceShot);
+}
+
+void SceneView::Impl::grenade(Engine& engine, const PlayerWeapons& w) {
+  // The last grenade: in flight from the hand to where it lands, lying there
+  // until it bursts, then the burst's fireball and its light.
+  const float now = engine.time();
+  const float released = now - w.grenadeThrownAt - w.grenadeThrowTime;
+  const bool burst = w.grenadeBlastAt >= w.grenadeThrownAt;
+  constexpr float kFlight = 0.45f;
+  if (!burst && released >= 0 && released < w.grenadeFuse + kFlight && !w.offhandThrowActive) {
+    const float k = std::min(released / kFlight, 1.0f);
+    const Vec3 at = lerp(w.grenadeFrom + Vec3{0, -0.2f, 0}, w.grenadeLanding, k) + Vec3{0, 4 * k * (1 - k) * 1.2f, 0};
+    emit(meshes.sphere(Detail::Far), Affine::translate(at) * Affine::scale({0.07f, 0.09f, 0.07f}), {0.3f, 0.36f, 0.18f},
+         Surface::Plain, false, false);
+    emit(meshes.box(), Affine::translate(at + Vec3{0, 0.09f, 0}) * Affine::scale({0.03f, 0.04f, 0.03f}), {0.2f, 0.2f, 0.2f},
+         Surface::Plain, false, false);
+  }
+  const float sinceBurst = now - w.grenadeBlastAt;
+  if (burst && sinceBurst >= 0 && sinceBurst < 0.5f) {
+    const float k = sinceBurst / 0.5f, fade = (1 - k) * (1 - k);
+    const Vec3 at = w.grenadeLanding + Vec3{0, 0.4f, 0};
+    emit(meshes.sphere(Detail::Near), Affine::translate(at) * Affine::scale(Vec3::one() * (0.6f + 2.4f * k)),
+         Vec3{1.0f, 0.62f, 0.28f} * fade, Surface::Glow, false, false);
+    emit(meshes.sphere(Detail::Near), Affine::translate(at) * Affine::scale(Vec3::one() * (0.3f + 1.2f * k)),
+         Vec3{1.0f, 0.9f, 0.7f} * fade, Surface::Glow, false, false);
+    flashes.push_back({at, 14, Vec3{1.0f, 0.62f, 0.3f} * (4 * fade)});
+  }
+}
+
+void SceneView::Impl::shotTrail(const NPCAttack& attack, Vec3 muzzle, float since) {
+  // A tracer from the muzzle to where the shot stopped, a flash of light at
+  // the muzzle, and a puff where it struck.
+  constexpr float kSpeed = 220, kLength = 3.5f;
+  if (since < 0 || since > 0.4f) return;
+  if (since < 0.06f) flashes.push_back({muzzle, 6, Vec3{1.0f, 0.72f, 0.38f} * 2.2f});
+  const Vec3 along = attack.lastShotEnd - muzzle;
+  const float length = along.length();
+  if (length < 0.5f) return;
+  const Vec3 dir = along / length;
+  const float head = since * kSpeed;
+  if (head - kLength < length) {
+    const float from = std::max(0.0f, head - kLength), to = std::min(length, head);
+    if (to > from + 0.05f)
+      emit(meshes.box(), Affine::between(muzzle + dir * from, muzzle + dir * to, {0.025f, 0.025f, 1}), {1.0f, 0.82f, 0.45f},
+           Surface::Glow, true, false);
+  }
+  const float struck = since - length / kSpeed;
+  if (struck >= 0 && struck < 0.14f) {
+    const float k = struck / 0.14f;
+    emit(meshes.sphere(Detail::Far), Affine::translate(attack.lastShotEnd - dir * 0.05f) * Affine::scale(Vec3::one() * (0.07f + 0.18f * k)),
+         Vec3{0.9f, 0.75f, 0.5f} * (1 - k), Surface::Glow, false, false);
+  }
 }
 
 void SceneView::Impl::heldWeapon(Engine& engine, FPSPlayer& p, float aspect) {
@@ -697,6 +803,21 @@ void SceneView::Impl::heldWeapon(Engine& engine, FPSPlayer& p, float aspect) {
   sinkTint = Vec3::one();
   sinkHeld = true;
   const bool flash = !w->melee && since >= 0 && since < 0.05f;
+  if (flash) flashes.push_back({eye + list.camera.rotation * Vec3{0, 0, 1.0f}, 7, Vec3{1.0f, 0.75f, 0.4f} * 1.8f});
+  if (weapons->offhandThrowActive && weapons->grenadeThrowTime > 0) {
+    // The off hand comes up with the grenade and throws it forward out of the view.
+    const float k = std::clamp((now - weapons->grenadeThrownAt) / weapons->grenadeThrowTime, 0.0f, 1.0f);
+    const float rise = std::sin(k * kPi);
+    const Vec3 hand{-0.2f + 0.08f * k, -0.32f + 0.34f * rise, 0.34f + 0.3f * k};
+    sinkSpace = Affine{};
+    sinkHeld = true;
+    part(meshes.box(), Affine::translate(hand) * Affine::scale({0.07f, 0.065f, 0.08f}), {0.86f, 0.67f, 0.52f}, Surface::Plain);
+    part(meshes.box(), Affine::between(hand + Vec3{-0.02f, -0.03f, -0.03f}, hand + Vec3{-0.16f, -0.3f, -0.3f}, {0.085f, 0.085f, 1}),
+         {0.27f, 0.3f, 0.22f}, Surface::Plain);
+    part(meshes.sphere(Detail::Far), Affine::translate(hand + Vec3{0.01f, 0.06f, 0.03f}) * Affine::scale(Vec3::one() * 0.045f),
+         {0.3f, 0.36f, 0.18f}, Surface::Plain);
+    at.y -= 0.05f * rise;
+  }
   addHeldWeapon(*this, meshes, kind, flash, 360 * unitHash(static_cast<std::uint64_t>(w->shotStartTime * 1000)), reload);
   sinkHeld = false;
 

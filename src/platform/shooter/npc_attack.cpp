@@ -58,8 +58,10 @@ bool NPCAttack::FireAt(Vec3 point) {
   ShooterSystem& system = ShooterSystem::of(e);
   for (int ray = 0; ray < std::max(1, projectileCount); ++ray) {
     Vec3 direction = scatter(aim, spread, e.random());
+    if (ray == 0) lastShotEnd = eye + direction * range;
     for (const ShotHit& h : system.raycastAll(eye, direction, range, hitMask)) {
       if (!h.object || h.object->transform().isChildOf(transform())) continue;  // its own colliders
+      if (ray == 0) lastShotEnd = h.point;
       strike(*h.object, h.collider, direction);
       break;  // the first surface stops the bullet
     }

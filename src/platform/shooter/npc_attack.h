@@ -36,6 +36,7 @@ class NPCAttack : public Component {
 
   // ---- state ----
   float lastFireTime = -16;       // game time of the last shot
+  Vec3 lastShotEnd{};             // where its first ray stopped (a surface, or the end of its range): views draw the tracer
   int shotsFired = 0;
 
   /// Shoots once at the agent's `lastVisibleTargetPosition`. False (no

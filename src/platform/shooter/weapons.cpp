@@ -60,6 +60,9 @@ bool PlayerWeapons::ThrowGrenade() {
     landing = h.point - dir * 0.1f;
     break;
   }
+  grenadeThrownAt = engine().time();
+  grenadeFrom = from;
+  grenadeLanding = landing;
   invoke([this, landing] {
     offhandThrowActive = false;
     invoke([this, landing] { grenadeBlast(landing); }, grenadeFuse, "GrenadeBlast");
@@ -75,6 +78,7 @@ void PlayerWeapons::onDisable() {
 }
 
 void PlayerWeapons::grenadeBlast(Vec3 at) {
+  grenadeBlastAt = engine().time();
   if (!(grenadeRadius > 0)) return;
   FPSPlayer* player = object().getComponentInParent<FPSPlayer>();
   DamageHit hit;

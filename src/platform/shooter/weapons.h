@@ -38,6 +38,9 @@ class PlayerWeapons : public Component {
   float grenadeDamage = 150;      // at the blast's centre, falling to 0 at its edge
   std::uint32_t grenadeMask = 0xFFFFFFFFu;  // layers that stop the throw
   bool offhandThrowActive = false;  // an off-hand throw is under way (the camera reads it)
+  // The last grenade, for views: game times of the throw's start and of the blast, where it left the hand and lands.
+  float grenadeThrownAt = -16, grenadeBlastAt = -16;
+  Vec3 grenadeFrom{}, grenadeLanding{};
   // Its own audio sources (the first: weapon handling; the second: a loop that
   // stops when the game pauses and starts over when it resumes), found on its object.
 

@@ -13,7 +13,10 @@
 #include "platform/appearance/light.h"
 #include "platform/appearance/material.h"
 #include "platform/physics/collider.h"
+#include "platform/render/models.h"
 #include "platform/render/scene_view.h"
+#include "platform/shooter/character_damage.h"
+#include "platform/shooter/npc_attack.h"
 #include "platform/shooter/fps_player.h"
 #include "platform/shooter/shooter.h"
 #include "platform/shooter/weapons.h"
@@ -280,12 +283,23 @@ TEST(SceneView, ASoldierIsDrawnInItsStance) {
   EXPECT_GT(standing.instances, 10u);  // body, head, helmet, limbs, rifle ... once, not per collider
   EXPECT_NEAR(standing.hi.y, 1.8f, 0.06f);
   EXPECT_GT(standing.lo.y, -0.05f);
+  // Kneeling comes in over a few frames, never in one jump, and then holds.
   s.clips.Play("crouch_idle");
-  EXPECT_LT(s.shown().hi.y, 1.45f);
+  float top = standing.hi.y;
+  for (int i = 0; i < 60; ++i) {
+    s.e.step();
+    const float now = s.shown().hi.y;
+    EXPECT_LT(std::abs(now - top), 0.06f) << "frame " << i;
+    top = now;
+  }
+  EXPECT_LT(top, 1.45f);
   // Standing still it stays as it is; running, its legs move from frame to frame.
   auto moves = [&](const char* clip) {
     s.clips.Play(clip);
-    s.e.step();
+    for (int i = 0; i < 60; ++i) {  // the blend into the stance is over
+      s.e.step();
+      (void)s.placed();
+    }
     std::vector<float> before = s.placed();
     s.e.runFrames(10);
     return before != s.placed();
@@ -353,6 +367,89 @@ TEST(SceneView, TheFirstPersonViewHidesThePlayersBodyAndHoldsItsWeapon) {
   EXPECT_FALSE(third.world.empty());
   EXPECT_TRUE(third.held.empty());
   EXPECT_FALSE(third.hud.crosshair);
+}
+
+// A soldier who shoots raises his rifle to the shoulder toward his target,
+// with a flash (and its light) at the muzzle, a tracer to where the shot
+// stopped and a puff there; a hit jolts him, and he recovers.
+TEST(SceneView, AShootingSoldierAimsFlashesAndTracesAndAHitJoltsHim) {
+  SoldierScene s;
+  registerShooterClasses(s.e.registry());
+  auto& damage = s.npc.addComponent<CharacterDamage>();
+  auto& gun = s.npc.addComponent<NPCAttack>();
+  auto& wall = s.e.createObject("Wall").addComponent<BoxCollider>();
+  wall.size = {10, 10, 1};
+  wall.transform().setPosition({0, 1, 12});
+  mainCamera(s.e, {6, 1.6f, 4}, Quat::angleAxis(-90, Vec3::up()));
+  s.clips.Play("idle");
+  s.e.step();
+  auto glowing = [&](const DrawList& l) {
+    std::vector<Vec3> at;
+    for (const Batch& b : l.world)
+      if (b.surface == Surface::Glow)
+        for (std::uint32_t i = b.first; i < b.first + b.count; ++i) at.push_back({l.instances[i].rows[0][3], l.instances[i].rows[1][3], l.instances[i].rows[2][3]});
+    return at;
+  };
+  const float lowTop = s.shown().hi.y;
+  EXPECT_TRUE(glowing(s.view.build(s.e, 1280, 720)).empty());
+
+  ASSERT_TRUE(gun.FireAt({0, 1.5f, 12}));
+  const DrawList& fired = s.view.build(s.e, 1280, 720);
+  EXPECT_FALSE(glowing(fired).empty());  // the flash
+  ASSERT_FALSE(fired.lights.empty());
+  EXPECT_GT(fired.lights.front().colour.x, 1);  // its light, first
+  EXPECT_NEAR(gun.lastShotEnd.z, 11.5f, 0.05f);
+  // Mid-flight the tracer is between the muzzle and the wall; then the puff at the wall.
+  bool traced = false, struck = false;
+  for (int i = 0; i < 8; ++i) {
+    s.e.step();
+    for (Vec3 g : glowing(s.view.build(s.e, 1280, 720))) {
+      traced |= g.z > 1.5f && g.z < 11;
+      struck |= g.z > 11.2f;
+    }
+  }
+  EXPECT_TRUE(traced);
+  EXPECT_TRUE(struck);
+  // Aiming: the rifle comes up to the shoulder over a few frames.
+  EXPECT_GT(s.shown().hi.y, lowTop - 0.05f);
+  float rifleHigh = -1;
+  for (Vec3 g : glowing(s.view.build(s.e, 1280, 720))) rifleHigh = std::max(rifleHigh, g.y);
+  s.e.runFor(0.5);
+  EXPECT_TRUE(glowing(s.view.build(s.e, 1280, 720)).empty());
+
+  // A hit: the body jolts, then stands as before.
+  s.e.runFor(2);
+  std::vector<float> before = s.placed();
+  damage.hitPoints -= 10;
+  (void)s.placed();  // seen at the next frame drawn
+  s.e.runFor(0.1);
+  EXPECT_NE(s.placed(), before);
+  s.e.runFor(1);
+  std::vector<float> after = s.placed();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-3f);
+}
+
+// The pose's weights, straight through the model: the aimed rifle is at the
+// shoulder and follows the target up, down and to the side.
+TEST(SoldierModel, TheAimedRifleFollowsTheTarget) {
+  MeshLibrary meshes;
+  struct Null : PartSink {
+    void part(MeshId, const Affine&, Vec3, Surface) override {}
+  } sink;
+  auto muzzle = [&](float aim, float pitchUp, float turn) {
+    SoldierLook look;
+    look.aim = aim, look.aimPitch = pitchUp, look.aimTurn = turn;
+    return addSoldier(sink, meshes, look);
+  };
+  const Vec3 low = muzzle(0, 0, 0), aimed = muzzle(1, 0, 0);
+  EXPECT_LT(low.y, 1.25f);
+  EXPECT_NEAR(aimed.y, 1.42f, 0.06f);  // at the shoulder, level
+  EXPECT_GT(aimed.z, 0.7f);
+  EXPECT_GT(muzzle(1, 25, 0).y, aimed.y + 0.25f);
+  EXPECT_LT(muzzle(1, -25, 0).y, aimed.y - 0.25f);
+  EXPECT_GT(muzzle(1, 0, 40).x, 0.4f);  // turned to his right
+  EXPECT_NEAR(muzzle(0, 0, 40).x, low.x, 1e-4f);  // not aiming: the target is not followed
 }
 
 TEST(StanceView, StanceNamesAndTheAnimatorsParameters) {
