@@ -109,11 +109,11 @@ void declare(CommandLine& cl, Options& o) {
   cl.flagWithValue("--autoplay", "--autoplay[=N]",
                    "a bot plays the campaign from the splash (N: stop after N levels) and prints\n"
                    "one line per level and a summary",
-                   [&o](const std::string& v) {
+                   [&o](const std::string* v) {
                      o.autoplay.enabled = true;
                      o.autoplay.levels = 0;
-                     if (!v.empty() && (!parseNumber(v, o.autoplay.levels) || o.autoplay.levels < 1))
-                       refuse("--autoplay=N", "a number of levels of at least 1", v);
+                     if (v && (!parseNumber(*v, o.autoplay.levels) || o.autoplay.levels < 1))
+                       refuse("--autoplay=N", "a number of levels of at least 1", *v);
                    });
   cl.option("--autoplay-from", "--autoplay-from B-L", "a base and a level, such as 2-10",
             "the bot starts with level L of base B (it must be unlocked)", [&o](const std::string& v) {

@@ -23,6 +23,8 @@ struct CommandLine::Impl {
   CLI::App app;
   std::string help;
   std::map<std::string, std::string, std::less<>> needs;  // option name -> what its missing value needed
+  // "--name=" of each flag with a value -> its reader
+  std::map<std::string, std::function<void(const std::string*)>, std::less<>> emptyValue;
 
   void addHelp(std::string_view shown, std::string_view text) {
     std::string line = "  " + std::string(shown);
@@ -53,11 +55,14 @@ void CommandLine::flag(std::string_view names, std::string_view help, std::funct
 }
 
 void CommandLine::flagWithValue(std::string_view name, std::string_view shown, std::string_view help,
-                                std::function<void(const std::string&)> read) {
-  CLI::callback_t callback = [read = std::move(read)](const CLI::results_t& values) {
-    read(values.empty() ? std::string() : values.back());
+                                std::function<void(const std::string*)> read) {
+  CLI::callback_t callback = [read](const CLI::results_t& values) {
+    if (values.empty() || values.back().empty()) read(nullptr);
+    else read(&values.back());
     return true;
   };
+  // CLI11 reads "--name=" as the bare flag: that one is ours to read.
+  impl_->emptyValue.emplace(std::string(name) + "=", std::move(read));
   // Zero values by range (not expected(0)), so that a bare flag reads as ""
   // rather than "true".
   impl_->app.add_option(std::string(name), callback)->expected(0, 0)->trigger_on_parse()->multi_option_policy(
@@ -84,8 +89,17 @@ void CommandLine::note(std::string_view text) {
 
 std::string CommandLine::parse(std::span<const std::string> args, std::vector<std::string>* rest,
                                const std::function<std::string(const std::string&)>& unknown) {
-  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+  std::vector<std::string> reversed;  // CLI11 takes them last first
   try {
+    for (const std::string& a : args) {
+      if (auto e = impl_->emptyValue.find(a); e != impl_->emptyValue.end()) {
+        const std::string empty;
+        e->second(&empty);
+      } else {
+        reversed.push_back(a);
+      }
+    }
+    std::reverse(reversed.begin(), reversed.end());
     impl_->app.parse(reversed);
   } catch (const Refusal& r) {
     return r.message;

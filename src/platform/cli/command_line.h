@@ -29,9 +29,9 @@ class CommandLine {
   void flag(std::string_view names, std::string_view help, std::function<void()> set);
 
   /// A flag that may carry a value written --name=VALUE (as --autoplay=3):
-  /// `read` gets the value, or "" when none was given.
+  /// `read` gets the value (empty for "--name="), or nullptr for the bare flag.
   void flagWithValue(std::string_view name, std::string_view shown, std::string_view help,
-                     std::function<void(const std::string&)> read);
+                     std::function<void(const std::string*)> read);
 
   /// An option with one value, --name VALUE or --name=VALUE. `shown` is how
   /// the usage names it ("--seed N"); a missing value is refused with

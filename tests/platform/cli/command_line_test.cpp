@@ -22,7 +22,8 @@ Read parse(std::vector<std::string> args, bool keepRest = false) {
     if (v == "bad") CommandLine::refuse("--size needs a number, got 'bad'");
     r.seen.push_back("size=" + v);
   });
-  cl.flagWithValue("--auto", "--auto[=N]", "by itself", [&r](const std::string& v) { r.seen.push_back("auto=" + v); });
+  cl.flagWithValue("--auto", "--auto[=N]", "by itself",
+                   [&r](const std::string* v) { r.seen.push_back(v ? "auto=" + *v : "auto"); });
   r.error = cl.parse(args, keepRest ? &r.rest : nullptr);
   return r;
 }
@@ -30,7 +31,9 @@ Read parse(std::vector<std::string> args, bool keepRest = false) {
 TEST(CommandLine, ReadsOptionsInTheirOrderInBothSpellings) {
   Read r = parse({"--size", "3", "-q", "--size=-4", "--auto", "--auto=7", "--size", ""});
   EXPECT_EQ(r.error, "");
-  EXPECT_EQ(r.seen, (std::vector<std::string>{"size=3", "quiet", "size=-4", "auto=", "auto=7", "size="}));
+  EXPECT_EQ(r.seen, (std::vector<std::string>{"size=3", "quiet", "size=-4", "auto", "auto=7", "size="}));
+  // An empty value is a value, not the bare flag.
+  EXPECT_EQ(parse({"--auto="}).seen, std::vector<std::string>{"auto="});
   // A value that looks like an option is still the value.
   EXPECT_EQ(parse({"--size", "--quiet"}).seen, std::vector<std::string>{"size=--quiet"});
 }
