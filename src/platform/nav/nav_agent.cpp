@@ -13,7 +13,8 @@ namespace vantor {
 
 namespace {
 
-float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+// (std::hypot guards against overflow at a cost these distances never need.)
+float flatDistance(Vec3 a, Vec3 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z)); }
 
 // A heading change eases out over about this long (seconds) once the turn
 // is nearly done; before that the turn rate holds.

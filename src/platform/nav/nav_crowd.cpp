@@ -21,6 +21,8 @@ constexpr float kCell = 2;
 constexpr int kSeparationRounds = 12;
 // Two whose ways' ends are this close in distance share a push.
 constexpr float kSameWay = 0.05f;
+// Closer than touching by less than this is touching, not overlapping.
+constexpr float kTouchSlack = 1e-3f;
 // Slower than this counts as standing, for whoever waits behind.
 constexpr float kStill = 0.25f;
 // A walker held up this many frames by someone standing in its way asks him
@@ -40,6 +42,7 @@ std::uint32_t NavCrowd::join(NavAgent& agent) {
     free_.pop_back();
   }
   members_[slot] = {&agent, {}, std::fabs(agent.radius)};
+  members_[slot].unsettled = true;  // it may have come in on top of someone
   largest_ = std::max(largest_, members_[slot].radius);
   lookedAt_ = ~std::uint64_t{0};  // seen from the next look on
   return slot;
@@ -67,13 +70,14 @@ void NavCrowd::look() {
   auto add = [&](Vec3 p, Vec3 v, float r, std::uint32_t slot) {
     if (!std::isfinite(p.x) || !std::isfinite(p.z)) return;
     unsorted_.push_back({p.x, p.z, v.x, v.z, r, slot});
-    fastest_ = std::max(fastest_, std::hypot(v.x, v.z));
+    fastest_ = std::max(fastest_, v.x * v.x + v.z * v.z);  // squared until the end
   };
   for (std::uint32_t i = 0; i < members_.size(); ++i)
     if (const Member& m = members_[i]; m.agent) add(m.agent->transform().position(), m.velocity, m.radius, i);
   if (auto* physics = engine_.findSystem<PhysicsWorld>())
     for (CapsuleMover* mover : physics->movers())
       add(mover->transform().position(), mover->velocity(), mover->worldRadius(), ~0u);
+  fastest_ = std::sqrt(fastest_);
 
   // A grid over them all, its cells counted, then everyone put in cell order.
   float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
@@ -133,9 +137,13 @@ Vec3 NavCrowd::avoid(std::uint32_t slot, Vec3 position, Vec3 wanted, float radiu
   auto consider = [&](const Seen& s) {
     Vec3 d{s.x - px, 0, s.z - pz};
     float far = range + s.radius;
-    if (d.x * d.x + d.z * d.z > far * far) return;
+    float dd = d.x * d.x + d.z * d.z;
+    if (dd > far * far) return;
     float reach = radius + s.radius + kGap;
-    float dist = d.length();
+    float close = std::max(reach, radius + s.radius + 2 * maxSpeed * dt);
+    // Neither near nor closing in: nothing to steer round.
+    if (dd >= close * close && d.x * (want.x - s.vx) + d.z * (want.z - s.vz) <= 0) return;
+    float dist = std::sqrt(dd);
     if (dist < radius + s.radius + 2 * maxSpeed * dt && nearCount < nearby.size())
       nearby[nearCount++] = {d.x, d.z, dist, radius + s.radius, s.slot, s.vx * s.vx + s.vz * s.vz < kStill * kStill};
     if (dist < reach) {
@@ -156,18 +164,9 @@ Vec3 NavCrowd::avoid(std::uint32_t slot, Vec3 position, Vec3 wanted, float radiu
     aside = miss;
     depth = 1 - missBy / reach;
   };
-  float reachAll = range + largest_;
-  int cx0 = std::max(0, static_cast<int>(std::floor((px - reachAll - originX_) / cell_)));
-  int cx1 = std::min(columns_ - 1, static_cast<int>(std::floor((px + reachAll - originX_) / cell_)));
-  int cz0 = std::max(0, static_cast<int>(std::floor((pz - reachAll - originZ_) / cell_)));
-  int cz1 = std::min(rows_ - 1, static_cast<int>(std::floor((pz + reachAll - originZ_) / cell_)));
-  for (int cz = cz0; cz <= cz1; ++cz) {
-    auto row = static_cast<std::size_t>(cz * columns_);
-    for (std::uint32_t i = cellStart_[row + static_cast<std::size_t>(cx0)],
-                       end = cellStart_[row + static_cast<std::size_t>(cx1) + 1];
-         i < end; ++i)
-      if (seen_[i].slot != slot) consider(seen_[i]);
-  }
+  around(px, pz, range + largest_, [&](std::uint32_t i) {
+    if (seen_[i].slot != slot) consider(seen_[i]);
+  });
 
   Vec3 v = want;
   if (depth > 0) {
@@ -222,21 +221,7 @@ void NavCrowd::separate() {
   look();
   const std::size_t n = seen_.size();
   if (n < 2) return;
-  const float reach = 2 * largest_;
-  // Visits the bodies in the cells around (x, z) that reach farther than that.
-  auto around = [&](float x, float z, auto&& visit) {
-    int cx0 = std::max(0, static_cast<int>(std::floor((x - reach - originX_) / cell_)));
-    int cx1 = std::min(columns_ - 1, static_cast<int>(std::floor((x + reach - originX_) / cell_)));
-    int cz0 = std::max(0, static_cast<int>(std::floor((z - reach - originZ_) / cell_)));
-    int cz1 = std::min(rows_ - 1, static_cast<int>(std::floor((z + reach - originZ_) / cell_)));
-    for (int cz = cz0; cz <= cz1; ++cz) {
-      auto row = static_cast<std::size_t>(cz * columns_);
-      for (std::uint32_t j = cellStart_[row + static_cast<std::size_t>(cx0)],
-                         end = cellStart_[row + static_cast<std::size_t>(cx1) + 1];
-           j < end; ++j)
-        visit(j);
-    }
-  };
+  const float reach = 2 * largest_;  // two bodies this far apart cannot touch
   // Those asked to make way step aside first, where there is room: a step
   // into someone else would only squeeze the crowd.
   for (std::size_t i = 0; i < n; ++i) {
@@ -245,11 +230,12 @@ void NavCrowd::separate() {
     if (m.makeWay.x == 0 && m.makeWay.z == 0) continue;
     auto roomAt = [&](float tx, float tz) {
       bool room = true;
-      around(tx, tz, [&](std::uint32_t j) {
+      around(tx, tz, reach, [&](std::uint32_t j) {
         if (j == i) return;
         const Seen& o = seen_[j];
-        float before = std::hypot(seen_[i].x - o.x, seen_[i].z - o.z), after = std::hypot(tx - o.x, tz - o.z);
-        if (after < seen_[i].radius + o.radius && after < before) room = false;
+        float bx = seen_[i].x - o.x, bz = seen_[i].z - o.z, ax = tx - o.x, az = tz - o.z;
+        float after = ax * ax + az * az, touch = seen_[i].radius + o.radius;
+        if (after < touch * touch && after < bx * bx + bz * bz) room = false;
       });
       return room;
     };
@@ -287,18 +273,30 @@ void NavCrowd::separate() {
     const NavAgent* a = held_[i] ? nullptr : members_[seen_[i].slot].agent;
     ahead_[i] = a && a->hasPath() && !a->isStopped() ? a->remainingDistance() : 0;
   }
-  bool pushed = false;
-  for (int round = 0; round < kSeparationRounds; ++round) {
-    bool any = false;
-    for (std::size_t i = 0; i < n; ++i) {
+  // Only who moved can have come to overlap: the first round looks round
+  // those (and who was pushed or came in last frame), each later round round
+  // those it pushed.
+  active_.clear();
+  inRound_.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Seen& b = seen_[i];
+    bool unsettled = b.slot != ~0u && members_[b.slot].unsettled;
+    if (b.vx != 0 || b.vz != 0 || unsettled) active_.push_back(static_cast<std::uint32_t>(i));
+    if (unsettled) members_[b.slot].unsettled = false;
+  }
+  for (int round = 0; round < kSeparationRounds && !active_.empty(); ++round) {
+    for (std::uint32_t i : active_) inRound_[i] = 1;
+    for (std::uint32_t i : active_) {
       Seen& a = seen_[i];
-      around(a.x, a.z, [&](std::uint32_t j) {
-        if (j <= i) return;  // each pair once
+      around(a.x, a.z, reach, [&](std::uint32_t j) {
+        if (j == i || (inRound_[j] && j < i)) return;  // each pair once
         Seen& b = seen_[j];
         float dx = a.x - b.x, dz = a.z - b.z;
         float touch = a.radius + b.radius;
         float dd = dx * dx + dz * dz;
-        if (dd >= touch * touch || (held_[i] && held_[j])) return;
+        // (A pair pushed apart lands a hair outside touching, so that rounding
+        // does not keep finding it.)
+        if (dd >= (touch - kTouchSlack) * (touch - kTouchSlack) || (held_[i] && held_[j])) return;
         float wa = 0.5f, wb = 0.5f;
         if (held_[i] || held_[j]) {
           wa = held_[i] ? 0 : 1;
@@ -318,37 +316,46 @@ void NavCrowd::separate() {
           ux = std::cos(angle);
           uz = std::sin(angle);
         }
-        float overlap = touch - d;
+        float overlap = touch + kTouchSlack - d;
         a.x += ux * overlap * wa, a.z += uz * overlap * wa;
         b.x -= ux * overlap * wb, b.z -= uz * overlap * wb;
+        for (std::uint32_t k : {i, j})
+          if (pushX_[k] == 0 && pushZ_[k] == 0) touched_.push_back(k);
         pushX_[i] += ux * overlap * wa, pushZ_[i] += uz * overlap * wa;
         pushX_[j] -= ux * overlap * wb, pushZ_[j] -= uz * overlap * wb;
-        any = true;
       });
     }
-    if (!any) break;
-    pushed = true;
+    for (std::uint32_t i : active_) inRound_[i] = 0;
     // The pushes, over the mesh: who meets its edge stays there from now on.
-    for (std::size_t i = 0; i < n; ++i) {
-      if (pushX_[i] == 0 && pushZ_[i] == 0) continue;
-      NavAgent* agent = members_[seen_[i].slot].agent;
+    // Who was pushed is looked round again next round.
+    next_.clear();
+    auto apply = [&](std::size_t i) {
+      if (pushX_[i] == 0 && pushZ_[i] == 0) return;
+      Member& m = members_[seen_[i].slot];
+      NavAgent* agent = m.agent;
       Vec3 at = agent->transform().position();
       Vec3 to{at.x + pushX_[i], at.y, at.z + pushZ_[i]};
       agent->shove(to);
       Vec3 now = agent->transform().position();
       // Others see how it really went this frame (a walker held where it is, still).
       if (float dt = engine_.deltaTime(); dt > 0) {
-        Member& m = members_[seen_[i].slot];
         m.velocity.x += (now.x - at.x) / dt;
         m.velocity.z += (now.z - at.z) / dt;
       }
-      if (std::hypot(now.x - to.x, now.z - to.z) > 1e-3f) held_[i] = 1;
+      if ((now.x - to.x) * (now.x - to.x) + (now.z - to.z) * (now.z - to.z) > 1e-6f) held_[i] = 1;
       seen_[i].x = now.x;
       seen_[i].z = now.z;
       pushX_[i] = pushZ_[i] = 0;
-    }
+      m.unsettled = true;
+      next_.push_back(static_cast<std::uint32_t>(i));
+    };
+    for (std::uint32_t i : touched_) apply(i);
+    touched_.clear();
+    active_.swap(next_);
   }
-  if (pushed) lookedAt_ = ~std::uint64_t{0};  // where everyone stands changed
+  // Where everyone stands now is where the next frame finds them (agents
+  // move only in their own frame step): its avoidance uses this look.
+  lookedAt_ = engine_.frameCount() + 1;
 }
 
 }  // namespace vantor

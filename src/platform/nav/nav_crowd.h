@@ -19,6 +19,8 @@
 // and every push stays on the mesh. Those at the back of a queue keep
 // pressing and are held where they touch: they queue, or wait.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -69,6 +71,7 @@ class NavCrowd {
     Vec3 makeWay{};                 // the step aside asked of it this frame
     Vec3 makeWayOn{};               // the step on (the asker's way), where aside is taken
     bool otherSide = false;         // its last step aside met a wall: it steps the other way
+    bool unsettled = false;         // came in, or was pushed, since the last separate()
   };
   // One body as the frame found it, in the cells' order.
   struct Seen {
@@ -78,6 +81,21 @@ class NavCrowd {
   // Where everyone stands at the start of the frame, by cells of a grid over
   // the lot (rebuilt once per frame).
   void look();
+  // Visits (by its index in seen_) everyone in the cells within `reach` of (x, z).
+  template <class Visit>
+  void around(float x, float z, float reach, const Visit& visit) const {
+    int cx0 = std::max(0, static_cast<int>(std::floor((x - reach - originX_) / cell_)));
+    int cx1 = std::min(columns_ - 1, static_cast<int>(std::floor((x + reach - originX_) / cell_)));
+    int cz0 = std::max(0, static_cast<int>(std::floor((z - reach - originZ_) / cell_)));
+    int cz1 = std::min(rows_ - 1, static_cast<int>(std::floor((z + reach - originZ_) / cell_)));
+    for (int cz = cz0; cz <= cz1; ++cz) {
+      auto row = static_cast<std::size_t>(cz * columns_);
+      for (std::uint32_t j = cellStart_[row + static_cast<std::size_t>(cx0)],
+                         end = cellStart_[row + static_cast<std::size_t>(cx1) + 1];
+           j < end; ++j)
+        visit(j);
+    }
+  }
 
   Engine& engine_;
   std::vector<Member> members_;  // by slot
@@ -90,6 +108,9 @@ class NavCrowd {
   std::vector<float> pushX_, pushZ_;      // scratch of separate(): each body's push, in seen_'s order
   std::vector<std::uint8_t> held_;        // scratch of separate(): it gives way no more
   std::vector<float> ahead_;              // scratch of separate(): way left to go
+  std::vector<std::uint32_t> active_, next_;  // scratch of separate(): bodies looked round, this round and next
+  std::vector<std::uint32_t> touched_;        // scratch of separate(): bodies pushed this round
+  std::vector<std::uint8_t> inRound_;         // scratch of separate(): in active_
   float originX_ = 0, originZ_ = 0, cell_ = 2, largest_ = 0, fastest_ = 0;
   int columns_ = 0, rows_ = 0;
 };
