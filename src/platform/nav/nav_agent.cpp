@@ -295,7 +295,7 @@ void NavAgent::onFrame() {
     velocity = crowd.avoid(crowdSlot_, start, wantedVelocity, radius, std::max(speed, wantedVelocity.length()));
     aside_ = velocity - wantedVelocity;
     lookIn_ = aside_ == Vec3{} ? kLookEvery - 1 : kLookEveryWhileAside - 1;
-    if (crowd.pressing(crowdSlot_)) lookIn_ = 0;  // held back by someone: looks again next frame
+    if (crowd.pressing(crowdSlot_)) lookIn_ = std::min<std::uint8_t>(lookIn_, 1);  // held back by someone: looks again soon
   } else {
     --lookIn_;
     if (!(aside_ == Vec3{})) {

@@ -111,7 +111,10 @@ void NavCrowd::look() {
 Vec3 NavCrowd::avoid(std::uint32_t slot, Vec3 position, Vec3 wanted, float radius, float maxSpeed) {
   Vec3 want{wanted.x, 0, wanted.z};
   float speed = want.length();
-  if (slot < members_.size()) members_[slot].pressing = false;
+  if (slot < members_.size()) {
+    members_[slot].pressing = false;
+    members_[slot].crowded = true;  // (not looked: who knows)
+  }
   if (speed < 1e-5f || !std::isfinite(speed)) return wanted;
   if (lookedAt_ != engine_.frameCount()) look();
   radius = std::fabs(radius);
@@ -210,6 +213,7 @@ Vec3 NavCrowd::avoid(std::uint32_t slot, Vec3 position, Vec3 wanted, float radiu
     }
   Member& self = members_[slot];
   self.pressing = pressing;
+  self.crowded = nearCount > 0 || depth > 0;
   // Held back in most frames (not every one: the one in front shuffles) counts.
   self.pressFrames = static_cast<std::uint16_t>(pressing ? std::min(self.pressFrames + 2, 1000)
                                                          : std::max(self.pressFrames - 1, 0));
@@ -281,7 +285,9 @@ void NavCrowd::separate() {
   for (std::size_t i = 0; i < n; ++i) {
     const Seen& b = seen_[i];
     bool unsettled = b.slot != ~0u && members_[b.slot].unsettled;
-    if (b.vx != 0 || b.vz != 0 || unsettled) active_.push_back(static_cast<std::uint32_t>(i));
+    // A walker that found nobody near at its last look has walked into nobody.
+    bool crowded = b.slot == ~0u || members_[b.slot].crowded;
+    if (((b.vx != 0 || b.vz != 0) && crowded) || unsettled) active_.push_back(static_cast<std::uint32_t>(i));
     if (unsettled) members_[b.slot].unsettled = false;
   }
   for (int round = 0; round < kSeparationRounds && !active_.empty(); ++round) {

@@ -72,6 +72,7 @@ class NavCrowd {
     Vec3 makeWayOn{};               // the step on (the asker's way), where aside is taken
     bool otherSide = false;         // its last step aside met a wall: it steps the other way
     bool unsettled = false;         // came in, or was pushed, since the last separate()
+    bool crowded = true;            // its last look found someone near
   };
   // One body as the frame found it, in the cells' order.
   struct Seen {
