@@ -173,7 +173,11 @@ class WorkloadNpc : public NPCAgent {
     float now = engine().time();
     if (now < turnUntil_) {
       Quat r = transform().rotation();
-      transform().setRotation(slerp(r, turnTo_, std::min(1.0f, 20 * engine().deltaTime())));
+      // (Up to 2 s: a turn that has arrived is over.)
+      if (std::fabs(dot(r, turnTo_)) > 1 - 1e-7f)
+        turnUntil_ = 0;
+      else
+        transform().setRotation(slerp(r, turnTo_, std::min(1.0f, 20 * engine().deltaTime())));
     }
     if (engine().frameCount() % kTickFrames == index % kTickFrames) tick(now);
   }

@@ -16,6 +16,8 @@ namespace {
 // (std::hypot guards against overflow at a cost these distances never need.)
 float flatDistance(Vec3 a, Vec3 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z)); }
 
+// Headings this close (the cosine of a quarter of a degree) are one.
+constexpr float kSameHeading = 0.99999f;
 // A heading change eases out over about this long (seconds) once the turn
 // is nearly done; before that the turn rate holds.
 constexpr float kTurnEase = 0.12f;
@@ -215,7 +217,9 @@ void NavAgent::face(Vec3 moved, float dt) {
   else
     heading_ = lerp(heading_, dir, 1 - std::exp(-dt / 0.05f)).normalized();
   Quat now = transform().rotation();
-  if (heading_ == faced_ && now == facedRotation_) return;  // facing it already
+  // Facing it already, give or take a nudge of a fraction of a degree (the
+  // steps aside round others nudge the heading nearly every frame): no turn.
+  if (now == facedRotation_ && dot(heading_, faced_) > kSameHeading) return;
   Quat to = Quat::lookRotation(heading_);
   float left = angleBetween(now, to);
   float turn = std::min(std::max(angularSpeed, 0.0f) * dt, left * dt / kTurnEase);
