@@ -4,7 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+
+#include "platform/audio/wav.h"
 
 #include "support/test_support.h"
 
@@ -38,6 +42,33 @@ TEST_F(Program, RunsHeadlessToItsLimitAndExitsCleanly) {
   Outcome r = run(data() + "--frames 30");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_THAT(r.output, ::testing::HasSubstr("stopped after 30 frames"));
+}
+
+// --audio-out writes what the speakers would get, read back by our own WAV
+// reader: two seconds of the menu's music, the same on every run; a file it
+// cannot write stops the run with a reason.
+TEST_F(Program, AudioOutWritesTheMixTheSameOnEveryRun) {
+  const auto a = dir.path() / "a.wav", b = dir.path() / "b.wav";
+  Outcome first = run(data() + "--frames 120 --audio-out " + a.string());
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_THAT(first.output, ::testing::HasSubstr("2.000000 s of sound written to " + a.string()));
+  vantor::ClipResult mix = vantor::loadWav(a, "mix");
+  ASSERT_TRUE(mix) << mix.error;
+  EXPECT_EQ(mix.clip->sampleRate, 48000);
+  EXPECT_EQ(mix.clip->channels, 2);
+  EXPECT_EQ(mix.clip->frames(), 96000u);
+  float peak = 0;
+  for (float v : mix.clip->samples) peak = std::max(peak, std::fabs(v));
+  EXPECT_GT(peak, 0.05f) << "the menu's music is heard";
+  vantor::test::TempDir other;
+  Outcome second = run(" --headless --log --data-dir " + other.path().string() + " --frames 120 --audio-out " + b.string());
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(vantor::test::readFile(a), vantor::test::readFile(b));
+
+  Outcome nowhere = run(data() + "--frames 10 --audio-out " + (dir.path() / "missing" / "c.wav").string());
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_THAT(nowhere.output, ::testing::HasSubstr("--audio-out: "));
+  EXPECT_THAT(nowhere.output, ::testing::HasSubstr("cannot write the file"));
 }
 
 // Three interstitial turns of ad sequence 0 (AdMob interstitial, then Kinema,
