@@ -143,10 +143,11 @@ std::vector<Voice> AudioSystem::voices() const {
     Emitter e = s->emitter();
     VoiceGains g = spatialize(e, pose);
     if (s->isPlaying())
-      out.push_back({s->playId_, s->clip, s->time_ * s->clip->sampleRate, g.left, g.right, g.rate, s->loop, false});
+      out.push_back({s->playId_, s->clip, s->time_ * s->clip->sampleRate, g.left, g.right, g.rate, s->loop, false,
+                     g.cutoffHz});
     for (const AudioSource::OneShot& o : s->oneShots_) {
       float k = std::max(o.volumeScale, 0.0f);
-      out.push_back({o.id, o.clip, o.time * o.clip->sampleRate, g.left * k, g.right * k, g.rate, false, false});
+      out.push_back({o.id, o.clip, o.time * o.clip->sampleRate, g.left * k, g.right * k, g.rate, false, false, g.cutoffHz});
     }
   }
   return out;

@@ -32,6 +32,13 @@ float dopplerFactor(Vec3 sourcePosition, Vec3 sourceVelocity, Vec3 listenerPosit
   return (kSpeedOfSound + listener) / (kSpeedOfSound - source);
 }
 
+float distanceCutoff(float distance, float minDistance) {
+  constexpr float open = 20000.0f, floor = 1000.0f;
+  const float lo = std::max(minDistance, kMinRolloffDistance);
+  if (!(distance > lo)) return 0.0f;
+  return std::max(floor, open * std::pow(lo / distance, 0.8f));
+}
+
 VoiceGains spatialize(const Emitter& e, const ListenerPose& listener) {
   float blend = clamp01(e.spatialBlend);
   Vec3 offset = e.position - listener.position;
@@ -46,6 +53,9 @@ VoiceGains spatialize(const Emitter& e, const ListenerPose& listener) {
   g.left = gain * (1.0f - std::max(pan, 0.0f));
   g.right = gain * (1.0f + std::min(pan, 0.0f));
   g.rate = std::max(e.pitch, 0.0f) * (1.0f + (doppler - 1.0f) * blend);
+  // Half positional sounds are muffled half as far: the corner moves with the blend.
+  if (blend > 0)
+    if (float fc = distanceCutoff(distance, e.minDistance); fc > 0) g.cutoffHz = fc + (20000.0f - fc) * (1.0f - blend);
   return g;
 }
 
@@ -61,6 +71,9 @@ void mixVoices(std::span<float> out, int outputRate, std::span<Voice> voices) {
     const double frames = static_cast<double>(c.frames());
     const double step = static_cast<double>(c.sampleRate) / outputRate * std::max(v.rate, 0.0f);
     const std::size_t last = c.frames() - 1;
+    // A one-pole low-pass; a corner at or past the output's Nyquist limit filters nothing.
+    const bool muffled = v.cutoffHz > 0 && v.cutoffHz < 0.45f * static_cast<float>(outputRate);
+    const float k = muffled ? 1.0f - std::exp(-6.2831853f * v.cutoffHz / static_cast<float>(outputRate)) : 1.0f;
     for (std::size_t i = 0; i < outFrames; ++i) {
       if (v.cursor >= frames) {
         if (!v.loop) {
@@ -74,6 +87,7 @@ void mixVoices(std::span<float> out, int outputRate, std::span<Voice> voices) {
       auto frac = static_cast<float>(v.cursor - static_cast<double>(a));
       for (int ch = 0; ch < 2; ++ch) {
         float s = c.sample(a, ch) + (c.sample(b, ch) - c.sample(a, ch)) * frac;
+        if (muffled) s = v.low[ch] += k * (s - v.low[ch]);
         out[2 * i + static_cast<std::size_t>(ch)] += s * (ch == 0 ? v.left : v.right);
       }
       v.cursor += step;

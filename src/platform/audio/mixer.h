@@ -52,11 +52,18 @@ struct Emitter {
 struct VoiceGains {
   float left = 0;
   float right = 0;
-  float rate = 1;  // playback speed relative to the clip's own (pitch times Doppler)
+  float rate = 1;      // playback speed relative to the clip's own (pitch times Doppler)
+  float cutoffHz = 0;  // the air's low-pass over the distance (0: none)
 };
 
-/// Gains and speed of an emitter at a listener. A fully positional sound to the
-/// listener's right is heard on the right only; a plain one on both sides alike.
+/// The corner of the low-pass that distance puts on a fully positional sound:
+/// none up to minDistance, then falling with the distance (the air and what
+/// stands between take the highs first: a far shot sounds dull), never below 1 kHz.
+float distanceCutoff(float distance, float minDistance);
+
+/// Gains, speed and distance low-pass of an emitter at a listener. A fully
+/// positional sound to the listener's right is heard on the right only; a
+/// plain one on both sides alike, and never muffled.
 VoiceGains spatialize(const Emitter& e, const ListenerPose& listener);
 
 /// A clip being played into a buffer.
@@ -68,6 +75,8 @@ struct Voice {
   float rate = 1;
   bool loop = false;
   bool finished = false;  // set once a non-looping voice passes the clip's end
+  float cutoffHz = 0;     // distance low-pass (VoiceGains::cutoffHz)
+  float low[2] = {0, 0};  // that filter's state, per channel
 };
 
 /// Adds every voice into `out` (interleaved stereo frames at `outputRate` Hz,

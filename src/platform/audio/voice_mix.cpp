@@ -10,6 +10,8 @@ void VoiceTracker::adopt(std::vector<Voice> snapshot) {
     if (known != voices_.end() && known->clip == v.clip) {
       v.cursor = known->cursor;
       v.finished = known->finished;
+      v.low[0] = known->low[0];
+      v.low[1] = known->low[1];
     }
   }
   voices_ = std::move(snapshot);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/audio/mixer.h"
@@ -152,6 +154,34 @@ TEST(Mixer, TheSoftLimitLeavesTheQuietAloneAndNeverReachesFullScale) {
   EXPECT_LT(s[5], 1.0f);
   EXPECT_EQ(s[6], -s[5]);
   EXPECT_LE(s[7], 1.0f);
+}
+
+// Distance dulls a positional sound: none up to minDistance, then the corner
+// of its low-pass falls (to 1 kHz at the least); a plain sound is never dulled,
+// and the mix takes the highs out of a far voice.
+TEST(Mixer, FarPositionalSoundsLoseTheirHighs) {
+  EXPECT_EQ(distanceCutoff(2, 3), 0.0f);
+  EXPECT_GT(distanceCutoff(6, 3), distanceCutoff(30, 3));
+  EXPECT_EQ(distanceCutoff(10000, 3), 1000.0f);
+  const ListenerPose listener{};
+  Emitter far{.spatialBlend = 1, .minDistance = 3, .position = {0, 0, 40}};
+  EXPECT_NEAR(spatialize(far, listener).cutoffHz, distanceCutoff(40, 3), 1e-3);
+  far.spatialBlend = 0;
+  EXPECT_EQ(spatialize(far, listener).cutoffHz, 0.0f);
+
+  auto buzz = std::make_shared<AudioClip>();  // the highest tone a 48 kHz clip holds
+  buzz->sampleRate = 48000;
+  for (int i = 0; i < 4800; ++i) buzz->samples.push_back(i % 2 ? 0.5f : -0.5f);
+  auto loudness = [&](float cutoff) {
+    std::vector<Voice> v{{.clip = buzz, .cutoffHz = cutoff}};
+    std::vector<float> out(2 * 4800, 0.0f);
+    mixVoices(out, 48000, v);
+    float peak = 0;
+    for (std::size_t i = 2 * 100; i < out.size(); ++i) peak = std::max(peak, std::fabs(out[i]));
+    return peak;
+  };
+  EXPECT_FLOAT_EQ(loudness(0), 0.5f);
+  EXPECT_LT(loudness(distanceCutoff(40, 3)), 0.2f * loudness(0));
 }
 
 }  // namespace
