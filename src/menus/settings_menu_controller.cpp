@@ -39,6 +39,13 @@ void SettingsMenuController::onEnable() {
   DataCentre::Load();
   Sounds();
   showPage(false);
+  setActive(layoutEditor, false);  // left by the back key: what it had is not saved
+  setActive(box, true);
+}
+
+void SettingsMenuController::EditLayout() {
+  setActive(box, false);
+  setActive(layoutEditor, true);
 }
 
 void SettingsMenuController::showPage(bool controls) {

@@ -7,7 +7,8 @@
 //
 // The screen has two pages, chosen by two tabs: the general page (those
 // levels, the difficulty and the quality) and the Controls page
-// (ControlsPage). It opens on the general page.
+// (ControlsPage), whose EDIT LAYOUT opens the touch layout editor in place
+// of the panel. It opens on the general page.
 
 #include "screens/menu_controller.h"
 #include "platform/engine/field_name.h"
@@ -30,6 +31,11 @@ class SettingsMenuController : public IMenuController {
   Ref<Slider> _SoundSlider;
   Ref<SceneObject> generalPage, controlsPage;  // the two pages
   Ref<SceneObject> generalTab, controlsTab;    // their tabs; the open page's tab is lit
+  Ref<SceneObject> box;           // the screen's panel, away while the layout editor is up
+  Ref<SceneObject> layoutEditor;  // the touch layout editor's screen (it comes back to the panel itself)
+
+  /// Opens the touch layout editor in place of the panel.
+  void EditLayout();
 
   void ShowGeneral() { showPage(false); }
   void ShowControls() { showPage(true); }
@@ -61,7 +67,9 @@ class SettingsMenuController : public IMenuController {
         .field(VANTOR_FIELD(S::generalPage))
         .field(VANTOR_FIELD(S::controlsPage))
         .field(VANTOR_FIELD(S::generalTab))
-        .field(VANTOR_FIELD(S::controlsTab));
+        .field(VANTOR_FIELD(S::controlsTab))
+        .field(VANTOR_FIELD(S::box))
+        .field(VANTOR_FIELD(S::layoutEditor));
     c.op(VANTOR_OP(S::Sounds))
         .op(VANTOR_OP(S::MusicSlider))
         .op(VANTOR_OP(S::SoundSlider))
@@ -70,7 +78,8 @@ class SettingsMenuController : public IMenuController {
         .op(VANTOR_OP(S::SoundOn))
         .op(VANTOR_OP(S::SoundOff))
         .op(VANTOR_OP(S::ShowGeneral))
-        .op(VANTOR_OP(S::ShowControls));
+        .op(VANTOR_OP(S::ShowControls))
+        .op(VANTOR_OP(S::EditLayout));
   }
 
  private:

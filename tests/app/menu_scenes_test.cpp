@@ -13,7 +13,7 @@
 #include "ads/vantor_free_time_manager.h"
 #include "app/game.h"
 #include "menus/menus.h"
-#include "platform/controls/look_settings.h"
+#include "platform/controls/controls.h"
 #include "platform/engine/camera.h"
 #include "missions/missions.h"
 #include "platform/audio/audio_source.h"
@@ -321,6 +321,49 @@ TEST_F(MenuScenes, TheControlsPageAndTheSelectorsChangeTheGameAtOnceAndKeepItInT
   run(0.5);
   const float turned = std::remainder(player->transform().eulerAngles().y - before, 360.0f);
   EXPECT_NEAR(turned, -50 * 0.14f * sensitivityX * 2, 0.1f);
+}
+
+// The layout editor from the settings screen, by touch: a control dragged
+// and saved is where the player put it in the next run's mission.
+TEST_F(MenuScenes, TheLayoutEditorOpensFromTheControlsPageAndItsLayoutReachesTheMissions) {
+  ASSERT_TRUE(engine->loadSceneNow(0)) << errors();
+  engine->step();
+  run(0.3);
+  click("Canvas/MainMenu/Settings");
+  run(0.3);
+  click("Canvas/Settings/Box/ControlsTab");
+  click("Canvas/Settings/Box/Controls/EditLayout");
+  ASSERT_TRUE(shown("Canvas/Settings/LayoutEditor"));
+  EXPECT_FALSE(shown("Canvas/Settings/Box"));
+  const std::string controls = "Canvas/Settings/LayoutEditor/TouchControls/";
+  EXPECT_TRUE(shown(controls + "FireRight"));  // shown for editing, whatever device played last
+  UiSystem& ui = UiSystem::of(*engine);
+  auto box = [&](const std::string& path) { return *ui.boxOf(*at(path)->getComponent<RectArea>()); };
+  const RectArea::Box fire = box(controls + "FireRight");
+  Input& input = Input::of(*engine);
+  auto drag = [&](Vec2 by) {
+    input.pointerDown(4, fire.centre());
+    engine->step();
+    input.pointerMove(4, {fire.centre().x + by.x, fire.centre().y + by.y});
+    engine->step();
+    input.pointerUp(4);
+    engine->step();
+  };
+  drag({-300, 100});  // onto USE: put back, and said
+  EXPECT_NEAR(box(controls + "FireRight").x0, fire.x0, 1e-3f);
+  EXPECT_EQ(at("Canvas/Settings/LayoutEditor/Message")->getComponent<TextLabel>()->text, "FIRE RIGHT may not cover USE.");
+  drag({-450, 200});
+  EXPECT_NEAR(box(controls + "FireRight").x0, fire.x0 - 450, 1e-3f);
+  click("Canvas/Settings/LayoutEditor/Save");
+  EXPECT_FALSE(shown("Canvas/Settings/LayoutEditor"));
+  EXPECT_TRUE(shown("Canvas/Settings/Box"));
+
+  start(1280);  // the next run
+  ASSERT_TRUE(engine->loadSceneNow("DeeperDownFPS")) << errors();
+  engine->step();
+  const RectArea::Box placed = *UiSystem::of(*engine).boxOf(*at("InLevelScreens/HUD/TouchControls/FireRight")->getComponent<RectArea>());
+  EXPECT_NEAR(placed.x0, fire.x0 - 450, 1e-3f);
+  EXPECT_NEAR(placed.y0, fire.y0 + 200, 1e-3f);
 }
 
 // Every switch the scenes ask for, by a button or by a screen's own field,

@@ -7,6 +7,7 @@ void registerControlsClasses(ClassRegistry& registry) {
   registry.add<TouchStick>();
   registry.add<TouchLookArea>();
   registry.add<TouchButton>();
+  registry.add<TouchLayoutEditor>();
 }
 
 }  // namespace vantor

@@ -2,7 +2,9 @@
 // The root of the on-screen controls (the stick, the look area and the
 // buttons, its children).
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -17,16 +19,19 @@ class TouchStick;
 /// a gamepad or the mouse plays (PlayerControls); the next finger that lands
 /// shows them again. Children the scene keeps hidden stay hidden.
 ///
-/// It also gives them the player's size and opacity (LookSettings): each
-/// button, and the stick's ring and knob, grows or shrinks about its own
-/// centre (its label with it); the stick and look areas keep their extent.
+/// Each child is a control of the layout, by its name: the stick's area,
+/// the look area and the buttons. The player's layout (saved in the
+/// engine's store under kLayoutKey by the layout editor) places them; the
+/// scene's places are the default. On top of that, the player's size and
+/// opacity (LookSettings): each button, and the stick's ring and knob, grows
+/// or shrinks about its own centre (its label with it); the two areas keep
+/// their extent.
 class TouchControls : public Component {
  public:
-  bool shown = true;  // the controls are up
+  static constexpr const char* kLayoutKey = "TouchLayout";
 
-  /// Takes the layout the scene gave as each control's rest, then the player's settings.
-  void onStart() override;
-  void onFrame() override;
+  bool shown = true;     // the controls are up
+  bool editing = false;  // the layout editor has them: always shown
 
   /// Where a rectangle sits: the RectArea's anchors and offsets.
   struct Place {
@@ -36,10 +41,49 @@ class TouchControls : public Component {
     void to(RectArea& r) const;
     /// Grown by `k` about its centre (the anchors stay).
     Place scaled(float k) const;
+    /// Moved by `d` reference pixels.
+    Place moved(Vec2 d) const;
+    /// Its rectangle on a canvas `w` x `h` reference pixels.
+    RectArea::Box box(float w, float h) const;
+    /// The same rectangle on a canvas `w` x `h`, anchored to the nearest corner
+    /// (a point anchor) or kept on its stretch anchors.
+    Place reanchored(float w, float h) const;
+    bool operator==(const Place&) const = default;
   };
 
+  /// The layout's controls, in hierarchy order (the later ones on top).
+  std::vector<std::string> controlNames() const;
+  /// A control's object; nullptr for a name it has not.
+  SceneObject* controlObject(std::string_view name) const;
+  /// A button takes the size setting and may not overlap another; the two areas are no buttons.
+  bool isButton(std::string_view name) const;
+  /// Where a control rests before the size setting; none for a name it has not.
+  std::optional<Place> rest(std::string_view name) const;
+  std::optional<Place> sceneRest(std::string_view name) const;
+  /// Places a control (at once).
+  void setRest(std::string_view name, const Place& place);
+  /// The scene's layout.
+  void resetLayout();
+  /// The saved layout, the scene's where none is saved. A saved entry that
+  /// cannot be read, or that would put its control off this screen, keeps
+  /// the scene's place for that control, with a warning.
+  void loadLayout();
+  /// Keeps the layout in the engine's store (anchored to the nearest screen
+  /// edges, so that it fits another screen size) and writes the store's file.
+  void saveLayout();
+
+  /// Takes the layout the scene gave, then the player's layout and settings.
+  void onStart() override;
+  void onFrame() override;
+
  private:
-  struct Sized {  // a rectangle that takes the size setting
+  struct Control {
+    Ref<SceneObject> object;
+    std::string name;
+    Place scene, rest;
+    bool button = false;
+  };
+  struct Sized {  // a rectangle inside a control that takes the size setting
     Ref<SceneObject> object;
     Place rest;
   };
@@ -48,19 +92,24 @@ class TouchControls : public Component {
     float imageAlpha = -1, labelAlpha = -1, pressedAlpha = -1;
     int fontSize = 0;  // a label's, which takes the size setting
   };
-  void show(bool on);
-  void record();
-  void applySettings();
-  std::vector<Ref<SceneObject>> hidden_;  // the children it hid
-  std::vector<Sized> sized_;
-  std::vector<Faded> faded_;
   struct Stick {
     Ref<TouchStick> stick;
     float radius;
     Colour sprintColour;
   };
+  void show(bool on);
+  void record();
+  void applySettings();
+  void place(const Control& c) const;
+  Control* find(std::string_view name);
+  const Control* find(std::string_view name) const;
+  std::vector<Ref<SceneObject>> hidden_;  // the children it hid
+  std::vector<Control> controls_;
+  std::vector<Sized> sized_;
+  std::vector<Faded> faded_;
   std::vector<Stick> sticks_;
   int appliedRevision_ = -1;
+  bool recorded_ = false;
 };
 
 }  // namespace vantor
