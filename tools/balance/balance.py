@@ -180,7 +180,9 @@ def fmt(v, unit="", digits=0):
     return "-" if v is None else ("%.*f%s" % (digits, v, unit))
 
 
-def write_report(out_dir, figures):
+def write_report(out_dir, figures, write=True):
+    """Writes report.md and its plot from the figures (or, with write False,
+    only returns them): {file name: text}."""
     s = summarise(figures["runs"])
     walls, flats, notes = assess(s)
     diff = figures.get("difficulty") or "Normal"
@@ -208,8 +210,7 @@ def write_report(out_dir, figures):
                 b, l, 100 * v["rate"], v["wins"], v["tries"], 100 * v["inThree"], fmt(v["time"], " s", 1),
                 fmt(v["health"], " %"), fmt(v["shots"]), fmt(v["hits"]), causes))
         lines.append("")
-    with open(os.path.join(out_dir, "report%s.md" % suffix), "w") as f:
-        f.write("\n".join(lines))
+    texts = {"report%s.md" % suffix: "\n".join(lines)}
     plot = Plot(width=900, height=560, levels=len(LEVELS), groups=10)
     colours = {"strong": "#2b6cb0", "regular": "#2f855a", "casual": "#c05621"}
     for p in PROFILES:
@@ -217,9 +218,13 @@ def write_report(out_dir, figures):
         times = [s[(p, b, l)]["time"] if (p, b, l) in s else None for b, l in LEVELS]
         plot.line(0, rates, colours[p], p)
         plot.line(1, times, colours[p], p)
-    with open(os.path.join(out_dir, svg_name), "w") as f:
-        f.write(plot.render(["win rate per try (%)", "median time of a win (s)"],
-                            ["%d-%d" % (b, l) if l in (1, 5, 10) else "" for b, l in LEVELS]))
+    texts[svg_name] = plot.render(["win rate per try (%)", "median time of a win (s)"],
+                                  ["%d-%d" % (b, l) if l in (1, 5, 10) else "" for b, l in LEVELS])
+    if write:
+        for name, text in texts.items():
+            with open(os.path.join(out_dir, name), "w") as f:
+                f.write(text)
+    return texts
 
 
 def figures_path(out_dir, difficulty):
@@ -262,21 +267,28 @@ def main():
     ap.add_argument("mode", choices=("run", "report", "check"))
     ap.add_argument("--vantor", default="build/vantor")
     ap.add_argument("--out", default="balance")
-    ap.add_argument("--seeds", type=int, default=12, help="tries of each level per profile (seeds 1 to N)")
+    ap.add_argument("--seeds", type=int, default=30, help="tries of each level per profile (seeds 1 to N)")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     ap.add_argument("--difficulty", choices=("Easy", "Normal", "Hard"))
     ap.add_argument("--sample", type=int, default=4, help="seeds per level the check replays")
+    ap.add_argument("--profiles", default=",".join(PROFILES), help="profiles to play (run), comma-separated")
     a = ap.parse_args()
     if a.seeds < 1 or a.jobs < 1 or a.sample < 1:
         ap.error("--seeds, --jobs and --sample need at least 1")
     path = figures_path(a.out, a.difficulty)
     if a.mode == "run":
         os.makedirs(a.out, exist_ok=True)
-        tasks = [(p, b, l, seed) for p in PROFILES for b, l in LEVELS for seed in range(1, a.seeds + 1)]
+        profiles = [p for p in a.profiles.split(",") if p]
+        if not profiles or any(p not in PROFILES for p in profiles):
+            ap.error("--profiles needs some of " + ", ".join(PROFILES))
+        tasks = [(p, b, l, seed) for p in profiles for b, l in LEVELS for seed in range(1, a.seeds + 1)]
         runs = run_all(a.vantor, a.jobs, tasks, a.difficulty)
         figures = {"difficulty": a.difficulty or "Normal", "seeds": a.seeds, "runs": runs}
         with open(path, "w") as f:
-            json.dump(figures, f, indent=0)
+            # One run a line, so that a new report's changes read as a diff.
+            head = {k: v for k, v in figures.items() if k != "runs"}
+            f.write(json.dumps(head)[:-1] + ', "runs": [\n')
+            f.write(",\n".join(json.dumps(r, sort_keys=True) for r in runs) + "\n]}\n")
         write_report(a.out, figures)
         print("balance: %d runs written to %s" % (len(runs), a.out))
         return 0
@@ -289,6 +301,16 @@ def main():
     if a.mode == "report":
         write_report(a.out, figures)
         return 0
+    # The report kept beside the figures is theirs.
+    for name, text in write_report(a.out, figures, write=False).items():
+        try:
+            with open(os.path.join(a.out, name)) as f:
+                kept = f.read()
+        except OSError:
+            kept = None
+        if kept != text:
+            print("balance: %s is not what %s gives: run balance.py report" % (name, path))
+            return 1
     # A few levels along the curve: the first and the last of the campaign and each base's start.
     levels = [("casual", 1, 1), ("casual", 2, 1), ("casual", 3, 1), ("casual", 3, 10), ("strong", 3, 10)]
     return check(a.vantor, figures, a.sample, a.jobs, levels)

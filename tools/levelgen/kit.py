@@ -12,6 +12,7 @@ for the campaign table (scenes/levels.md).
 
 from collections import Counter
 
+import tuning
 from scene import comp, obj, box
 
 # NPC kinds of scenes/prefabs/npcs.json, and the roles built on them here.
@@ -24,17 +25,10 @@ FRIENDLY_ROLES = ("Follower", "Ally")
 
 
 def tier_stats(tier):
-    """Enemy soldiers' skill at campaign step `tier` (1 to 30): more hit
-    points, harder hits, quicker reactions and tighter aim as the campaign
-    goes on. Level 1 of base 1 is tier 1."""
-    t = tier - 1
-    return {
-        "hitPoints": 80 + 3 * t,
-        "damage": 5 + 0.25 * t,
-        "spread": 3.0 - 0.05 * t,
-        "delayShootTime": 0.6 - 0.01 * t,
-        "shotDuration": 0.6 - 0.015 * t,
-    }
+    """Enemy soldiers' skill at campaign step `tier` (1 to 30: level 1 of
+    base 1 is tier 1), from the tuned curve (tuning.py)."""
+    base, level = (tier - 1) // 10 + 1, (tier - 1) % 10 + 1
+    return tuning.skill(tuning.step_of(base, level))
 
 
 class Holder:

@@ -26,6 +26,7 @@ import dungeon  # noqa: E402
 import jungle  # noqa: E402
 import level_select  # noqa: E402
 from kit import base_objects, tier_stats  # noqa: E402
+from tuning import step_of  # noqa: E402
 from scene import write_scene, write_templates  # noqa: E402
 
 BASES = [jungle, bunker, dungeon]
@@ -60,19 +61,20 @@ def table_text(all_levels):
            "piece's leader (four times the hit points, three-round bursts); Ally (faction 1) holds his place",
            "until the player asks him to follow (use action); Follower (faction 1) follows from the start.",
            "Counts include soldiers held back by a story. Reinforcements are spawners: total soldiers (kind).",
-           "Enemy skill grows with the tier (hit points, damage per hit, aim spread, reaction before a shot).",
+           "Enemy skill follows the tuned curve of `tools/levelgen/tuning.py` (hit points, damage per hit, aim",
+           "spread, reaction before a shot), set from the balance report (`balance/report.md`).",
            ""]
     for base, levels in all_levels:
         out.append("## Base %d: %s (`scenes/%s`)" % (base.BASE_ID, base.SCENE_NAME, base.FILE))
         out.append("")
-        out.append("| level | title | NPCs | reinforcements | story task | tier: hp / damage / spread / reaction |")
+        out.append("| level | title | NPCs | reinforcements | story task | step: hp / damage / spread / reaction |")
         out.append("|---|---|---|---|---|---|")
         for lv in levels:
             s = tier_stats(lv.tier)
             reinf = ", ".join("%d (%s)" % (total, role) for _, role, total in lv.reinforcements) or "-"
             title = lv.title + (" (set piece)" if lv.set_piece else "")
-            out.append("| %d | %s | %s | %s | %s | %d: %g / %g / %g / %g s |" % (
-                lv.number, title, kinds_text(lv), reinf, "; ".join(lv.tasks) or "-", lv.tier,
+            out.append("| %d | %s | %s | %s | %s | %g: %g / %g / %g / %g s |" % (
+                lv.number, title, kinds_text(lv), reinf, "; ".join(lv.tasks) or "-", step_of(lv.base, lv.number),
                 round(s["hitPoints"], 2), round(s["damage"], 2), round(s["spread"], 2),
                 round(s["delayShootTime"], 2)))
         out.append("")
