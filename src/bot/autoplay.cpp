@@ -5,6 +5,7 @@
 
 #include "platform/adsdk/ad_simulator.h"
 #include "platform/input/input.h"
+#include "platform/ui/ui.h"
 
 namespace vantor {
 
@@ -70,17 +71,19 @@ void Autoplay::run() {
 // ---- the screen ---------------------------------------------------------------------
 
 void Autoplay::watchAd() {
-  AdSimulator& ads = engine_.system<AdSimulator>();
-  const FullScreenAd& ad = *ads.fullScreenAd();
+  const FullScreenAd& ad = *engine_.system<AdSimulator>().fullScreenAd();
   const double now = engine_.unscaledTimeExact();
   lastProgress_ = now;
   if (ad.shownAt != adShownAt_) adShownAt_ = ad.shownAt, adSeenAt_ = now;
-  if (ad.rewarded) {
-    // Watched to the end; the double reward's video is the one after its tap.
-    if (doublePressed_ && endSeen_) sawVideo_ = true;
-    return;
+  // Closed with the close button on the screen, as a person does: an interstitial once the
+  // button is found, a video (the double reward's is the one after its tap) only once it has
+  // played to its end (an end card may stay up).
+  if (ad.rewarded && doublePressed_ && endSeen_) sawVideo_ = true;
+  const double wait = ad.rewarded ? ad.duration + kAdCloseAfter : kAdCloseAfter;
+  if (now - adSeenAt_ >= wait && now - lastTap_ >= kAdCloseAfter) {
+    hands_.tapScreen(fullScreenAdCloseBox(Canvas::forScreen(Input::of(engine_).screenSize())).centre());
+    lastTap_ = now;
   }
-  if (now - adSeenAt_ >= kAdCloseAfter) ads.closeFullScreenAd();
 }
 
 // The ammo read-out is hidden while a melee weapon is held.

@@ -247,6 +247,9 @@ void Sight::listen(const SkillProfile& skill, Random& random) {
     const SceneObject& o = s.object();
     // Only sounds that come from a place in the mission: not the player's own, not the music or the menu's.
     if (s.spatialBlend <= 0 || o.keptAcrossLoads() || own(o)) return;
+    // Of those, what a soldier makes (shots, steps, shouts), as anyone tells them from birds, wind and doors.
+    SceneObject* soldier = soldierOf(const_cast<SceneObject*>(&o));
+    if (!soldier) return;
     const Vec3 at = o.transform().position();
     // A soldier's steps, shots and voice; a door sliding tells nothing of who opened it.
     if (!soldierOf(const_cast<SceneObject*>(&o))) return;
@@ -256,7 +259,7 @@ void Sight::listen(const SkillProfile& skill, Random& random) {
       HeardSound& h = heard_[keyOf(s)];
       h.position = at;
       h.time = now;
-      h.soldier = soldierOf(const_cast<SceneObject*>(&o));
+      h.soldier = soldier;
       return;
     }
     // A person: nothing from a muted sound, and of the rest its direction and how loud it is.

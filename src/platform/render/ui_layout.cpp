@@ -194,11 +194,6 @@ RectArea::Box bannerBox(const admob::BannerView& banner, const Canvas& canvas) {
   return {x, y, x + w, y + h};
 }
 
-RectArea::Box fullScreenAdCloseBox(const Canvas& canvas) {
-  const float k = canvas.scale, screenW = canvas.width * k, screenH = canvas.height * k;
-  return {screenW - 150 * k, screenH - 80 * k, screenW - 20 * k, screenH - 20 * k};
-}
-
 void addAdOverlays(AdSimulator& ads, double realNow, const Canvas& canvas, UiBatch& batch) {
   const Colour white{1, 1, 1, 1};
   const float k = canvas.scale, screenW = canvas.width * k, screenH = canvas.height * k;

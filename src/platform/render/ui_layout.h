@@ -94,8 +94,6 @@ class SceneUi {
 
 /// Where a displayed banner sits (its size in reference pixels; width -1 spans the screen).
 RectArea::Box bannerBox(const admob::BannerView& banner, const Canvas& canvas);
-/// The close (or skip) button of the full-screen ad overlay.
-RectArea::Box fullScreenAdCloseBox(const Canvas& canvas);
 /// Banner strips and the full-screen ad placeholder, over everything else.
 void addAdOverlays(AdSimulator& ads, double realNow, const Canvas& canvas, UiBatch& batch);
 

@@ -19,6 +19,11 @@ RectArea::Box RectArea::screenBox(float screenW, float screenH) const {
 // Wherever there is UI, the UI step runs.
 void RectArea::onEnable() { UiSystem::of(engine()); }
 
+RectArea::Box fullScreenAdCloseBox(const Canvas& canvas) {
+  const float k = canvas.scale, screenW = canvas.width * k, screenH = canvas.height * k;
+  return {screenW - 150 * k, screenH - 80 * k, screenW - 20 * k, screenH - 20 * k};
+}
+
 Canvas Canvas::forScreen(Vec2 screen) {
   Canvas c;
   if (!(screen.x > 0) || !(screen.y > 0)) return c;

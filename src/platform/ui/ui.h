@@ -68,6 +68,10 @@ struct Canvas {
   RectArea::Box box(const RectArea& r) const;
 };
 
+/// The close (or skip) button of the full-screen ad's overlay, in screen
+/// pixels: what the overlay draws there and where a tap closes the ad.
+RectArea::Box fullScreenAdCloseBox(const Canvas& canvas);
+
 struct Colour {
   float r = 1, g = 1, b = 1, a = 1;
   static void describe(auto& c) { c.field(VANTOR_FIELD(Colour::r)).field(VANTOR_FIELD(Colour::g)).field(VANTOR_FIELD(Colour::b)).field(VANTOR_FIELD(Colour::a)); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/adsdk/ad_simulator.h"
+
 namespace vantor {
 
 namespace {
@@ -113,6 +115,16 @@ std::vector<int> UiSystem::pointersOf(const Component& owner) const {
 
 void UiSystem::run() {
   std::erase_if(presses_, [](const Press& p) { return p.lifted; });
+  // The full-screen ad's overlay lies over the screen: a finger or the mouse
+  // that lifts on its close (or skip) button closes it, as a viewer's tap.
+  if (AdSimulator* ads = engine_.findSystem<AdSimulator>(); ads && ads->fullScreenAd()) {
+    const RectArea::Box close = fullScreenAdCloseBox(canvas());
+    for (const PointerEvent& e : Input::of(engine_).pointerEvents())
+      if (e.kind == PointerEvent::Kind::Up && close.contains(e.position)) {
+        ads->closeFullScreenAd();
+        break;
+      }
+  }
   if (engine_.gameHeld()) return cancelPresses();
   for (const PointerEvent& e : Input::of(engine_).pointerEvents()) {
     switch (e.kind) {
