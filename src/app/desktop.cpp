@@ -111,9 +111,15 @@ std::optional<int> runDesktop(Engine& e, const Options& o, const RunDone& done, 
     if (bench && frames >= *o.benchFrames) break;
     if (!window->pollEvents()) break;
     auto now = Clock::now();
+    const int loads = e.loadCount();
     e.step(std::chrono::duration<double>(now - last).count());  // the engine caps the game's share
     last = now;
     ++frames;
+    // A scene that loaded at the end of this frame has not started: its
+    // cameras and screens stand as the file left them (the player not yet
+    // at his start, the HUD's labels at their defaults). The last frame
+    // stays up until the new scene has run a frame of its own.
+    if (e.loadCount() != loads && !bench) continue;
     auto stepped = Clock::now();
     window->render();
     auto drawn = Clock::now();

@@ -31,12 +31,12 @@ void LevelSelectionController::onEnable() {
   walk(DataCentre::UnlockLevel1, LocksBase01);
   walk(DataCentre::UnlockLevel2, LocksBase02);
   walk(DataCentre::UnlockLevel3, LocksBase03);
+  showBalance(totalcoins, shootingscore);
   engine().setSleepTimeout(kNeverSleep);
 }
 
 void LevelSelectionController::onPhysicsStep() {
-  setNumber(totalcoins, DataCentre::Coins);
-  setNumber(shootingscore, DataCentre::SCORE);
+  showBalance(totalcoins, shootingscore);
 }
 
 void LevelSelectionController::onDisable() {

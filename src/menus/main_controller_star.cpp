@@ -21,11 +21,11 @@ void MainController_Star::onEnable() {
   if (Progress::clearDebt()) DataCentre::Save();
   showMenuBanners(engine());
   setPreviousMenu(nullptr);  // the root of the menus: going back from here does nothing
+  showBalance(totalcoins, shootingscore);
 }
 
 void MainController_Star::onPhysicsStep() {
-  setNumber(totalcoins, DataCentre::Coins);
-  setNumber(shootingscore, DataCentre::SCORE);
+  showBalance(totalcoins, shootingscore);
 }
 
 void MainController_Star::RewardClicked() {

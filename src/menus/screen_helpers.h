@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/ref.h"
 #include "platform/ui/ui.h"
+#include "progress/data_centre.h"
 
 namespace vantor {
 
@@ -22,6 +23,14 @@ inline void setNumber(const Ref<TextLabel>& label, long long n) { setText(label,
 
 inline void setActive(const Ref<SceneObject>& o, bool active) {
   if (SceneObject* p = o.get()) p->setActive(active);
+}
+
+/// The balance and score counters of a screen's top bar. A screen writes them
+/// when it opens as well as on its physics steps, so that its first frame
+/// shows the real numbers rather than the labels' scene text.
+inline void showBalance(const Ref<TextLabel>& coins, const Ref<TextLabel>& score) {
+  setNumber(coins, DataCentre::Coins);
+  setNumber(score, DataCentre::SCORE);
 }
 
 inline void setFill(const Ref<Image>& image, float fill) {

@@ -3,7 +3,8 @@
 // round the control it points at (just outside its edge, so the control
 // shows whole) and a caption box at the nearest free place, off every other
 // widget of the screen (hidden ones of a shown screen too: the ammo panel
-// comes up once a gun is drawn) and out of the top banner's strip. The
+// comes up once a gun is drawn; an invisible image keeps the weapon in view
+// clear) and out of the top banner's strip. The
 // controls may move (the touch layout, a wider phone, the stick where the
 // thumb landed), so the place is worked out whenever the target's box or
 // the screen changes rather than written in the scene.

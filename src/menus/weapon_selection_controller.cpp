@@ -37,13 +37,14 @@ void WeaponSelectionController::onEnable() {
   setPriceText(true);
   ManageBuyButton();
   setNumber(totalCoins, DataCentre::Coins);
+  showBalance(totalcoins, shootingscore);
   setActive(equiped, s == DataCentre::equipedGun);
   engine().setSleepTimeout(kNeverSleep);
 }
 
 void WeaponSelectionController::onPhysicsStep() {
-  setNumber(totalcoins, DataCentre::Coins);
-  setNumber(shootingscore, DataCentre::SCORE);
+  showBalance(totalcoins, shootingscore);
+  showAffordability();  // free coins may arrive while the shop is open
 }
 
 void WeaponSelectionController::DisableAll() {
@@ -91,6 +92,16 @@ void WeaponSelectionController::setPriceText(bool blankWhenFree) {
   if (!label || !inShop(s)) return;
   label->text = std::to_string(DataCentre::WeaponPrice[static_cast<std::size_t>(s)]);
   if (blankWhenFree && label->text == "0") label->text.clear();  // a free weapon shows no price
+  showAffordability();
+}
+
+void WeaponSelectionController::showAffordability() {
+  const int s = DataCentre::SelectedWeaponMenu;
+  if (!inShop(s)) return;
+  const int price = DataCentre::WeaponPrice[static_cast<std::size_t>(s)];
+  const bool covered = DataCentre::Coins >= price;
+  if (TextLabel* label = priceText()) label->colour = covered ? affordableColour : unaffordableColour;
+  setText(shortfallText, covered ? std::string() : "NEED " + std::to_string(static_cast<long long>(price) - DataCentre::Coins) + " MORE");
 }
 
 void WeaponSelectionController::step(int by) {
@@ -125,6 +136,7 @@ void WeaponSelectionController::BuyWeapon(int weaponID) {
     } else {
       Progress::unlockWeapon(weaponID);
       setNumber(totalCoins, DataCentre::Coins);
+      showAffordability();
       show(buyButtons, weaponID, false);
       // Slot 0 belongs to the free weapon, whose buy button never shows;
       // the scene puts the "purchased" badge there.

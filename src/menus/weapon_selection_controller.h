@@ -3,12 +3,15 @@
 // at a time (card, 3D model, four stat bars, price), steps through them
 // with wrap-around, buys the shown weapon with coins and equips it. Its
 // state is the progress store itself: the shown weapon (SelectedWeaponMenu)
-// and every purchase or equip are saved at once.
+// and every purchase or equip are saved at once. The price of a weapon not
+// owned shows whether the balance covers it: in `affordableColour`, or in
+// `unaffordableColour` with the coins still missing beside it.
 
 #include <vector>
 
 #include "screens/menu_controller.h"
 #include "platform/engine/field_name.h"
+#include "platform/ui/ui.h"
 
 namespace vantor {
 
@@ -35,6 +38,9 @@ class WeaponSelectionController : public IMenuController {
   std::vector<float> gunRange, gunMagzine, gunDemage, gunStability;     // per weapon, 0 to 1
   Ref<TextLabel> totalcoins;     // Coins, every physics step
   Ref<TextLabel> shootingscore;  // SCORE, every physics step
+  Colour affordableColour{0.45f, 0.9f, 0.4f, 1};     // a price the balance covers
+  Colour unaffordableColour{0.95f, 0.33f, 0.27f, 1};  // a price it does not
+  Ref<TextLabel> shortfallText;                     // "NEED n MORE" under a price it does not cover
 
   void Next();
   void Previous();
@@ -73,7 +79,10 @@ class WeaponSelectionController : public IMenuController {
         .field(VANTOR_FIELD(W::gunDemage))
         .field(VANTOR_FIELD(W::gunStability))
         .field(VANTOR_FIELD(W::totalcoins))
-        .field(VANTOR_FIELD(W::shootingscore));
+        .field(VANTOR_FIELD(W::shootingscore))
+        .field(VANTOR_FIELD(W::affordableColour))
+        .field(VANTOR_FIELD(W::unaffordableColour))
+        .field(VANTOR_FIELD(W::shortfallText));
     c.op(VANTOR_OP(W::Next))
         .op(VANTOR_OP(W::Previous))
         .op(VANTOR_OP(W::BuyWeapon))
@@ -88,6 +97,8 @@ class WeaponSelectionController : public IMenuController {
   void showWeapon(int s);
   void step(int by);
   void setPriceText(bool blankWhenFree);
+  /// The price's colour and the shortfall line, for the balance now.
+  void showAffordability();
   TextLabel* priceText() const;
 };
 

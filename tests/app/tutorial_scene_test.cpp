@@ -92,6 +92,9 @@ TEST_P(TutorialScene, EachStepsPointerSitsBesideItsControlAndCoversNoControlOrRe
   controls.emplace_back("Stick/Base", box(kHud + "TouchControls/Stick/Base"));
   for (const char* readOut : {"Kills", "Health", "Level", "Pause", "Minimap", "Ammo", "Crosshair"})
     controls.emplace_back(readOut, box(kHud + readOut));
+  // And the weapon in view (from screenshots of each weapon at 1280 x 720; it keeps to the middle).
+  const float shift = (canvas.width - 1280) * 0.5f;
+  controls.emplace_back("the weapon in view", Box{640 + shift, 0, 1060 + shift, 260});
 
   const struct {
     int step;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ads/reward_manager.h"
 #include "menus/menus_fixture.h"
 #include "platform/anim/anim.h"
@@ -50,6 +52,39 @@ TEST_F(FrontEnd, TheMainMenuShowsANegativeBalanceAsZeroAndSavesIt) {
   engine.runFrames(3);  // the labels follow on the physics steps
   EXPECT_EQ(coins.text, "0");
   EXPECT_EQ(score.text, "42");
+}
+
+TEST_F(FrontEnd, EveryTopBarShowsTheRealBalanceInTheFrameItOpens) {
+  DataCentre::Coins = 2500;
+  DataCentre::SCORE = 42;
+  DataCentre::Save();
+  engine.setTimeScale(0);  // no physics step comes to write them
+  const struct {
+    const char* screen;
+    std::function<void(TextLabel&, TextLabel&)> open;
+  } screens[] = {
+      {"main menu",
+       [&](TextLabel& c, TextLabel& s) {
+         make<MainController_Star>("Main", [&](MainController_Star& m) { m.totalcoins = &c, m.shootingscore = &s; });
+       }},
+      {"level selection",
+       [&](TextLabel& c, TextLabel& s) {
+         make<LevelSelectionController>("Levels", [&](LevelSelectionController& l) { l.totalcoins = &c, l.shootingscore = &s; });
+       }},
+      {"weapon shop",
+       [&](TextLabel& c, TextLabel& s) {
+         make<WeaponSelectionController>("Shop", [&](WeaponSelectionController& w) { w.totalcoins = &c, w.shootingscore = &s; });
+       }},
+  };
+  for (const auto& sc : screens) {
+    SCOPED_TRACE(sc.screen);
+    TextLabel& coins = label(std::string(sc.screen) + " coins");
+    TextLabel& score = label(std::string(sc.screen) + " score");
+    coins.text = score.text = "0";  // as the scene has them
+    sc.open(coins, score);
+    EXPECT_EQ(coins.text, "2500");
+    EXPECT_EQ(score.text, "42");
+  }
 }
 
 TEST_F(FrontEnd, TheBackKeyOnTheMainMenuDoesNothing) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "menus/menus_fixture.h"
 #include "support/game_state.h"
 #include "progress/data_centre.h"
@@ -135,6 +137,42 @@ TEST_F(Shop, ABalanceEqualToThePriceBuysAndOneCoinLessOpensThePopup) {
       EXPECT_FALSE(popup->activeSelf());
     }
   }
+}
+
+TEST_F(Shop, ThePriceShowsWhetherTheBalanceCoversItAndWhatIsMissing) {
+  TextLabel& shortfall = label("Shortfall");
+  DataCentre::Coins = 20000;
+  DataCentre::SelectedWeaponMenu = 1;
+  DataCentre::Save();
+  open();
+  shop->shortfallText = &shortfall;
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    int coins;
+    bool covered;
+    const char* missing;
+  } cases[] = {
+      {"the first step: 20000 of 20000", [&] { shop->Next(); }, 20000, true, ""},
+      {"a coin short", [&] { DataCentre::Coins = 19999; }, 19999, false, "NEED 1 MORE"},
+      {"the next weapon, 43000", [&] { shop->Next(); }, 19999, false, "NEED 23001 MORE"},
+      {"a debt", [&] { DataCentre::Coins = -2147483647 - 1; }, -2147483647 - 1, false, "NEED 2147526648 MORE"},
+      {"free coins while the shop is open", [&] { DataCentre::Coins = 50000; }, 50000, true, ""},
+  };
+  const TextLabel* shown = price->getComponent<TextLabel>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    c.act();
+    DataCentre::Coins = c.coins;
+    engine.runFor(0.05);  // physics steps: the balance may change under an open shop
+    const Colour want = c.covered ? shop->affordableColour : shop->unaffordableColour;
+    EXPECT_FLOAT_EQ(shown->colour.r, want.r);
+    EXPECT_FLOAT_EQ(shown->colour.g, want.g);
+    EXPECT_EQ(shortfall.text, c.missing);
+  }
+  // Told apart at a glance: red against green.
+  EXPECT_GT(shop->unaffordableColour.r - shop->unaffordableColour.g, 0.4f);
+  EXPECT_GT(shop->affordableColour.g - shop->affordableColour.r, 0.3f);
 }
 
 TEST_F(Shop, TheEquippedMarkerShowsAfterAPurchaseAndThenOnlyOnTheEquippedWeapon) {

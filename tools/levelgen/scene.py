@@ -196,10 +196,7 @@ def write_scene(imports, settings, templates, objects):
     if settings:
         out.append('  "settings": ' + _dump(settings) + ",")
     if templates:
-        out.append('  "templates": [')
-        for i, t in enumerate(templates):
-            _write_object(t, 4, out, i == len(templates) - 1)
-        out.append("  ],")
+        _write_list("templates", templates, out, last=False)
     out.append('  "objects": [')
     for i, o in enumerate(objects):
         _write_object(o, 4, out, i == len(objects) - 1)
@@ -213,9 +210,13 @@ def write_templates(templates, imports=None):
     out = ["{"]
     if imports:
         out.append('  "imports": ' + _dump(imports) + ",")
-    out.append('  "templates": [')
-    for i, t in enumerate(templates):
-        _write_object(t, 4, out, i == len(templates) - 1)
-    out.append("  ]")
+    _write_list("templates", templates, out, last=True)
     out.append("}")
     return "\n".join(out) + "\n"
+
+
+def _write_list(key, objects, out, last):
+    out.append('  "%s": [' % key)
+    for i, t in enumerate(objects):
+        _write_object(t, 4, out, i == len(objects) - 1)
+    out.append("  ]" if last else "  ],")

@@ -98,6 +98,60 @@ void UiBatch::text(const RectArea::Box& box, const std::string& text, float size
   }
 }
 
+FittedText fitText(const FontAtlas& font, const std::string& text, float maxSize, float width, float height) {
+  // Words, each ending where a line may break: a space (dropped) or a slash (kept).
+  std::vector<std::vector<std::string>> paragraphs(1);
+  std::string word;
+  auto endWord = [&] {
+    if (!word.empty()) paragraphs.back().push_back(word);
+    word.clear();
+  };
+  for (char ch : text) {
+    if (ch == '\n') {
+      endWord();
+      paragraphs.emplace_back();
+    } else if (ch == ' ') {
+      endWord();
+    } else {
+      word += ch;
+      if (ch == '/') endWord();
+    }
+  }
+  endWord();
+  FittedText out;
+  for (float size = maxSize;; size *= 0.92f) {
+    const float scale = size / FontAtlas::kBakedSize;
+    out = {{}, std::max(size, 6.0f)};
+    bool fits = true;
+    for (const auto& words : paragraphs) {
+      std::string line;
+      for (const std::string& w : words) {
+        const bool afterSlash = !line.empty() && line.back() == '/';
+        std::string longer = line.empty() || afterSlash ? line + w : line + " " + w;
+        if (!line.empty() && font.measure(longer, scale) > width) {
+          out.lines.push_back(line);
+          longer = w;
+        }
+        line = longer;
+        fits = fits && font.measure(line, scale) <= width;
+      }
+      out.lines.push_back(line);
+    }
+    const float lineHeight = (font.ascent() + font.descent()) * scale;
+    fits = fits && lineHeight * static_cast<float>(out.lines.size()) <= height;
+    if (fits || size <= 6) return out;
+  }
+}
+
+void UiBatch::fittedText(const RectArea::Box& box, const std::string& text, float size, Colour c) {
+  const float w = box.x1 - box.x0, h = box.y1 - box.y0;
+  if (!font_.hasGlyphs() || w <= 0 || h <= 0) return;
+  const FittedText fit = fitText(font_, text, size, w * 0.9f, h * 0.9f);
+  std::string joined;
+  for (const std::string& line : fit.lines) joined += (joined.empty() ? "" : "\n") + line;
+  this->text(box, joined, fit.size, c);
+}
+
 void SceneUi::add(Engine& engine, UiBatch& batch, const MinimapDrawer& minimap, const ModelDrawer& model) {
   if (engine.hierarchyVersion() != version_ || engine.loadCount() != load_) {
     version_ = engine.hierarchyVersion();
@@ -200,7 +254,8 @@ void addAdOverlays(AdSimulator& ads, double realNow, const Canvas& canvas, UiBat
   for (const auto& banner : ads.admob().displayedBanners()) {
     auto box = bannerBox(*banner, canvas);
     batch.rect(box, {0.95f, 0.8f, 0.2f, 1});
-    batch.text(box, "Ad: " + banner->adUnitId(), std::min(24.0f * k, (box.y1 - box.y0) * 0.6f), {0.1f, 0.1f, 0.1f, 1});
+    batch.fittedText(box, "Ad: " + banner->adUnitId(), std::min(24.0f * k, (box.y1 - box.y0) * 0.6f),
+                     {0.1f, 0.1f, 0.1f, 1});
   }
   const auto& ad = ads.fullScreenAd();
   if (!ad) return;

@@ -21,6 +21,17 @@ struct UiVertex {
   float x, y, u, v, r, g, b, a;
 };
 
+/// Text set to keep inside a box: its lines and the pixel size they are drawn at.
+struct FittedText {
+  std::vector<std::string> lines;
+  float size = 0;
+};
+/// Breaks `text` into lines at spaces (dropped) and after slashes (kept)
+/// wherever a line would be wider than `width`, at `maxSize` pixels high or
+/// smaller, until the lines fit `width` x `height`; an explicit '\n' always
+/// breaks. Below 6 pixels it gives up and gives the 6-pixel lines.
+FittedText fitText(const FontAtlas& font, const std::string& text, float maxSize, float width, float height);
+
 /// Triangles in drawing order (later ones cover earlier ones).
 class UiBatch {
  public:
@@ -39,6 +50,10 @@ class UiBatch {
   void polygon(const std::vector<Vec2>& corners, Colour c);
   /// Text centred in `box`, `size` pixels high; one line per '\n'.
   void text(const RectArea::Box& box, const std::string& text, float size, Colour c);
+  /// Text centred in `box` and kept inside it, with a tenth of the box free
+  /// round it: broken into lines and made smaller where `size` would not fit
+  /// (fitText). An ad placeholder's unit id in a 300 x 250 rectangle.
+  void fittedText(const RectArea::Box& box, const std::string& text, float size, Colour c);
 
   /// What is added until endClip() shows only inside `box`.
   void beginClip(const RectArea::Box& box);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/engine/camera.h"
 #include "platform/input/input.h"
@@ -173,6 +174,42 @@ TEST(UiLayout, TheLayoutIsDrawnWhereTheUiStepHitsIt) {
   EXPECT_FLOAT_EQ(minX, 1460);
   EXPECT_FLOAT_EQ(maxX, 1560);
   EXPECT_EQ(UiSystem::of(s.e).hitAt({1500, 700}).rect, r);
+}
+
+TEST(UiLayout, AnAdPlaceholdersTextStaysInsideItsBox) {
+  std::string error;
+  auto font = FontAtlas::load(FontAtlas::defaultFontPath(), error);
+  if (!font) GTEST_SKIP() << error;
+  const std::string unit = "Ad: ca-app-pub-0000000000000000/1000000001";
+  const struct {
+    const char* what;
+    std::string text;
+    float w, h, size;
+    std::size_t lines;
+  } cases[] = {
+      {"a banner strip: one line at full size", unit, 1280, 50, 24, 1},
+      {"the rectangle: broken at the space and the slash", unit, 300, 250, 24, 3},
+      {"a small rectangle: smaller too", unit, 120, 60, 24, 3},
+      {"a word wider than the box: smaller only", "Advertisement", 60, 200, 24, 1},
+      {"an explicit break is kept", "Rewarded video\nAdMob", 1280, 720, 36, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FittedText fit = fitText(*font, c.text, c.size, c.w, c.h);
+    EXPECT_EQ(fit.lines.size(), c.lines);
+    const float scale = fit.size / FontAtlas::kBakedSize;
+    for (const std::string& line : fit.lines) EXPECT_LE(font->measure(line, scale), c.w) << line;
+    EXPECT_LE((font->ascent() + font->descent()) * scale * static_cast<float>(fit.lines.size()), c.h);
+    std::string joined;
+    for (const std::string& line : fit.lines) joined += line;
+    std::string unspaced = c.text;
+    std::erase(unspaced, ' ');
+    std::erase(unspaced, '\n');
+    std::erase(joined, ' ');
+    EXPECT_EQ(joined, unspaced);  // nothing lost on the way
+  }
+  EXPECT_GE(fitText(*font, unit, 24, 300, 250).size, 16);  // still easily read in the rectangle
+  EXPECT_FLOAT_EQ(fitText(*font, unit, 24, 1280, 50).size, 24);
 }
 
 TEST(InputMap, WindowKeysBecomeTheGamesKeyCodes) {
