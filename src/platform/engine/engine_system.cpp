@@ -1,6 +1,7 @@
 #include "platform/engine/engine_system.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 namespace vantor {
@@ -30,8 +31,14 @@ void SystemList::insertSorted(const Entry& e) {
   order_.insert(at, e);
 }
 
-void SystemList::add(std::type_index type, std::unique_ptr<EngineSystem> s, const SystemPlace& place) {
-  index_[type] = s.get();
+std::size_t SystemList::drawSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
+void SystemList::add(std::size_t slot, std::unique_ptr<EngineSystem> s, const SystemPlace& place) {
+  if (bySlot_.size() <= slot) bySlot_.resize(slot + 1, nullptr);
+  bySlot_[slot] = s.get();
   Entry e{s.get(), place, 0};
   owned_.push_back(std::move(s));
   // A system made while others run (from a hook) joins once that pass is over.
@@ -82,7 +89,7 @@ std::vector<SystemTime> SystemList::times() const {
 void SystemList::clear() {
   order_.clear();
   incoming_.clear();
-  index_.clear();
+  bySlot_.clear();
   // Later systems may use earlier ones (navigation the physics world): last made, first gone.
   while (!owned_.empty()) owned_.pop_back();
 }

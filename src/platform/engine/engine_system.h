@@ -89,13 +89,15 @@ class SystemList {
     if (S* s = find<S>()) return *s;
     auto made = std::make_unique<S>(args...);
     S& ref = *made;
-    add(typeid(S), std::move(made), S::kPlace);
+    add(slotOf<S>(), std::move(made), S::kPlace);
     return ref;
   }
+  // Looked up by a number each system type draws once, not by hashing its
+  // type: components ask for their systems every frame.
   template <class S>
   S* find() const {
-    auto it = index_.find(typeid(S));
-    return it == index_.end() ? nullptr : static_cast<S*>(it->second);
+    const std::size_t slot = slotOf<S>();
+    return slot < bySlot_.size() ? static_cast<S*>(bySlot_[slot]) : nullptr;
   }
 
   /// Runs every system of `step` in order, timing each.
@@ -116,14 +118,21 @@ class SystemList {
     SystemPlace place;
     std::uint64_t nanos = 0;
   };
-  void add(std::type_index type, std::unique_ptr<EngineSystem> s, const SystemPlace& place);
+  // The number of system type S (drawn the first time it is asked for).
+  template <class S>
+  static std::size_t slotOf() {
+    static const std::size_t slot = drawSlot();
+    return slot;
+  }
+  static std::size_t drawSlot();
+  void add(std::size_t slot, std::unique_ptr<EngineSystem> s, const SystemPlace& place);
   void insertSorted(const Entry& e);
   void mergeIncoming();
   // Calls a scene-change hook of every system, in run order.
   void notifyAll(void (EngineSystem::*hook)());
 
   std::vector<std::unique_ptr<EngineSystem>> owned_;  // creation order
-  std::unordered_map<std::type_index, EngineSystem*> index_;
+  std::vector<EngineSystem*> bySlot_;  // by slotOf<S>()
   std::vector<Entry> order_;     // run order
   std::vector<Entry> incoming_;  // made while systems ran: they join after that pass
   int running_ = 0;
