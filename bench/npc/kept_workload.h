@@ -17,15 +17,17 @@ struct KeptWorkload {
 };
 
 /// The workload kept under `key`, built the first time: the map and the
-/// player, then `npcs` NPCs from `addNpcs`, then `warmFrames` frames.
+/// player, then `npcs` NPCs from `addNpcs`, then `warmFrames` frames; the
+/// map `scale` times as wide (npc_workload.h).
 template <class Key>
 KeptWorkload& keptWorkload(const Key& key, std::size_t npcs, const std::function<void(Workload&)>& addNpcs,
-                           int warmFrames) {
+                           int warmFrames, float scale = 1) {
   static std::map<Key, KeptWorkload> all;
   KeptWorkload& r = all[key];
   if (!r.workload) {
     r.workload = std::make_unique<Workload>();
     Workload& w = *r.workload;
+    w.scale = scale;
     buildWorkloadMap(w);
     addWorkloadPlayer(w);
     w.engine.runFrames(2);

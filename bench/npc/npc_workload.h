@@ -75,13 +75,17 @@ struct Box2 {
 };
 
 /// The 36 obstacles of the map for a seed: 2 to 8 wide each way, 1.5 to 4
-/// high, centres in [-44, 44], footprints at least 1.0 apart.
-inline std::vector<Box2> workloadObstacles(Random& random) {
+/// high, centres in [-44, 44], footprints at least 1.0 apart. A map
+/// `scale` times as wide has scale² times as many in [-44 scale, 44 scale]
+/// (the same density).
+inline std::vector<Box2> workloadObstacles(Random& random, float scale = 1) {
   std::vector<Box2> boxes;
-  while (boxes.size() < kObstacles) {
+  const auto count = static_cast<std::size_t>(std::lround(kObstacles * scale * scale));
+  const float reach = 44 * scale;
+  while (boxes.size() < count) {
     Box2 b;
     b.size = {random.range(2.0f, 8.0f), random.range(1.5f, 4.0f), random.range(2.0f, 8.0f)};
-    b.centre = {random.range(-44.0f, 44.0f), b.size.y / 2, random.range(-44.0f, 44.0f)};
+    b.centre = {random.range(-reach, reach), b.size.y / 2, random.range(-reach, reach)};
     bool apart = std::all_of(boxes.begin(), boxes.end(), [&](const Box2& o) {
       return std::fabs(o.centre.x - b.centre.x) >= (o.size.x + b.size.x) / 2 + 1.0f ||
              std::fabs(o.centre.z - b.centre.z) >= (o.size.z + b.size.z) / 2 + 1.0f;
@@ -104,6 +108,7 @@ struct Workload {
   WorkloadTimers timers;
   std::vector<RaycastHit> hits;  // the sight casts' buffer
   Random points{99};  // the random walkable points of patrols and the player
+  float scale = 1;    // the map is this many times 100 wide
 
   PhysicsWorld& physics() { return engine.system<PhysicsWorld>(); }
   const NavMesh& mesh() { return *engine.system<NavigationSystem>().navMesh(); }
@@ -112,7 +117,7 @@ struct Workload {
   /// obstacle, snapped to the mesh.
   Vec3 walkablePoint() {
     while (true) {
-      float x = points.range(-49.0f, 49.0f), z = points.range(-49.0f, 49.0f);
+      float x = points.range(-49.0f * scale, 49.0f * scale), z = points.range(-49.0f * scale, 49.0f * scale);
       if (std::any_of(obstacles.begin(), obstacles.end(), [&](const Box2& b) { return b.covers(x, z, 0.7f); }))
         continue;
       NavPoint p = mesh().nearest({x, 0, z}, {1, 2, 1});
@@ -231,11 +236,11 @@ class WorkloadNpc : public NPCAgent {
 inline void buildWorkloadMap(Workload& w, std::uint64_t seed = 1) {
   Engine& e = w.engine;
   Random random(seed);
-  w.obstacles = workloadObstacles(random);
+  w.obstacles = workloadObstacles(random, w.scale);
   SceneObject& floor = e.createObject("Floor");
   floor.transform().setPosition({0, -0.5f, 0});
   auto& f = floor.addComponent<BoxCollider>();
-  f.size = {2 * kHalfMap, 1, 2 * kHalfMap};
+  f.size = {2 * kHalfMap * w.scale, 1, 2 * kHalfMap * w.scale};
   f.walkable = true;
   for (const Box2& b : w.obstacles) {
     SceneObject& o = e.createObject("Obstacle");
