@@ -3,8 +3,9 @@
 // screens, stepped, drawn and shown with no frame cap and no vertical sync.
 // The player cannot die, so the fight goes on while frames are timed. Run
 // under xvfb-run -a -s "-screen 0 1280x720x24"; without a window it is skipped.
-// Time = mean frame; counters: median_ms, p99_ms, fps (from the median).
-// With VANTOR_BENCH_SCREENSHOT=FILE the last frame of base B goes to FILE.B.png.
+// Each base at each quality setting (Low, Medium, High: the engine store's
+// "Quality"). Time = mean frame; counters: median_ms, p99_ms, fps (from the median).
+// With VANTOR_BENCH_SCREENSHOT=FILE the last frame of base B at quality Q goes to FILE.B.Q.png.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "app/game.h"
+#include "platform/appearance/quality.h"
 #include "platform/render/desktop_window.h"
 #include "platform/shooter/fps_player.h"
 #include "progress/data_centre.h"
@@ -29,6 +31,7 @@ struct Base {
   const char* scene;
   const char* file;
 };
+const char* const kQualities[] = {"Low", "Medium", "High"};
 const Base kBases[] = {{"Jungle_Scene", "jungle_outpost.json"}, {"DeeperDownFPS", "bunker.json"},
                        {"Test_Dungeon", "dungeon.json"}};
 
@@ -75,12 +78,14 @@ Mission& mission(std::size_t base) {
 
 void BM_DesktopMissionFrame(benchmark::State& state) {
   Mission& m = mission(static_cast<std::size_t>(state.range(0)));
-  state.SetLabel(kBases[state.range(0)].scene);
+  const char* quality = kQualities[state.range(1)];
+  state.SetLabel(std::string(kBases[state.range(0)].scene) + " " + quality);
   if (!m.window) {
     state.SkipWithError(("no window: " + m.error).c_str());
     return;
   }
   Engine& e = *m.engine;
+  e.store().setString(kQualityKey, quality);
   FPSPlayer* player = e.findFirst<FPSPlayer>();
   std::vector<double> frame;
   for (auto _ : state) {
@@ -95,7 +100,7 @@ void BM_DesktopMissionFrame(benchmark::State& state) {
   if (const char* shot = std::getenv("VANTOR_BENCH_SCREENSHOT")) {
     std::string error;
     m.window->render();
-    (void)m.window->saveScreenshot(std::string(shot) + "." + std::to_string(state.range(0)) + ".png", error);
+    (void)m.window->saveScreenshot(std::string(shot) + "." + std::to_string(state.range(0)) + "." + quality + ".png", error);
   }
   std::sort(frame.begin(), frame.end());
   double mid = frame[frame.size() / 2];
@@ -104,8 +109,8 @@ void BM_DesktopMissionFrame(benchmark::State& state) {
   state.counters["fps"] = mid > 0 ? 1000 / mid : 0;
 }
 BENCHMARK(BM_DesktopMissionFrame)
-    ->ArgName("base")
-    ->DenseRange(0, 2)
+    ->ArgNames({"base", "quality"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -41,9 +41,9 @@ struct View {
 // Views of the geometry (not of a level's soldiers, who move about), each
 // with light and shade in it.
 const View kViews[] = {
-    {"jungle", "Jungle_Scene", "jungle_outpost.json", {-6, 2.2f, -44}, 10, 8},
+    {"jungle", "Jungle_Scene", "jungle_outpost.json", {-8, 4.5f, -38}, 15, 32},
     {"bunker", "DeeperDownFPS", "bunker.json", {-12.5f, 1.8f, -4.5f}, 40, 22},
-    {"dungeon", "Test_Dungeon", "dungeon.json", {0.5f, 1.7f, -9.5f}, 0, 2},
+    {"dungeon", "Test_Dungeon", "dungeon.json", {6, 1.7f, -28.5f}, -40, 6},
 };
 constexpr int kShrink = 8;
 
@@ -168,7 +168,10 @@ TEST_P(BaseLook, LooksLikeItsStoredPicture) {
   ASSERT_EQ(reference.w, small.w) << stored << " (VANTOR_UPDATE_LOOKS=1 writes it)";
   ASSERT_EQ(reference.h, small.h);
   Difference d = compare(small, reference);
-  if (d.mean > 12 || d.blocksOff > 0.2f) {
+  // Drawn here again the difference is nil; the jungle without its sun
+  // shadows is 7 to 8 off on the mean with 14 to 15% of its blocks off, the
+  // bunker and the dungeon without their lights 28 to 30 with 68 to 78%.
+  if (d.mean > 6 || d.blocksOff > 0.1f) {
     const auto seen = std::filesystem::current_path() / (name + ".seen.png");
     (void)stbi_write_png(seen.c_str(), small.w, small.h, 3, small.rgb.data(), small.w * 3);
     ADD_FAILURE() << name << " differs from " << stored << ": mean difference " << d.mean << ", " << d.blocksOff * 100

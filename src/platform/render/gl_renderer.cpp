@@ -124,6 +124,10 @@ void main() {
     fragColour = vec4(c * (1.0 - fog), 1.0);  // added to what lies behind
     return;
   }
+  if (fog >= 1.0) {
+    fragColour = vec4(uFogColour, 1.0);  // lost in the fog: nothing to light
+    return;
+  }
   if (vSurface != 7) {
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, uToSun), 0.0);

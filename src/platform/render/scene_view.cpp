@@ -864,6 +864,15 @@ void SceneView::Impl::flatten() {
   list.held.clear();
   // Solid batches first, then the shadows that darken them, glowing ones last (they add to what lies behind).
   auto pass = [](Surface s) { return s == Surface::Shadow ? 1 : s == Surface::Glow ? 2 : 0; };
+  // Solid copies nearest first: software GL then shades a pixel hidden behind a nearer wall only once.
+  const Vec3 eye = list.camera.position;
+  auto far = [eye](const Instance& in) {
+    const float dx = in.rows[0][3] - eye.x, dy = in.rows[1][3] - eye.y, dz = in.rows[2][3] - eye.z;
+    return dx * dx + dy * dy + dz * dz;
+  };
+  for (Bucket& b : buckets)
+    if (!b.held && pass(b.surface) == 0 && b.instances.size() > 1)
+      std::sort(b.instances.begin(), b.instances.end(), [&](const Instance& x, const Instance& y) { return far(x) < far(y); });
   for (int p = 0; p < 3; ++p)
     for (const Bucket& b : buckets) {
       if (b.instances.empty() || pass(b.surface) != p) continue;
