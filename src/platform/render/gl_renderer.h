@@ -56,6 +56,7 @@ class GlRenderer {
   int shadowSize_ = 0, depthViewProjection_ = -1;
   bool shadowOk_ = false;
   unsigned instanceVbo_ = 0, skyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, atlas_ = 0;
+  int atlasVersion_ = -1;  // the font atlas's version last uploaded
   std::size_t instanceBytes_ = 0;
   std::vector<GpuMesh> meshes_;
   struct SceneUniforms {

@@ -85,13 +85,12 @@ void UiBatch::text(const RectArea::Box& box, const std::string& text, float size
     rest.remove_prefix(nl + 1);
   }
   lines.push_back(rest);
-  const float scale = size / FontAtlas::kBakedSize;
-  const float lineHeight = (font_.ascent() + font_.descent()) * scale;
+  const float lineHeight = font_.ascent(size) + font_.descent(size);
   const float midX = (box.x0 + box.x1) * 0.5f, midY = (box.y0 + box.y1) * 0.5f;
   float top = midY + lineHeight * static_cast<float>(lines.size()) * 0.5f;
   for (auto line : lines) {
-    float baseline = top - font_.ascent() * scale;
-    font_.layout(line, midX - font_.measure(line, scale) * 0.5f, baseline, scale, [&](const FontAtlas::Quad& q) {
+    float baseline = top - font_.ascent(size);
+    font_.layout(line, midX - font_.measure(line, size) * 0.5f, baseline, size, [&](const FontAtlas::Quad& q) {
       quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, c);
     });
     top -= lineHeight;
@@ -120,7 +119,6 @@ FittedText fitText(const FontAtlas& font, const std::string& text, float maxSize
   endWord();
   FittedText out;
   for (float size = maxSize;; size *= 0.92f) {
-    const float scale = size / FontAtlas::kBakedSize;
     out = {{}, std::max(size, 6.0f)};
     bool fits = true;
     for (const auto& words : paragraphs) {
@@ -128,16 +126,16 @@ FittedText fitText(const FontAtlas& font, const std::string& text, float maxSize
       for (const std::string& w : words) {
         const bool afterSlash = !line.empty() && line.back() == '/';
         std::string longer = line.empty() || afterSlash ? line + w : line + " " + w;
-        if (!line.empty() && font.measure(longer, scale) > width) {
+        if (!line.empty() && font.measure(longer, size) > width) {
           out.lines.push_back(line);
           longer = w;
         }
         line = longer;
-        fits = fits && font.measure(line, scale) <= width;
+        fits = fits && font.measure(line, size) <= width;
       }
       out.lines.push_back(line);
     }
-    const float lineHeight = (font.ascent() + font.descent()) * scale;
+    const float lineHeight = font.ascent(size) + font.descent(size);
     fits = fits && lineHeight * static_cast<float>(out.lines.size()) <= height;
     if (fits || size <= 6) return out;
   }

@@ -36,6 +36,8 @@ FittedText fitText(const FontAtlas& font, const std::string& text, float maxSize
 class UiBatch {
  public:
   explicit UiBatch(const FontAtlas& font) : font_(font) {}
+  /// The atlas the text is laid out on (it grows as new sizes are drawn).
+  const FontAtlas& font() const { return font_; }
   void rect(const RectArea::Box& box, Colour c);
   /// The ellipse that fills `box` (a round button, a stick's knob).
   void disc(const RectArea::Box& box, Colour c);

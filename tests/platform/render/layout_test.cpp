@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/engine/camera.h"
@@ -197,9 +198,8 @@ TEST(UiLayout, AnAdPlaceholdersTextStaysInsideItsBox) {
     SCOPED_TRACE(c.what);
     const FittedText fit = fitText(*font, c.text, c.size, c.w, c.h);
     EXPECT_EQ(fit.lines.size(), c.lines);
-    const float scale = fit.size / FontAtlas::kBakedSize;
-    for (const std::string& line : fit.lines) EXPECT_LE(font->measure(line, scale), c.w) << line;
-    EXPECT_LE((font->ascent() + font->descent()) * scale * static_cast<float>(fit.lines.size()), c.h);
+    for (const std::string& line : fit.lines) EXPECT_LE(font->measure(line, fit.size), c.w) << line;
+    EXPECT_LE((font->ascent(fit.size) + font->descent(fit.size)) * static_cast<float>(fit.lines.size()), c.h);
     std::string joined;
     for (const std::string& line : fit.lines) joined += line;
     std::string unspaced = c.text;
@@ -210,6 +210,38 @@ TEST(UiLayout, AnAdPlaceholdersTextStaysInsideItsBox) {
   }
   EXPECT_GE(fitText(*font, unit, 24, 300, 250).size, 16);  // still easily read in the rectangle
   EXPECT_FLOAT_EQ(fitText(*font, unit, 24, 1280, 50).size, 24);
+}
+
+TEST(FontAtlas, TextOfEverySizeIsDrawnTexelForPixelOnWholePixels) {
+  std::string error;
+  auto font = FontAtlas::load(FontAtlas::defaultFontPath(), error);
+  if (!font) GTEST_SKIP() << error;
+  int version = font->version();
+  for (float size : {12.0f, 18.0f, 28.0f, 56.0f, 96.0f, 150.0f}) {
+    SCOPED_TRACE(size);
+    int glyphs = 0;
+    font->layout("VANTOR 0/9", 10.3f, 100.6f, size, [&](const FontAtlas::Quad& q) {
+      ++glyphs;
+      // One texel per pixel: no glyph is stretched from another size's bitmap.
+      EXPECT_FLOAT_EQ(q.x1 - q.x0, (q.u1 - q.u0) * static_cast<float>(font->width()));
+      EXPECT_FLOAT_EQ(q.y1 - q.y0, (q.v1 - q.v0) * static_cast<float>(font->height()));
+      EXPECT_FLOAT_EQ(q.x0, std::round(q.x0));
+      EXPECT_FLOAT_EQ(q.y1, std::round(q.y1));
+    });
+    EXPECT_EQ(glyphs, 9);  // the space draws nothing
+    // A capital is about five eighths of the line height (the ascent and descent), rasterised at that size.
+    float capital = 0;
+    font->layout("H", 0, 0, size, [&](const FontAtlas::Quad& q) { capital = q.y1 - q.y0; });
+    EXPECT_NEAR(capital, size * 0.63f, size * 0.04f + 1.5f);
+    EXPECT_GT(font->version(), version);  // a new size adds its glyphs
+    version = font->version();
+    font->measure("again", size);
+    EXPECT_EQ(font->version(), version);  // a known one does not
+  }
+  // Beyond the largest size rasterised, the largest is scaled: drawn, and as wide as it should be.
+  EXPECT_NEAR(font->measure("WIDE", 320), 2 * font->measure("WIDE", 160), 1);
+  EXPECT_FALSE(FontAtlas::blank()->hasGlyphs());
+  EXPECT_FLOAT_EQ(FontAtlas::blank()->measure("text", 20), 0);
 }
 
 TEST(InputMap, WindowKeysBecomeTheGamesKeyCodes) {

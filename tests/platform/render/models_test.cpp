@@ -67,10 +67,10 @@ TEST(WeaponModels, EachIsOnePieceWithItsMuzzleAhead) {
 
 TEST(WeaponModels, TheShopPreviewFitsItsBox) {
   MeshLibrary meshes;
-  FontAtlas font = *FontAtlas::blank();
+  auto font = FontAtlas::blank();
   const RectArea::Box box{100, 200, 660, 460};
   for (const char* name : kWeapons) {
-    UiBatch batch(font);
+    UiBatch batch(*font);
     ModelView view;
     view.model = name;
     addModelPreview(meshes, view, box, 1.5f, batch);
@@ -86,7 +86,7 @@ TEST(WeaponModels, TheShopPreviewFitsItsBox) {
     // As large as the box lets it be: it fills the box one way.
     EXPECT_GT(std::max((x1 - x0) / (box.x1 - box.x0), (y1 - y0) / (box.y1 - box.y0)), 0.8f) << name;
   }
-  UiBatch none(font);
+  UiBatch none(*font);
   ModelView unknown;
   unknown.model = "bazooka";
   addModelPreview(meshes, unknown, box, 0, none);
