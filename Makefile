@@ -9,7 +9,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all build deps configure run campaign test test-desktop bench test-asan fuzz clean web test-web
+.PHONY: all build deps configure run campaign test test-desktop bench test-asan fuzz clean web test-web serve-web
 
 all: build
 
@@ -101,7 +101,7 @@ WEB_SKIPPED_TESTS := SomethingThatIsNotARegularFileIsMovedAsideUnread|AnEditIsRe
 
 web:
 	@WEB_BUILD=$(WEB_BUILD) bash scripts/install-deps.sh --web
-	emcmake cmake -S . -B $(WEB_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release $(WEB_CMAKE_ARGS)
+	emcmake cmake -S . -B $(WEB_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTOR_BUILD_DESKTOP=ON $(WEB_CMAKE_ARGS)
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The suites under node (one at a time: every program there has the same
@@ -110,6 +110,12 @@ web:
 test-web: web build
 	ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error -E '$(WEB_SKIPPED_TESTS)'
 	VANTOR_BUILD=$(BUILD) VANTOR_WEB_BUILD=$(WEB_BUILD) node --test web/test/
+
+# Serves build-web/ on port $(PORT) of every address of this machine, so a
+# phone on the same network can open it (the README says how).
+PORT ?= 8080
+serve-web: web
+	python3 web/serve.py --dir $(WEB_BUILD) --port $(PORT)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DESKTOP_BUILD) $(WEB_BUILD)

@@ -5,12 +5,15 @@
 #     points at an unmodified copy where there is no network.
 #   Bullet: Debian's source package (scripts/install-deps.sh --web fetches it
 #     into VANTOR_BULLET_SOURCE_DIR); only the two libraries the game links.
+#   SDL2 (the page: its canvas, WebGL 2 context, input, gamepads, Web Audio):
+#     Debian's source package, fetched as Bullet's is.
+#   stb: Debian's headers, with the implementations compiled here.
 #   nlohmann/json, CLI11, glm and GoogleTest: Debian's headers and sources.
 include(FetchContent)
 
 # Where the standard library falls short (<coroutine>, std::bit_cast,
 # floating-point <charconv>): small headers found before its own.
-include_directories(SYSTEM BEFORE ${PROJECT_SOURCE_DIR}/src/platform/compat/web)
+include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/src/platform/compat/web)
 add_compile_options(-Wno-deprecated-experimental-coroutine -fwasm-exceptions)
 add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 # One thread: the simulated ad SDK answers on the main thread instead.
@@ -63,6 +66,37 @@ endforeach()
 target_link_libraries(vantor_third_BulletCollision PUBLIC vantor_third_LinearMath)
 add_library(PkgConfig::BULLET_PC INTERFACE IMPORTED)
 set_target_properties(PkgConfig::BULLET_PC PROPERTIES INTERFACE_LINK_LIBRARIES vantor_third_BulletCollision)
+
+if(VANTOR_BUILD_DESKTOP)
+  enable_language(C)
+  set(VANTOR_SDL_SOURCE_DIR ${CMAKE_BINARY_DIR}/third_party/sdl2 CACHE PATH
+    "SDL2's source (Debian's source package, unpacked)")
+  if(NOT EXISTS ${VANTOR_SDL_SOURCE_DIR}/include/SDL.h)
+    message(FATAL_ERROR "No SDL2 source in ${VANTOR_SDL_SOURCE_DIR}: run scripts/install-deps.sh --web")
+  endif()
+  set(SDL_SHARED OFF CACHE BOOL "" FORCE)
+  set(SDL_STATIC ON CACHE BOOL "" FORCE)
+  set(SDL_TEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${VANTOR_SDL_SOURCE_DIR} ${CMAKE_BINARY_DIR}/sdl2 EXCLUDE_FROM_ALL)
+  target_compile_options(SDL2-static PRIVATE -w)
+  if(NOT TARGET SDL2::SDL2)
+    add_library(SDL2::SDL2 ALIAS SDL2-static)
+  endif()
+  # The GL loader's header is one of the compatibility headers (WebGL 2).
+  add_library(PkgConfig::EPOXY INTERFACE IMPORTED)
+  set(VANTOR_STB_INCLUDE ${CMAKE_BINARY_DIR}/host-headers-stb)
+  if(NOT EXISTS ${VANTOR_STB_INCLUDE})
+    file(CREATE_LINK /usr/include/stb ${VANTOR_STB_INCLUDE} SYMBOLIC)
+  endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/stb_implementations.c
+    "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n"
+    "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb_truetype.h>\n")
+  add_library(vantor_third_stb STATIC ${CMAKE_BINARY_DIR}/stb_implementations.c)
+  target_include_directories(vantor_third_stb SYSTEM PUBLIC ${VANTOR_STB_INCLUDE})
+  target_compile_options(vantor_third_stb PRIVATE -w)
+  add_library(PkgConfig::STB INTERFACE IMPORTED)
+  set_target_properties(PkgConfig::STB PROPERTIES INTERFACE_LINK_LIBRARIES vantor_third_stb)
+endif()
 
 if(VANTOR_BUILD_TESTS)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)

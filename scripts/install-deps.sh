@@ -4,8 +4,8 @@
 #   --fuzz     clang with libFuzzer for the fuzz targets
 #   --desktop  SDL2, the GL loader, stb, the UI font and a virtual display
 #   --web      emscripten, Chromium and node's packages for the browser build,
-#              and Bullet's Debian source package unpacked into
-#              $WEB_BUILD/third_party/bullet (default build-web)
+#              and the Debian source packages of Bullet and SDL2 unpacked into
+#              $WEB_BUILD/third_party/ (default build-web)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -81,9 +81,12 @@ if [[ ${#missing[@]} -gt 0 ]]; then
 fi
 
 if [[ $web -eq 1 ]]; then
-  # Bullet for WebAssembly is compiled from Debian's own source package.
+  # Bullet and SDL2 for WebAssembly are compiled from Debian's own source
+  # packages: "package folder header" for each.
   dest="${WEB_BUILD:-build-web}/third_party"
-  if [[ ! -f "$dest/bullet/src/btBulletCollisionCommon.h" ]]; then
+  for entry in "bullet bullet src/btBulletCollisionCommon.h" "libsdl2 sdl2 include/SDL.h"; do
+    read -r package folder header <<<"$entry"
+    [[ -f "$dest/$folder/$header" ]] && continue
     src_list=/etc/apt/sources.list.d/vantor-deb-src.sources
     if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
       echo "install-deps: adding Debian's source packages to apt ($src_list)"
@@ -93,17 +96,17 @@ if [[ $web -eq 1 ]]; then
         "${as_root[@]}" tee "$src_list" >/dev/null
       apt update -qq
     fi
-    echo "install-deps: fetching Bullet's source package into $dest"
+    echo "install-deps: fetching the source package $package into $dest/$folder"
     mkdir -p "$dest"
-    rm -rf "$dest/bullet" "$dest"/bullet-*
-    (cd "$dest" && apt-get source -qq bullet 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
-    unpacked=$(find "$dest" -maxdepth 1 -type d -name 'bullet-*' | head -n 1)
+    rm -rf "${dest:?}/$folder" "$dest/$package"-[0-9]*
+    (cd "$dest" && apt-get source -qq "$package" 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
+    unpacked=$(find "$dest" -maxdepth 1 -type d -name "$package-[0-9]*" | head -n 1)
     if [[ -z "$unpacked" ]]; then
-      echo "install-deps: apt-get source bullet gave no source folder" >&2
+      echo "install-deps: apt-get source $package gave no source folder" >&2
       exit 1
     fi
-    mv "$unpacked" "$dest/bullet"
-  fi
+    mv "$unpacked" "$dest/$folder"
+  done
   # The browser tests' driver, at the versions package-lock.json pins.
   if [[ ! -d web/test/node_modules ]] || [[ web/test/package-lock.json -nt web/test/node_modules ]]; then
     echo "install-deps: installing the browser tests' node packages (npm ci)"

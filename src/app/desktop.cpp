@@ -13,6 +13,16 @@
 #include <vector>
 
 #include "platform/render/desktop_window.h"
+#ifdef VANTOR_PAGE
+#include <memory>
+
+#include "bot/screen_reader.h"
+#include "missions/vantor_game_controller.h"
+#include "platform/shooter/fps_player.h"
+#include "platform/shooter/readouts.h"
+#include "platform/web/page.h"
+#include "progress/data_centre.h"
+#endif
 
 namespace vantor {
 
@@ -147,5 +157,91 @@ std::optional<int> runDesktop(Engine& e, const Options& o, const RunDone& done, 
   }
   return 0;
 }
+
+#ifdef VANTOR_PAGE
+namespace {
+
+std::string jsonText(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) >= 0x20) out += c;
+  }
+  return out + "\"";
+}
+
+// What the page's tests ask of the game (window.vantor.state()): the scene,
+// progress and mission counts, the clocks, and where the buttons are, in the
+// canvas's pixels from its top left (what a finger would press).
+std::string pageState(Engine& e, const DesktopWindow& w) {
+  const VantorGameController* mission = VantorGameController::Instance();
+  const AmmoText* ammo = e.findFirst<AmmoText>();
+  const FPSPlayer* player = e.findFirst<FPSPlayer>();
+  const Vec3 at = player ? player->object().transform().position() : Vec3{};
+  char numbers[512];
+  std::snprintf(numbers, sizeof numbers,
+                "\"coins\": %d, \"kills\": %d, \"ammo\": %d, \"player\": [%.3f, %.3f, %.3f], "
+                "\"gameTime\": %.4f, \"realTime\": %.4f, \"frames\": %llu, \"focused\": %s, "
+                "\"width\": %d, \"height\": %d, \"audio\": %s",
+                static_cast<int>(DataCentre::Coins), mission ? static_cast<int>(mission->enemiesKilled) : 0,
+                ammo ? ammo->bulletsInMagazine : -1, static_cast<double>(at.x), static_cast<double>(at.y),
+                static_cast<double>(at.z), e.timeExact(), e.unscaledTimeExact(),
+                static_cast<unsigned long long>(e.frameCount()), e.appFocused() ? "true" : "false", w.pixelWidth(),
+                w.pixelHeight(), w.hasAudio() ? "true" : "false");
+  // Screen points (origin bottom left) to canvas pixels (origin top left).
+  const Vec2 origin = w.toScreen(0, 0);
+  ScreenReader reader(e);
+  reader.scan();
+  std::string buttons;
+  auto add = [&](const ScreenReader::Item& item, const std::string& caption) {
+    const Vec2 c = item.centre();
+    char where[64];
+    std::snprintf(where, sizeof where, ", \"x\": %.1f, \"y\": %.1f}", static_cast<double>(c.x - origin.x),
+                  static_cast<double>(origin.y - c.y));
+    buttons += std::string(buttons.empty() ? "" : ", ") + "{\"caption\": " + jsonText(caption) + where;
+  };
+  for (const ScreenReader::Item* b : reader.buttons()) add(*b, b->caption);
+  // The touch controls' fire buttons, by name: they have no caption.
+  for (const ScreenReader::Item& item : reader.items())
+    if (item.object->name().starts_with("Fire")) add(item, item.object->name());
+  return "{\"scene\": " + jsonText(e.activeSceneName()) + ", " + numbers + ", \"buttons\": [" + buttons + "]}";
+}
+
+}  // namespace
+
+int startPage(std::unique_ptr<Engine> engine, const Options& o) {
+  std::string error;
+  WindowSettings settings;
+  settings.width = o.screenWidth;
+  settings.height = o.screenHeight;
+  auto window = DesktopWindow::open(*engine, settings, error);
+  if (!window) {
+    std::cerr << "vantor: nothing to draw on in this page: " << error << "\n";
+    return 1;
+  }
+  engine->setLinkOpener([](const std::string& url) { DesktopWindow::openUrl(url); });
+  struct PageRun {
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<DesktopWindow> window;
+    Clock::time_point last = Clock::now() - std::chrono::microseconds(16667);
+  };
+  auto run = std::make_shared<PageRun>();
+  run->engine = std::move(engine);
+  run->window = std::move(window);
+  setPageState([run] { return pageState(*run->engine, *run->window); });
+  runPageFrames([run] {
+    auto now = Clock::now();
+    double dt = std::chrono::duration<double>(now - run->last).count();
+    run->last = now;
+    // A hidden page gets no frames: the time it was away is no game time.
+    if (dt > 0.25) dt = 1.0 / 60;
+    run->window->pollEvents();
+    run->engine->step(dt);
+    run->window->render();
+    run->window->present();
+  });
+  return 0;
+}
+#endif
 
 }  // namespace vantor

@@ -18,4 +18,11 @@ using RunDone = std::function<bool(long frames, bool interactive)>;
 /// runs headless then); otherwise the exit status. `frames` counts the frames run.
 std::optional<int> runDesktop(Engine& engine, const Options& options, const RunDone& done, long& frames);
 
+#ifdef VANTOR_PAGE
+/// The browser page: the window on the page's canvas, and the game's frames
+/// handed to the browser, one per display refresh; the engine lives on in the
+/// page after this returns (0, or 1 when no canvas can be drawn on).
+int startPage(std::unique_ptr<Engine> engine, const Options& options);
+#endif
+
 }  // namespace vantor

@@ -74,7 +74,10 @@ int runGame(const Options& o, std::ostream& botLines, CampaignReport* botReport)
   Engine& e = *engine;
   // The store logs through this engine: let go of it before the engine goes.
   struct StoreRelease {
-    ~StoreRelease() { PrefsStore::reset(); }
+    bool release = true;  // false: the game lives on past this call (the page)
+    ~StoreRelease() {
+      if (release) PrefsStore::reset();
+    }
   } storeRelease;
   // The saved progress is read into the fields before any scene runs, so
   // nothing can save the initial values over it, and the data folder is held
@@ -139,6 +142,13 @@ int runGame(const Options& o, std::ostream& botLines, CampaignReport* botReport)
     return e.timeExact() >= 10.0 || e.unscaledTimeExact() >= 30.0 ||
            std::chrono::steady_clock::now() - started >= std::chrono::seconds(30);
   };
+#ifdef VANTOR_PAGE
+  // The page's frames come from the browser: the engine and its store live on in the page.
+  if (!o.headless) {
+    storeRelease.release = false;
+    return startPage(std::move(engine), o);
+  }
+#endif
   long frames = 0;
   bool ranInWindow = false;
 #ifdef VANTOR_HAS_DESKTOP

@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 #include <stb_image_write.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -112,6 +115,8 @@ struct DesktopWindow::Impl {
   }
   // The desktop's mouse: captured (relative, hidden) while a player plays.
   void captureMouse();
+  // The page's canvas: as many pixels as its CSS size times the device's pixel ratio.
+  void fitCanvas();
   // SDL game controllers: the first one plugged in plays.
   void padAdded(int deviceIndex);
   void padRemoved(SDL_JoystickID id);
@@ -135,6 +140,10 @@ struct DesktopWindow::Impl {
 
   MoveKeys moveKeys;
   bool captured = false, captureRefused = false, swallowClick = false, focused = true;
+  // Went away (focus lost, hidden) at some point of this poll: the game sees
+  // it for a frame even when it came back before the poll ended, as a page
+  // that was hidden gets no frames until it is shown again.
+  bool wentAway = false, awayFrame = false;
   bool minimised = false;
   std::map<SDL_JoystickID, SDL_GameController*> pads;  // every one plugged in; Gamepad says which plays
   bool padInit = false;
@@ -304,6 +313,7 @@ void DesktopWindow::Impl::handle(const SDL_Event& ev) {
           ev.window.event == SDL_WINDOWEVENT_MAXIMIZED)
         minimised = false;
       // The game hears of it (a mission pauses), as a phone's app that goes to the background.
+      if (!focused || minimised) wentAway = true;
       engine.setAppFocused(focused && !minimised);
       break;
     case SDL_KEYDOWN:
@@ -414,10 +424,31 @@ bool DesktopWindow::pollEvents() {
   Impl& m = *impl_;
   ScreenFit fit = m.screen();
   Input::of(m.engine).setScreenSize({fit.width, fit.height});
+  m.fitCanvas();
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) m.handle(ev);
+  if (m.wentAway) {
+    m.engine.setAppFocused(false);
+    m.wentAway = false;
+    m.awayFrame = true;
+  } else if (m.awayFrame) {  // back for a frame already: now the game hears it is back
+    m.awayFrame = false;
+    m.engine.setAppFocused(m.focused && !m.minimised);
+  }
   m.captureMouse();
   return !m.closed;
+}
+
+void DesktopWindow::Impl::fitCanvas() {
+#ifdef __EMSCRIPTEN__
+  double cssW = 0, cssH = 0;
+  if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW < 1 || cssH < 1) return;
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const int w = static_cast<int>(cssW * ratio + 0.5), h = static_cast<int>(cssH * ratio + 0.5);
+  int now = 0, nowH = 0;
+  SDL_GetWindowSize(window, &now, &nowH);
+  if (now != w || nowH != h) SDL_SetWindowSize(window, w, h);
+#endif
 }
 
 void DesktopWindow::Impl::captureMouse() {
