@@ -109,7 +109,7 @@ web:
 # build against the native one.
 test-web: web build
 	ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error -E '$(WEB_SKIPPED_TESTS)'
-	VANTOR_BUILD=$(BUILD) VANTOR_WEB_BUILD=$(WEB_BUILD) node --test web/test/
+	VANTOR_BUILD=$(BUILD) VANTOR_WEB_BUILD=$(WEB_BUILD) VANTOR_DESKTOP_BUILD=$(DESKTOP_BUILD) node --test web/test/
 
 # Serves build-web/ on port $(PORT) of every address of this machine, so a
 # phone on the same network can open it (the README says how).

@@ -95,6 +95,11 @@ function dynCall(signature, pointer, args) { return getWasmTableEntry(pointer).a
       }).catch(function () {});
     }
   }
+  // A touch is a touch: the browser's mouse events made from it would tell
+  // the game a mouse plays (and the touch controls would step aside).
+  ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function (type) {
+    Module['canvas'].addEventListener(type, function (event) { if (event.cancelable) event.preventDefault(); }, { passive: false });
+  });
   ['pointerup', 'touchend', 'keydown'].forEach(function (type) {
     window.addEventListener(type, firstTap, { capture: true, passive: true });
   });

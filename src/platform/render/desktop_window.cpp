@@ -144,6 +144,9 @@ struct DesktopWindow::Impl {
   // it for a frame even when it came back before the poll ended, as a page
   // that was hidden gets no frames until it is shown again.
   bool wentAway = false, awayFrame = false;
+  // The page takes the mouse for play only once a real mouse was pressed: a
+  // phone has none, and its touch controls must stay.
+  bool mousePressed = false;
   bool minimised = false;
   std::map<SDL_JoystickID, SDL_GameController*> pads;  // every one plugged in; Gamepad says which plays
   bool padInit = false;
@@ -355,6 +358,7 @@ void DesktopWindow::Impl::handle(const SDL_Event& ev) {
     case SDL_MOUSEBUTTONUP: {
       if (ev.button.which == SDL_TOUCH_MOUSEID) break;
       bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+      if (down) mousePressed = true;
       int code = gameMouseKey(ev.button.button);
       if (captured) {  // the buttons fire and aim
         if (code >= 0) down ? input.pressKey(code) : input.releaseKey(code);
@@ -453,6 +457,9 @@ void DesktopWindow::Impl::fitCanvas() {
 
 void DesktopWindow::Impl::captureMouse() {
   bool want = focused && PlayerControls::of(engine).wantsMouseCaptured();
+#ifdef __EMSCRIPTEN__
+  want = want && mousePressed;
+#endif
   if (want == captured || (want && captureRefused)) return;
   if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) == 0) {
     captured = want;
