@@ -9,7 +9,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all build deps configure run campaign test test-desktop bench test-asan fuzz clean web test-web serve-web
+.PHONY: all build deps configure run campaign test test-desktop bench test-asan fuzz clean web test-web serve-web bench-web
 
 all: build
 
@@ -101,7 +101,7 @@ WEB_SKIPPED_TESTS := SomethingThatIsNotARegularFileIsMovedAsideUnread|AnEditIsRe
 
 web:
 	@WEB_BUILD=$(WEB_BUILD) bash scripts/install-deps.sh --web
-	emcmake cmake -S . -B $(WEB_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTOR_BUILD_DESKTOP=ON $(WEB_CMAKE_ARGS)
+	emcmake cmake -S . -B $(WEB_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTOR_BUILD_DESKTOP=ON -DVANTOR_BUILD_BENCH=ON $(WEB_CMAKE_ARGS)
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The suites under node (one at a time: every program there has the same
@@ -110,6 +110,15 @@ web:
 test-web: web build
 	ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error -E '$(WEB_SKIPPED_TESTS)'
 	VANTOR_BUILD=$(BUILD) VANTOR_WEB_BUILD=$(WEB_BUILD) VANTOR_DESKTOP_BUILD=$(DESKTOP_BUILD) node --test web/test/
+
+# The NPC workload's 1,000-NPC frame under node, beside the native figure.
+bench-web: web build
+	cmake --build $(BUILD) -j $(JOBS) --target bench_npc
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target bench_npc
+	@for b in ./$(BUILD)/bench/bench_npc "node $(WEB_BUILD)/bench/bench_npc.js"; do \
+	  echo "== $$b"; $$b --benchmark_filter='BM_NpcMissionFrame/1000$$' --benchmark_repetitions=5 \
+	    --benchmark_report_aggregates_only=true || exit 1; \
+	done
 
 # Serves build-web/ on port $(PORT) of every address of this machine, so a
 # phone on the same network can open it (the README says how).

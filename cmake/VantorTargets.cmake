@@ -61,6 +61,9 @@ function(vantor_bench name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark_main vantor_options)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
   target_compile_definitions(${name} PRIVATE VANTOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(EMSCRIPTEN)
+    target_link_options(${name} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0)
+  endif()
 endfunction()
 
 # Adds every immediate subfolder of the current source folder that has a CMakeLists.txt.

@@ -98,6 +98,22 @@ if(VANTOR_BUILD_DESKTOP)
   set_target_properties(PkgConfig::STB PROPERTIES INTERFACE_LINK_LIBRARIES vantor_third_stb)
 endif()
 
+if(VANTOR_BUILD_BENCH)
+  # Google Benchmark from Debian's source package, built only for bench_npc.
+  set(VANTOR_BENCHMARK_SOURCE_DIR ${CMAKE_BINARY_DIR}/third_party/benchmark CACHE PATH
+    "Google Benchmark's source (Debian's source package, unpacked)")
+  if(EXISTS ${VANTOR_BENCHMARK_SOURCE_DIR}/CMakeLists.txt)
+    set(BENCHMARK_ENABLE_TESTING OFF CACHE BOOL "" FORCE)
+    set(BENCHMARK_ENABLE_GTEST_TESTS OFF CACHE BOOL "" FORCE)
+    set(BENCHMARK_ENABLE_WERROR OFF CACHE BOOL "" FORCE)
+    set(BENCHMARK_ENABLE_INSTALL OFF CACHE BOOL "" FORCE)
+    set(GIT_VERSION 0.0.0 CACHE STRING "" FORCE)  # Debian's copy asks git for none
+    add_subdirectory(${VANTOR_BENCHMARK_SOURCE_DIR} ${CMAKE_BINARY_DIR}/benchmark EXCLUDE_FROM_ALL)
+  else()
+    set(VANTOR_BUILD_BENCH OFF)
+  endif()
+endif()
+
 if(VANTOR_BUILD_TESTS)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

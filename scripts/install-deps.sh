@@ -4,7 +4,8 @@
 #   --fuzz     clang with libFuzzer for the fuzz targets
 #   --desktop  SDL2, the GL loader, stb, the UI font and a virtual display
 #   --web      emscripten, Chromium and node's packages for the browser build,
-#              and the Debian source packages of Bullet and SDL2 unpacked into
+#              and the Debian source packages of Bullet, SDL2 and Google
+#              Benchmark unpacked into
 #              $WEB_BUILD/third_party/ (default build-web)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -84,7 +85,8 @@ if [[ $web -eq 1 ]]; then
   # Bullet and SDL2 for WebAssembly are compiled from Debian's own source
   # packages: "package folder header" for each.
   dest="${WEB_BUILD:-build-web}/third_party"
-  for entry in "bullet bullet src/btBulletCollisionCommon.h" "libsdl2 sdl2 include/SDL.h"; do
+  for entry in "bullet bullet src/btBulletCollisionCommon.h" "libsdl2 sdl2 include/SDL.h" \
+    "benchmark benchmark CMakeLists.txt"; do
     read -r package folder header <<<"$entry"
     [[ -f "$dest/$folder/$header" ]] && continue
     src_list=/etc/apt/sources.list.d/vantor-deb-src.sources

@@ -1,6 +1,7 @@
 // The C allocator's entry points are wrapped (glibc keeps its own under the
 // __libc_ names), so allocations inside the physics and navigation libraries
-// count as well as our own operator new.
+// count as well as our own operator new. The browser build's allocator has
+// no such names: there operator new alone is counted.
 #include "support/heap_counter.h"
 
 #include <malloc.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <new>
 
+#ifndef __EMSCRIPTEN__
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
@@ -19,6 +21,7 @@ void* __libc_realloc(void*, std::size_t);
 void* __libc_memalign(std::size_t, std::size_t);
 void __libc_free(void*);
 }
+#endif
 
 namespace {
 
@@ -55,6 +58,17 @@ std::int64_t statusBytes(const char* key) {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+void* operator new(std::size_t n) {
+  if (void* p = counted(std::malloc(n ? n : 1))) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept {
+  uncount(p);
+  std::free(p);
+}
+#else
 extern "C" {
 void* malloc(std::size_t n) { return counted(__libc_malloc(n)); }
 void* calloc(std::size_t n, std::size_t size) { return counted(__libc_calloc(n, size)); }
@@ -88,9 +102,10 @@ void* operator new(std::size_t n) {
 }
 void* operator new[](std::size_t n) { return operator new(n); }
 void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace vantor::bench {
 

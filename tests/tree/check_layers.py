@@ -7,7 +7,8 @@ import sys
 
 # Lower ranks sit under higher ones. Folders of one rank do not include each other.
 RANKS = {
-    'platform/engine': 0,
+    'platform/engine': 0, 'platform/compat': 0,
+    'platform/web': 1,  # the browser page around the program
     'platform/physics': 1, 'platform/anim': 1, 'platform/audio': 1, 'platform/adsdk': 1, 'platform/followcam': 1, 'platform/cli': 1,
     'platform/input': 2, 'platform/nav': 2,
     'platform/ui': 3, 'platform/shooter': 3,
