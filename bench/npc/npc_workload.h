@@ -197,13 +197,11 @@ class WorkloadNpc : public NPCAgent {
     Vec3 aim = w.playerAimPoint();
     Vec3 toPlayer = aim - eye;
     float range = toPlayer.length();
+    // The first hit other than its own body decides: only that one is asked for.
     bool visible = w.timers.cast.time([&] {
-      w.physics().sphereCastAll(w.hits, eye, 0.15f, toPlayer, range, kSightMask);
-      for (const RaycastHit& h : w.hits) {
-        if (h.collider() == body) continue;
-        return h.collider() == w.playerBody;
-      }
-      return true;
+      const Collider* own = body;
+      auto first = w.physics().firstHitPast({&own, 1}, eye, 0.15f, toPlayer, range, kSightMask);
+      return !first || first->collider() == w.playerBody;
     });
     if (visible) lastSeen_ = now;
 

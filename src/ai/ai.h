@@ -120,7 +120,7 @@ class AI : public NPCAgent {
   bool turning = false;                             // state: a turn runs
   float targetDistance = 0;                         // state: eye to aim point
   Vec3 targetDirection{};                           // state: unit eye-to-aim-point direction
-  std::vector<RaycastHit> hits;                     // state: hits of the last sight cast
+  std::vector<RaycastHit> hits;                     // state: the last sight cast's first hit past its own colliders
   bool sightBlocked = false;                        // state
   bool pursueTarget = false;                        // state: the target is the player's lean point
   float timeout = 0;                                // state: search deadline

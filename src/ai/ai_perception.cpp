@@ -3,6 +3,7 @@
 // There is no field of view: a target within the chase range is seen
 // whenever nothing blocks the line from the eye to its aim point.
 
+#include <array>
 #include <cmath>
 
 #include "ai/ai.h"
@@ -108,13 +109,18 @@ void AI::CanSeeTarget() {
   // 6. One cast along the line of sight.
   const NavAgent* nav = agent.get();
   const float radius = nav ? nav->radius : 0.0f;
-  // Into the agent's own hit list, so that a tick allocates nothing once it has grown.
-  if (body)
-    physics_->sphereCastAll(hits, from, radius * 0.35f, targetDirection, targetDistance, searchMask);
-  else if (leaning)
-    physics_->sphereCastAll(hits, from, radius * 0.1f, targetDirection, targetDistance, searchMask);
-  else
-    physics_->raycastAll(hits, from, targetDirection, targetDistance, searchMask);
+  // Hits on the NPC's own colliders never decide (step 8 passes over them),
+  // so the cast is asked for the first hit past them only: the rest of the
+  // hits along the line would be gathered and sorted for nothing.
+  std::array<const Collider*, 8> own{};
+  std::size_t owned = 0;
+  for (const Ref<Collider>& c : colliders)
+    if (const Collider* p = c.get(); p && owned < own.size()) own[owned++] = p;
+  const float castRadius = body ? radius * 0.35f : leaning ? radius * 0.1f : 0.0f;
+  hits.clear();
+  if (auto first = physics_->firstHitPast({own.data(), owned}, from, castRadius, targetDirection, targetDistance,
+                                          searchMask))
+    hits.push_back(*first);
   sightBlocked = false;
 
   // 7. The player behind a calm NPC is not seen (about 116.7 degrees off its facing).

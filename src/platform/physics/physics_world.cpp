@@ -725,12 +725,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
   return RaycastHit{nearest->point, nearest->normal, nearest->distance, Ref<Collider>(nearest->body->collider)};
 }
 
-void PhysicsWorld::sphereCastAll(std::vector<RaycastHit>& hits, Vec3 origin, float radius, Vec3 direction,
-                                 float maxDistance, LayerMask layerMask, QueryTriggers triggers) {
-  if (!(radius > 0)) return raycastAll(hits, origin, direction, maxDistance, layerMask, triggers);
-  hits.clear();
-  if (!castSetup(origin, direction, maxDistance) || !std::isfinite(radius)) return;
-  sync(false);
+void PhysicsWorld::sphereFound(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask layerMask,
+                               QueryTriggers triggers) {
   QueryFilter filter{layerMask, triggers};
   std::vector<Found>& found = impl_->found;
   found.clear();
@@ -773,7 +769,36 @@ void PhysicsWorld::sphereCastAll(std::vector<RaycastHit>& hits, Vec3 origin, flo
       btCollisionWorld::objectQuerySingle(&sphere, from, to, b.object.get(), b.shape.get(), b.object->getWorldTransform(),
                                           meshHits, 0);
   });
-  toHits(found, hits);
+}
+
+void PhysicsWorld::sphereCastAll(std::vector<RaycastHit>& hits, Vec3 origin, float radius, Vec3 direction,
+                                 float maxDistance, LayerMask layerMask, QueryTriggers triggers) {
+  if (!(radius > 0)) return raycastAll(hits, origin, direction, maxDistance, layerMask, triggers);
+  hits.clear();
+  if (!castSetup(origin, direction, maxDistance) || !std::isfinite(radius)) return;
+  sync(false);
+  sphereFound(origin, radius, direction, maxDistance, layerMask, triggers);
+  toHits(impl_->found, hits);
+}
+
+std::optional<RaycastHit> PhysicsWorld::firstHitPast(std::span<const Collider* const> skip, Vec3 origin, float radius,
+                                                     Vec3 direction, float maxDistance, LayerMask layerMask,
+                                                     QueryTriggers triggers) {
+  if (!castSetup(origin, direction, maxDistance) || !std::isfinite(radius)) return std::nullopt;
+  sync(false);
+  std::vector<Found>& found = impl_->found;
+  if (radius > 0)
+    sphereFound(origin, radius, direction, maxDistance, layerMask, triggers);
+  else
+    rayFound([&](Vec3 a, Vec3 b, const auto& f) { impl_->along(a, b, 0, f); }, origin, direction, maxDistance,
+             {layerMask, triggers}, found);
+  const Found* best = nullptr;
+  for (const Found& f : found) {
+    if (std::find(skip.begin(), skip.end(), f.body->collider) != skip.end()) continue;
+    if (!best || nearer(f, *best)) best = &f;
+  }
+  if (!best) return std::nullopt;
+  return RaycastHit{best->point, best->normal, best->distance, Ref<Collider>(best->body->collider)};
 }
 
 std::vector<RaycastHit> PhysicsWorld::sphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,

@@ -27,6 +27,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -104,6 +105,12 @@ class PhysicsWorld : public EngineSystem {
                      QueryTriggers triggers = QueryTriggers::Ignore);
   void overlapSphere(std::vector<Collider*>& out, Vec3 center, float radius, LayerMask layerMask = kAllLayers,
                      QueryTriggers triggers = QueryTriggers::Ignore);
+  /// The nearest hit of the sphere cast (radius 0 or less: the ray) on a
+  /// collider that is not one of `skip` (the caster's own), if any: what a
+  /// sight test decides by, without gathering and sorting every hit.
+  [[nodiscard]] std::optional<RaycastHit> firstHitPast(std::span<const Collider* const> skip, Vec3 origin, float radius,
+                                                       Vec3 direction, float maxDistance, LayerMask layerMask,
+                                                       QueryTriggers triggers = QueryTriggers::Ignore);
 
   // ---- contact filter ------------------------------------------------------
   /// Switches contacts between `a` and `b` off (or on again). It affects
@@ -146,6 +153,9 @@ class PhysicsWorld : public EngineSystem {
   void add(Collider& c);
   void remove(Collider& c, bool quiet);  // quiet: no exit events
   void sync(bool all);
+  // Every hit of a sphere cast (radius above 0, set up and synced) into impl_->found, unsorted.
+  void sphereFound(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask layerMask,
+                   QueryTriggers triggers);
   void deliverExits(Collider& c);
 
   // Capsule mover support, world space: the first blocking hit of an upright

@@ -83,6 +83,28 @@ TEST_F(CastScene, SingleHitCastsTakeTheNearest) {
   EXPECT_NEAR(s->point.z, 4.5f, 1e-2f);
 }
 
+// The first hit past the caster's own colliders: the ones skipped never
+// count, whether the cast starts inside them or meets them first.
+TEST_F(CastScene, FirstHitPastSkipsTheCastersOwnColliders) {
+  const Collider* near = e.find("Near")->getComponent<BoxCollider>();
+  const Collider* mid = e.find("Mid")->getComponent<BoxCollider>();
+  for (float radius : {0.0f, 0.5f}) {
+    SCOPED_TRACE(radius);
+    auto none = world.firstHitPast({}, {0, 0, 0}, radius, {0, 0, 1}, 100, kAllLayers);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->object()->name(), "Near");
+    auto pastNear = world.firstHitPast({&near, 1}, {0, 0, 0}, radius, {0, 0, 1}, 100, kAllLayers);
+    ASSERT_TRUE(pastNear);
+    EXPECT_EQ(pastNear->object()->name(), "Mid");
+    EXPECT_NEAR(pastNear->distance, 9.5f - radius, 1e-2f);
+    const Collider* both[] = {mid, near};
+    auto pastBoth = world.firstHitPast(both, {0, 0, 5}, radius, {0, 0, 1}, 100, kAllLayers);  // from inside Near
+    ASSERT_TRUE(pastBoth);
+    EXPECT_EQ(pastBoth->object()->name(), "Far");
+    EXPECT_FALSE(world.firstHitPast(both, {0, 0, 0}, radius, {0, 0, 1}, 12, layerBit(0) | layerBit(3)));
+  }
+}
+
 TEST_F(CastScene, RayStartingInsideMissesButSphereCastReportsDistanceZero) {
   // From inside Near (z = 5) along +z.
   EXPECT_EQ(names(world.raycastAll({0, 0, 5}, {0, 0, 1}, 100)), (Names{"Mid", "Far"}));
