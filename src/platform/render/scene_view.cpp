@@ -228,6 +228,7 @@ struct SceneView::Impl : PartSink {
     float lastTime = -1;
     float walk = 0, run = 0, crouch = 0, aim = 0, aimPitch = 0, aimTurn = 0;
     float hitPoints = 0, hitAt = -100;
+    bool player = false;  // the player's own body, seen in third person
   };
   struct Bucket {
     MeshId mesh;
@@ -621,6 +622,7 @@ void SceneView::Impl::soldier(Engine& engine, SceneObject& o, Pose* pose, const 
     ch.material = o.getComponent<Material>();
     ch.damage = o.getComponent<CharacterDamage>();
     if (ch.damage) ch.hitPoints = ch.damage->hitPoints;
+    ch.player = o.getComponent<FPSPlayer>() != nullptr;
     if (auto* body = o.getComponent<CapsuleCollider>(); body && body->axis() == 1)
       ch.height = std::clamp(std::fabs(body->height), 0.5f, 4.0f);
     ch.cycle = unitHash(key);
@@ -688,7 +690,8 @@ void SceneView::Impl::soldier(Engine& engine, SceneObject& o, Pose* pose, const 
   look.aimPitch = ch.aimPitch, look.aimTurn = ch.aimTurn, look.cycle = ch.cycle;
 
   if (frustum && (!frustum->sees(middle, 1.3f * size) || dist - 1.3f * size > list.look.fogEnd)) return;
-  look.uniform = uniformForFaction(agent ? agent->factionNum : 2);
+  // The player has no agent but fights on the friends' side, and must not look like a foe.
+  look.uniform = uniformForFaction(agent ? agent->factionNum : ch.player ? 1 : 2);
   look.detail = 0.5f * size * pixelsPerUnit < list.quality.detailPixels * std::max(dist, 0.01f) ? Detail::Far : Detail::Near;
   sinkSpace = Affine::trs(feet, heading, Vec3::one() * size);
   sinkTint = material ? rgb(material->colour) : Vec3::one();

@@ -323,6 +323,7 @@ TEST(SceneView, TheFirstPersonViewHidesThePlayersBodyAndHoldsItsWeapon) {
   auto& body = player.addComponent<CapsuleCollider>();
   body.center = {0, 0.9f, 0};
   auto& fps = player.addComponent<FPSPlayer>();
+  player.addComponent<Material>().model = "soldier";  // as the player rig has it
   SceneObject& cam = e.createObject("Camera", &player.transform());
   cam.setTag(kMainCameraTag);
   cam.addComponent<Camera>();
@@ -367,6 +368,11 @@ TEST(SceneView, TheFirstPersonViewHidesThePlayersBodyAndHoldsItsWeapon) {
   EXPECT_FALSE(third.world.empty());
   EXPECT_TRUE(third.held.empty());
   EXPECT_FALSE(third.hud.crosshair);
+  // ... as a soldier of the friends' side, never in the foe's olive.
+  Drawn soldier = draw(view, e);
+  EXPECT_GT(soldier.instances, 10u);
+  EXPECT_TRUE(hasColour(soldier, uniformForFaction(1)));
+  EXPECT_FALSE(hasColour(soldier, uniformForFaction(2)));
 }
 
 // A soldier who shoots raises his rifle to the shoulder toward his target,
