@@ -136,7 +136,8 @@ void main() {
     for (int i = 0; i < uLightCount; ++i) {
       vec3 d = uLights[2 * i].xyz - vWorld;
       float d2 = max(dot(d, d), 1e-4);
-      float fall = max(1.0 - d2 * uLights[2 * i].w, 0.0);
+      float fall = 1.0 - d2 * uLights[2 * i].w;
+      if (fall <= 0.0) continue;  // out of its reach (whole tiles of pixels skip the rest)
       light += uLights[2 * i + 1].rgb * (fall * fall * (0.25 + 0.75 * max(dot(n, d * inversesqrt(d2)), 0.0)));
     }
     // Bright light rolls off instead of clipping: a lamp's pool keeps its colour.
