@@ -68,16 +68,16 @@ def prefs_for(base, level, sched):
 
 def play(vantor, profile, base, level, seed, difficulty, sched):
     with tempfile.TemporaryDirectory(prefix="vantor-balance-") as data:
-        subprocess.run([vantor, "prefs", "set", *prefs_for(base, level, sched), "--data-dir", data],
-                       check=True, capture_output=True)
         args = [vantor, "--headless", "--data-dir", data, "--seed", str(seed), "--autoplay=1",
                 "--autoplay-from", "%d-%d" % (base, level), "--autoplay-skill", profile]
         if difficulty:
             args += ["--difficulty", difficulty]
+        # A run that cannot start or never ends counts as a loss with no line, and the report goes on.
         try:
-            p = subprocess.run(args, capture_output=True, text=True, timeout=600)
-            out = p.stdout
-        except subprocess.TimeoutExpired:
+            subprocess.run([vantor, "prefs", "set", *prefs_for(base, level, sched), "--data-dir", data],
+                           check=True, capture_output=True)
+            out = subprocess.run(args, capture_output=True, text=True, timeout=600).stdout
+        except (OSError, subprocess.SubprocessError):
             out = ""
     r = {"profile": profile, "base": base, "level": level, "seed": seed}
     m = LINE.search(out)

@@ -1,6 +1,7 @@
 """The campaign's difficulty curve: how skilled each level's enemies are.
 
-Each level has a skill step (0 for the softest); the step gives the enemy
+Each level has a skill step (0: the first level's enemies before tuning;
+below 0 softer still); the step gives the enemy
 soldiers' hit points, damage per hit, aim spread, reaction before a shot
 and pause between shots. The steps are set from the balance report
 (`make balance`, balance/report.md) so that a casual player's wins fall
@@ -11,9 +12,9 @@ snipers, a set piece) has a lower step than its place in the base would give.
 
 # Skill step of each level, by base, levels 1 to 10.
 STEPS = {
-    1: (7.1, 6.8, 14.1, 8.5, 7.9, 13.3, 14.3, 0, 12.1, 1.9),
-    2: (19.2, 19.8, 20, 21.8, 20, 21.8, 9.1, 29.6, 24.2, 14.5),
-    3: (18.7, 20.1, 19.4, 16, 30, 21.2, 26.7, 9.8, 11.6, 4.2),
+    1: (9.1, 6.7, 10.1, 10.9, 6.6, 13.3, 7.8, -5.6, 7.4, 2.1),
+    2: (19.8, 16.3, 21.2, 18.9, 20.1, 15.8, -2.9, 17.6, 23.5, 5.5),
+    3: (16.8, 19.7, 16.9, 14.2, 34.5, 18.7, 28.3, 5.3, 6.9, 5),
 }
 
 
