@@ -130,8 +130,11 @@ std::optional<std::string> ScreenReader::valueOf(std::string_view caption) const
     const Item& c = items_[i];
     if (c.text.empty() || !sameText(c.text, caption) || !visible(static_cast<int>(i))) continue;
     if (c.parent < 0) return std::string();
-    // Of the other labels beside it, the nearest: a value sits next to its caption.
+    // A caption on a rectangle with text of its own titles that text (a
+    // price under "PRICE IN COINS", whatever small print sits beside it).
     const Item& group = items_[static_cast<std::size_t>(c.parent)];
+    if (!group.text.empty()) return group.text;
+    // Else, of the other labels beside it, the nearest: a value sits next to its caption.
     const Item* nearest = nullptr;
     float best = 0;
     for (int j = c.parent + 1; j < group.end; ++j) {
@@ -141,7 +144,7 @@ std::optional<std::string> ScreenReader::valueOf(std::string_view caption) const
       const float d = (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
       if (!nearest || d < best) nearest = &other, best = d;
     }
-    return nearest ? nearest->text : group.text;
+    return nearest ? nearest->text : std::string();
   }
   return std::nullopt;
 }

@@ -49,10 +49,10 @@ class ScreenReader {
   bool showsPart(std::string_view part) const;
   /// The first such label.
   const Item* label(std::string_view text) const;
-  /// The value shown beside a caption: the other label of the caption's
-  /// group ("HEALTH" and "75%"), else the text of the rectangle the caption
-  /// sits on ("PRICE IN COINS" on a price of "8000"). nullopt when the
-  /// caption is not shown.
+  /// The value shown beside a caption: the text of the rectangle the caption
+  /// sits on ("PRICE IN COINS" on a price of "8000", even with a "NEED 3700
+  /// MORE" under it), else the nearest other label of the caption's group
+  /// ("HEALTH" and "75%"). nullopt when the caption is not shown.
   std::optional<std::string> valueOf(std::string_view caption) const;
 
   /// How full the bar beside a caption is drawn ("RANGE" on a stat bar): the

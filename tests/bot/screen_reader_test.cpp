@@ -65,12 +65,17 @@ TEST_F(ScreenFixture, ReadsWhatIsDrawnAndUncovered) {
   SceneObject& track = place("Track", {300, 500, 600, 515}, &range);
   track.addComponent<Image>();
   place("Fill", {300, 500, 600, 515}, &track).addComponent<Image>().fillAmount = 0.65f;
+  // A price panel: its own text is the value, not the small print beside its caption.
+  SceneObject& price = label("Price", "8000", {300, 400, 600, 460});
+  label("Caption", "PRICE IN COINS", {300, 460, 600, 486}, &price);
+  label("Shortfall", "NEED 6700 MORE", {300, 372, 600, 396}, &price);
   screen.scan();
 
   EXPECT_FLOAT_EQ(screen.barOf("RANGE").value_or(-1), 0.65f);
   EXPECT_FALSE(screen.barOf("COINS").has_value());
   EXPECT_TRUE(screen.shows("coins"));  // case aside
   EXPECT_EQ(screen.valueOf("COINS"), "1300");
+  EXPECT_EQ(screen.valueOf("PRICE IN COINS"), "8000");
   EXPECT_FALSE(screen.shows("SECRET"));
   EXPECT_TRUE(screen.shows("FAINT"));
   EXPECT_TRUE(screen.showsPart("AIN"));
