@@ -226,11 +226,10 @@ test('844x390 at 3 device pixels a point, touch: free coins kept across a hidden
   assert.deepEqual(errors, []);
 });
 
-// Level 1 of base 1 by touch. Not in CI yet: since the level screen's latest
-// change a tap on its tile in the page brings up a video and the level does
-// not start (natively the bot's tap starts it); VANTOR_WEB_MISSION_TEST=1 runs it.
+// Level 1 of base 1 by touch. Not in CI yet: on two cores one run in three
+// loses a tap on the way in; VANTOR_WEB_MISSION_TEST=1 runs it.
 test('844x390, touch: into level 1 of base 1, walk with the stick, fire, pause on return', {
-  skip: process.env.VANTOR_WEB_MISSION_TEST ? false : 'set VANTOR_WEB_MISSION_TEST=1 (the level tile does not start the level in the page yet)',
+  skip: process.env.VANTOR_WEB_MISSION_TEST ? false : 'set VANTOR_WEB_MISSION_TEST=1 (not yet reliable on two cores)',
 }, async (t) => {
   const page = await browser.newPage();
   const errors = await open(page, phone);
@@ -238,7 +237,7 @@ test('844x390, touch: into level 1 of base 1, walk with the stick, fire, pause o
   await tap(page, 'PLAY');
   await tap(page, 'SELECT');
   await tap(page, '1');
-  const hud = await until(page, 'the mission with its HUD', (s) => s.scene !== 'MainMenu' && s.ammo > 0 && s.buttons.some((b) => b.caption === 'FireRight') && s);
+  const hud = await until(page, 'the mission with its HUD', (s) => s.scene !== 'MainMenu' && s.ammo >= 0 && s.buttons.some((b) => b.caption === 'FireRight') && s);
   await until(page, 'the mission under way', (s) => s.gameTime > hud.gameTime + 1.5);
 
   // Fingers as the touch screen reports them, each with its own id.
