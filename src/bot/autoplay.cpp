@@ -372,7 +372,7 @@ void Autoplay::onShop() {
       ShopSlot& s = slots_[slot];
       s.known = true;
       s.locked = screen_.button("BUY") != nullptr;
-      if (s.locked) s.price = number(screen_.valueOf("PRICE IN COINS")).value_or(s.price);
+      if (s.locked) s.price = shownPrice().value_or(s.price);
       s.worth = shownWorth();
       if (++surveyed_ < kShopWeapons) return step(1);
       shopStep_ = ShopStep::Choose;
@@ -429,6 +429,14 @@ void Autoplay::onShop() {
       tap("< BACK");
       return;
   }
+}
+
+std::optional<int> Autoplay::shownPrice() const {
+  // A price the balance does not cover reads "NEED n MORE" in its place: the balance and n make it.
+  const std::optional<std::string> shown = screen_.valueOf("PRICE IN COINS");
+  const std::optional<int> n = number(shown);
+  if (n && shown->starts_with("NEED")) return balance_ ? std::optional<int>(*balance_ + *n) : std::nullopt;
+  return n;
 }
 
 float Autoplay::shownWorth() const {
