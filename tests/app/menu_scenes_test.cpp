@@ -313,9 +313,10 @@ TEST_F(MenuScenes, TheControlsPageAndTheSelectorsChangeTheGameAtOnceAndKeepItInT
   const float sensitivityX = engine->findFirst<MouseLook>()->sensitivityX;
   const float before = player->transform().eulerAngles().y;
   Input& input = Input::of(*engine);
-  input.pointerDown(7, {900, 450});
+  // High in the look area, clear of the buttons at 125 %.
+  input.pointerDown(7, {660, 600});
   engine->step();
-  input.pointerMove(7, {850, 450});
+  input.pointerMove(7, {610, 600});
   engine->step();
   input.pointerUp(7);
   run(0.5);

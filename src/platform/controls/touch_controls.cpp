@@ -122,21 +122,95 @@ std::optional<TouchControls::Place> TouchControls::sceneRest(std::string_view na
 void TouchControls::setRest(std::string_view name, const Place& p) {
   if (Control* c = find(name)) {
     c->rest = p;
-    place(*c);
+    placeAll();
   }
 }
 
 void TouchControls::resetLayout() {
-  for (Control& c : controls_) {
-    c.rest = c.scene;
-    place(c);
-  }
+  for (Control& c : controls_) c.rest = c.scene;
+  placeAll();
 }
 
-void TouchControls::place(const Control& c) const {
-  RectArea* r = c.object ? c.object->getComponent<RectArea>() : nullptr;
-  if (!r) return;
-  (c.button ? c.rest.scaled(LookSettings::of(engine()).touchSize()) : c.rest).to(*r);
+namespace {
+bool overlap(const RectArea::Box& a, const RectArea::Box& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+void shift(RectArea::Box& b, float dx, float dy) { b.x0 += dx, b.x1 += dx, b.y0 += dy, b.y1 += dy; }
+void onScreen(RectArea::Box& b, float w, float top) {
+  shift(b, std::max(0.0f, -b.x0) - std::max(0.0f, b.x1 - w), std::max(0.0f, -b.y0) - std::max(0.0f, b.y1 - top));
+}
+}  // namespace
+
+std::vector<RectArea::Box> TouchControls::sizedBoxes(float k, float w, float h, float& applied) const {
+  std::vector<RectArea::Box> rest;
+  for (const Control& c : controls_) rest.push_back(c.rest.box(w, h));
+  applied = 1;
+  if (k == 1) return rest;  // the layout exactly as placed
+  if (k < 1) {  // shrinking about each centre keeps a layout apart and on screen
+    applied = k;
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+      if (controls_[i].button) rest[i] = controls_[i].rest.scaled(k).box(w, h);
+    return rest;
+  }
+  // Growing about each centre would run neighbours into each other: the layout
+  // grows from the corners its buttons are anchored to, as a whole (distances
+  // from those edges with the sizes), what would leave the screen comes back,
+  // and what still overlaps is pushed apart. Should that fail for a crowded
+  // layout, a smaller size is tried, down to the layout as placed.
+  const float top = h - kBannerHeight;
+  for (float tried = k; tried > 1; tried -= 0.05f) {
+    std::vector<RectArea::Box> boxes = rest;
+    std::vector<std::size_t> buttons;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+      if (!controls_[i].button) continue;
+      const Place& p = controls_[i].rest;
+      const float ax = (p.anchorMinX + p.anchorMaxX) / 2 * w, ay = (p.anchorMinY + p.anchorMaxY) / 2 * h;
+      RectArea::Box& b = boxes[i];
+      b = {ax + (b.x0 - ax) * tried, ay + (b.y0 - ay) * tried, ax + (b.x1 - ax) * tried, ay + (b.y1 - ay) * tried};
+      onScreen(b, w, top);
+      buttons.push_back(i);
+    }
+    bool apart = false;
+    for (int round = 0; round < 200 && !apart; ++round) {
+      apart = true;
+      for (std::size_t i = 0; i < buttons.size(); ++i)
+        for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+          RectArea::Box &a = boxes[buttons[i]], &b = boxes[buttons[j]];
+          if (!overlap(a, b)) continue;
+          apart = false;
+          // Half each way along the shallower overlap.
+          const float px = std::min(a.x1 - b.x0, b.x1 - a.x0), py = std::min(a.y1 - b.y0, b.y1 - a.y0);
+          const float d = std::min(px, py) / 2 + 0.01f;
+          const float s = py <= px ? (a.y0 + a.y1 < b.y0 + b.y1 ? 1.0f : -1.0f) : (a.x0 + a.x1 < b.x0 + b.x1 ? 1.0f : -1.0f);
+          if (py <= px) shift(a, 0, -s * d), shift(b, 0, s * d);
+          else shift(a, -s * d, 0), shift(b, s * d, 0);
+          onScreen(a, w, top), onScreen(b, w, top);
+        }
+    }
+    if (apart) {
+      applied = tried;
+      return boxes;
+    }
+  }
+  return rest;
+}
+
+void TouchControls::placeAll() {
+  const Canvas canvas = UiSystem::of(engine()).canvas();
+  placedWidth_ = canvas.width, placedHeight_ = canvas.height, placedEditing_ = editing;
+  // The editor moves the layout as placed: what it shows is what it checks.
+  const float size = editing ? 1 : LookSettings::of(engine()).touchSize();
+  const std::vector<RectArea::Box> boxes = sizedBoxes(size, canvas.width, canvas.height, buttonSize_);
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    const Control& c = controls_[i];
+    RectArea* r = c.object ? c.object->getComponent<RectArea>() : nullptr;
+    if (!r) continue;
+    Place p = c.rest;
+    const RectArea::Box& b = boxes[i];
+    p.offsetMinX = b.x0 - p.anchorMinX * canvas.width, p.offsetMaxX = b.x1 - p.anchorMaxX * canvas.width;
+    p.offsetMinY = b.y0 - p.anchorMinY * canvas.height, p.offsetMaxY = b.y1 - p.anchorMaxY * canvas.height;
+    (c.button ? p : c.rest).to(*r);
+  }
 }
 
 void TouchControls::loadLayout() {
@@ -167,7 +241,7 @@ void TouchControls::loadLayout() {
     }
     c->rest = p;
   }
-  for (const Control& c : controls_) place(c);
+  placeAll();
 }
 
 void TouchControls::saveLayout() {
@@ -187,7 +261,7 @@ void TouchControls::applySettings() {
   const LookSettings& settings = LookSettings::of(engine());
   appliedRevision_ = settings.revision();
   const float size = settings.touchSize(), opacity = settings.touchOpacity();
-  for (const Control& c : controls_) place(c);
+  placeAll();
   for (const Sized& s : sized_)
     if (RectArea* r = s.object ? s.object->getComponent<RectArea>() : nullptr) s.rest.scaled(size).to(*r);
   for (const Faded& f : faded_) {
@@ -196,7 +270,7 @@ void TouchControls::applySettings() {
     if (Image* image = o->getComponent<Image>(); image && f.imageAlpha >= 0) image->colour.a = f.imageAlpha * opacity;
     if (TextLabel* label = o->getComponent<TextLabel>(); label && f.labelAlpha >= 0) {
       label->colour.a = f.labelAlpha * opacity;
-      label->fontSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.fontSize) * size)));
+      label->fontSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.fontSize) * buttonSize_)));
     }
     if (TouchButton* button = o->getComponent<TouchButton>(); button && f.pressedAlpha >= 0)
       button->pressedColour.a = f.pressedAlpha * opacity;
@@ -209,7 +283,10 @@ void TouchControls::applySettings() {
 }
 
 void TouchControls::onFrame() {
-  if (LookSettings::of(engine()).revision() != appliedRevision_) applySettings();
+  const Canvas canvas = UiSystem::of(engine()).canvas();
+  if (LookSettings::of(engine()).revision() != appliedRevision_ || editing != placedEditing_ ||
+      canvas.width != placedWidth_ || canvas.height != placedHeight_)
+    applySettings();
   PlayerControls& controls = PlayerControls::of(engine());
   for (const Pointer& p : Input::of(engine()).pointers())
     if (p.down && !p.isMouse()) controls.used(PlayerControls::Device::Touch);

@@ -23,12 +23,15 @@ class TouchStick;
 /// the look area and the buttons. The player's layout (saved in the
 /// engine's store under kLayoutKey by the layout editor) places them; the
 /// scene's places are the default. On top of that, the player's size and
-/// opacity (LookSettings): each button, and the stick's ring and knob, grows
-/// or shrinks about its own centre (its label with it); the two areas keep
-/// their extent.
+/// opacity (LookSettings): the buttons shrink about their own centres and
+/// grow from the screen corners they are anchored to, as a layout, kept on
+/// screen and apart (their labels with them); the stick's ring and knob grow
+/// or shrink about their centre; the two areas keep their extent. The editor
+/// shows the layout as placed, at 100 %.
 class TouchControls : public Component {
  public:
   static constexpr const char* kLayoutKey = "TouchLayout";
+  static constexpr float kBannerHeight = 50;  // the top strip a banner may cover, reference pixels
 
   bool shown = true;     // the controls are up
   bool editing = false;  // the layout editor has them: always shown
@@ -100,7 +103,9 @@ class TouchControls : public Component {
   void show(bool on);
   void record();
   void applySettings();
-  void place(const Control& c) const;
+  /// Each control's rectangle with the buttons at size `k` (`applied`: the size given).
+  std::vector<RectArea::Box> sizedBoxes(float k, float w, float h, float& applied) const;
+  void placeAll();
   Control* find(std::string_view name);
   const Control* find(std::string_view name) const;
   std::vector<Ref<SceneObject>> hidden_;  // the children it hid
@@ -109,6 +114,8 @@ class TouchControls : public Component {
   std::vector<Faded> faded_;
   std::vector<Stick> sticks_;
   int appliedRevision_ = -1;
+  float placedWidth_ = 0, placedHeight_ = 0, buttonSize_ = 1;
+  bool placedEditing_ = false;
   bool recorded_ = false;
 };
 

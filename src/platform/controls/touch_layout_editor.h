@@ -26,7 +26,7 @@ namespace vantor {
 
 class TouchLayoutEditor : public Component, public PointerHandler {
  public:
-  static constexpr float kBannerHeight = 50;  // the top strip a banner may cover, reference pixels
+  static constexpr float kBannerHeight = TouchControls::kBannerHeight;
   static constexpr float kStep = 1.1f;        // Bigger and Smaller, each press
   static constexpr float kMinScale = 0.6f, kMaxScale = 1.8f;  // of the control's size in the scene
 
