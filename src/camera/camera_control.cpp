@@ -230,7 +230,10 @@ void CameraControl::firstPerson(float now, float dt) {
   Transform* piv = pivot();
   Transform* player = playerTransform();
   Vec3 right = player ? player->right() : Vec3::right();
-  camPos = tempLerpPos + right * dampOriginX + Vec3::up() * dampOriginY;
+  // Crouched or prone, the eye sinks with the top of the shrunken capsule.
+  PlayerWalker* walker = FPSWalkerComponent.get();
+  float eyeDrop = walker ? walker->viewDrop : 0.0f;
+  camPos = tempLerpPos + right * dampOriginX + Vec3::up() * (dampOriginY - eyeDrop);
 
   MouseLook* look = MouseLookComponent.get();
   if (tpState) {  // back from third person: the view takes over where the orbit left it
@@ -265,7 +268,6 @@ void CameraControl::firstPerson(float now, float dt) {
   if (look) look->thirdPerson = false;
 
   // Roll settings.
-  PlayerWalker* walker = FPSWalkerComponent.get();
   if (Ironsights* sights = IronsightsComponent.get()) {
     float timeScale = e.timeScale();
     if (e.timeSinceLevelLoad() < 1)

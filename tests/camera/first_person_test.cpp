@@ -1,5 +1,6 @@
 // The camera in first person: the follow point and its smoothing, lean and
-// roll, the pause, the world recenter, and the landing dip.
+// roll, the eye height of each posture, the pause, the world recenter, and
+// the landing dip.
 #include <vector>
 
 #include "camera/camera_fixture.h"
@@ -72,6 +73,39 @@ TEST_F(CameraTest, FollowsThePlayerAtEyeHeightWithSmoothing) {
   capsule->teleport(player->transform().position() + Vec3{3, 0, 0});
   e.runFor(0.1);
   EXPECT_LT(camPosition().x, player->transform().position().x - 0.1f);
+}
+
+TEST_F(CameraTest, CrouchAndProneLowerTheViewSmoothlyAndStandingRaisesIt) {
+  // Capsule 2 tall, eye 1.6 over the feet: the eye keeps 0.4 below the
+  // capsule's top, and prone stops at the capsule's end caps (0.8 tall).
+  floor();
+  rig();
+  e.runFor(1.0);
+  auto eye = [&] { return camPosition().y - player->transform().position().y; };
+  ASSERT_NEAR(eye(), 1.6f, 1e-3f);
+  struct Case {
+    const char* name;
+    int key;
+    float settled;
+  } cases[] = {
+      {"crouch", 'c', 0.8f},
+      {"prone from a crouch", 'x', 0.4f},
+      {"crouch from prone", 'c', 0.8f},
+      {"stand from a crouch", 'c', 1.6f},
+      {"prone from standing", 'x', 0.4f},
+      {"stand from prone", 'x', 1.6f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    float before = eye();
+    tap(c.key);
+    float first = eye();  // a dip, not a cut
+    EXPECT_GT(std::fabs(first - before), 0.01f);
+    EXPECT_GT(std::fabs(first - c.settled), 0.1f);
+    e.runFor(1.5);
+    EXPECT_NEAR(eye(), c.settled, 1e-3f);
+    expectNear(pivot->transform().position(), camPosition(), 1e-4f);
+  }
 }
 
 TEST_F(CameraTest, ACarriedPlayerIsFollowedTightly) {

@@ -43,6 +43,7 @@ void PlayerWalker::onCreate() {
   if (crouchHeight > standingHeight_) crouchHeight = standingHeight_;
   if (proneHeight > crouchHeight) proneHeight = crouchHeight;
   applyHeight(heightFor(crouched, prone));
+  if (capsule) viewDrop = headTop(standingHeight_) - headTop(capsuleHeight);  // a scene that starts crouched starts low
 }
 
 void PlayerWalker::playFootstep() {
@@ -71,6 +72,21 @@ void PlayerWalker::applyHeight(float height) {
     c->height = height;
     c->center = {c->center.x, feetOffset_ + std::max(height, 2 * c->radius) * 0.5f, c->center.z};
   }
+}
+
+// The top of the capsule above its bottom at a given height (never below its end caps).
+float PlayerWalker::headTop(float height) const {
+  const CapsuleMover* c = capsule.get();
+  return c ? std::max(height, 2 * c->radius) : height;
+}
+
+// The capsule shrinks from the top, so the view follows its top down, keeping
+// the standing margin below it; eased so a posture change is a dip, not a cut.
+void PlayerWalker::updateViewDrop(float dt) {
+  float target = std::max(0.0f, headTop(standingHeight_) - headTop(capsuleHeight));
+  if (!std::isfinite(viewDrop)) viewDrop = target;
+  viewDrop += (target - viewDrop) * (1 - std::exp(-std::max(viewDropSpeed, 0.0f) * dt));
+  if (std::fabs(target - viewDrop) < 1e-4f) viewDrop = target;
 }
 
 bool PlayerWalker::roomAbove(float height) const {
@@ -161,6 +177,7 @@ void PlayerWalker::onFrame() {
     updateLean(in, dt, right);
     return;
   }
+  updateViewDrop(dt);
   Vec3 before = transform().position();
   body->walk(velocity, dt);
   Vec3 moved = transform().position() - before;

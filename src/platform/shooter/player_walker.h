@@ -54,6 +54,8 @@ class PlayerWalker : public Component {
   float lastFallDistance = 0;   // the fall distance at the last landing
   float landTime = -16;         // game time of the last landing
   float dropTime = -16;         // game time the player last dropped a carried object
+  float viewDrop = 0;           // how far the view sits below its standing height; eases to the posture's head room (moved only with a capsule)
+  float viewDropSpeed = 10;     // rate of that ease, per second (exponential)
 
   // ---- footsteps (volume from the game's sound level) ----
   std::vector<ClipRef> footstepFx;  // where the scene names its ground's steps (AudioSystem::groundSteps), those instead
@@ -83,6 +85,7 @@ class PlayerWalker : public Component {
         .field(VANTOR_FIELD(PlayerWalker::leanDistance))
         .field(VANTOR_FIELD(PlayerWalker::leanSpeed))
         .field(VANTOR_FIELD(PlayerWalker::stepLength))
+        .field(VANTOR_FIELD(PlayerWalker::viewDropSpeed))
         .field(VANTOR_FIELD(PlayerWalker::capsule))
         .field(VANTOR_FIELD(PlayerWalker::inputComponent))
         .field(VANTOR_FIELD(PlayerWalker::viewObj))
@@ -100,6 +103,8 @@ class PlayerWalker : public Component {
   float heightFor(bool crouch, bool lieProne) const;
   bool roomAbove(float height) const;
   void applyHeight(float height);
+  float headTop(float height) const;
+  void updateViewDrop(float dt);
   void updateLean(const PlayerInput* in, float dt, Vec3 right);
   float standingHeight_ = 2;
   float feetOffset_ = 0;  // height of the capsule's bottom above the object's origin
