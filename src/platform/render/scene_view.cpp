@@ -16,6 +16,7 @@
 #include "platform/shooter/fps_player.h"
 #include "platform/shooter/npc_agent.h"
 #include "platform/shooter/npc_attack.h"
+#include "platform/shooter/player_walker.h"
 #include "platform/shooter/weapons.h"
 
 namespace vantor {
@@ -377,7 +378,10 @@ void SceneView::Impl::build(Engine& engine, int width, int height) {
   // The player is the main camera's root; in first person its own body is not drawn.
   FPSPlayer* p = cam ? cam->transform().root().object().getComponent<FPSPlayer>() : nullptr;
   std::uint64_t playerRoot = p ? keyOf(p->object()) : 0;
-  bool firstPerson = p && distance(list.camera.position, p->transform().position() + Vec3{0, 1.6f, 0}) < 0.9f;
+  // The eye sinks while the player crouches or lies prone: the head is looked for there.
+  const PlayerWalker* walker = p ? p->object().getComponent<PlayerWalker>() : nullptr;
+  float eyeHeight = 1.6f - (walker ? walker->viewDrop : 0.0f);
+  bool firstPerson = p && distance(list.camera.position, p->transform().position() + Vec3{0, eyeHeight, 0}) < 0.9f;
 
   for (Collider* c : engine.system<PhysicsWorld>().colliders()) {
     if (!c->enabled()) continue;

@@ -362,6 +362,15 @@ TEST(SceneView, TheFirstPersonViewHidesThePlayersBodyAndHoldsItsWeapon) {
   EXPECT_EQ(later.hud.hurt, 0);
   EXPECT_EQ(later.hud.hitMarker, 0);
 
+  // Lying prone the eye sits a metre lower, and is still the player's own.
+  auto& walker = player.addComponent<PlayerWalker>();
+  walker.viewDrop = 1;
+  cam.transform().setLocalPosition({0, 0.6f, 0});
+  const DrawList& prone = view.build(e, 1280, 720);
+  EXPECT_TRUE(prone.world.empty());
+  EXPECT_FALSE(prone.held.empty());
+  walker.viewDrop = 0;
+
   // Pulled back behind the player (third person), the body shows and the weapon is not in the view.
   cam.transform().setLocalPosition({0, 2.2f, -4});
   const DrawList& third = view.build(e, 1280, 720);
