@@ -432,11 +432,8 @@ void Autoplay::onShop() {
 }
 
 std::optional<int> Autoplay::shownPrice() const {
-  // A price the balance does not cover reads "NEED n MORE" in its place: the balance and n make it.
-  const std::optional<std::string> shown = screen_.valueOf("PRICE IN COINS");
-  const std::optional<int> n = number(shown);
-  if (n && shown->starts_with("NEED")) return balance_ ? std::optional<int>(*balance_ + *n) : std::nullopt;
-  return n;
+  // The price panel's own number, even where "NEED n MORE" sits under it.
+  return number(screen_.valueOf("PRICE IN COINS"));
 }
 
 float Autoplay::shownWorth() const {

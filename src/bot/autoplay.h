@@ -87,7 +87,7 @@ class Autoplay final : public EngineSystem {
   /// its range and stability bars (shots that reach and land); -1 when the
   /// shop shows no figures.
   float shownWorth() const;
-  /// The price the shop shows of the weapon shown (from the shortfall when the balance falls short of it).
+  /// The price the shop shows of the weapon shown.
   std::optional<int> shownPrice() const;
   int bestOwned() const;
   void recordEnd(bool won);

@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -29,6 +32,20 @@ TEST(Determinism, TheBotsMissionLeavesTheSameWorldFromTheSameSeed) {
   const std::string first = digestOf("--seed 3");
   EXPECT_EQ(digestOf("--seed 3"), first);
   EXPECT_NE(digestOf("--seed 4"), first);
+}
+
+// The digest of a known run is kept in the repository, so a change of the
+// game's behaviour anywhere (a rule, a tuning, a float) shows here even when
+// every other test still passes. A change that is meant records the new
+// value: VANTOR_UPDATE_DIGEST=1 ctest -R Determinism
+TEST(Determinism, TheBotsMissionLeavesTheRecordedWorld) {
+  const std::filesystem::path file = std::filesystem::path(VANTOR_SOURCE_DIR) / "tests/fixtures/world_digest.txt";
+  const std::string now = digestOf("--seed 3");
+  if (std::getenv("VANTOR_UPDATE_DIGEST")) std::ofstream(file) << now << "\n";
+  std::string recorded;
+  std::ifstream(file) >> recorded;
+  EXPECT_EQ(now, recorded) << "the bot's mission from seed 3 no longer leaves the world recorded in " << file
+                           << "; if the change of behaviour is meant, record it with VANTOR_UPDATE_DIGEST=1";
 }
 
 }  // namespace

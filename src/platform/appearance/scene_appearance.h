@@ -46,7 +46,5 @@ struct SceneAppearance {
         .field(VANTOR_FIELD(SceneAppearance::wallPattern));
   }
 };
-/// The old name, kept while work in flight moves to the new one.
-using SceneLook = SceneAppearance;
 
 }  // namespace vantor
