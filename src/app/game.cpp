@@ -178,6 +178,7 @@ int runGame(const Options& o, std::ostream& botLines, CampaignReport* botReport)
   if (o.digest) {
     const WorldDigest d = digestWorld(e);
     botLines << "world digest " << d.hex() << " after " << frames << " frames (" << d.objects << " objects)\n";
+    if (!d.problem.empty()) botLines << "world digest: " << d.problem << "\n";
   }
   int status = 0;
   if (bot) {

@@ -25,6 +25,7 @@ std::string digestOf(const std::string& args) {
   const std::regex line(R"(world digest ([0-9a-f]{16}) after 900 frames \(([0-9]+) objects\))");
   EXPECT_TRUE(std::regex_search(r.output, m, line)) << r.output;
   EXPECT_GT(m.size() > 2 ? std::stoi(m[2]) : 0, 100) << r.output;  // a mission's world, not the splash
+  EXPECT_EQ(r.output.find("world digest:"), std::string::npos) << r.output;  // all of the world was read
   return m.size() > 1 ? std::string(m[1]) : std::string();
 }
 

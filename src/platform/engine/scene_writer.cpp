@@ -38,7 +38,7 @@ struct WriteError {
 
 class ObjectWriter {
  public:
-  ObjectWriter(Engine& engine, PathWriter& paths) : engine_(engine), paths_(paths) {}
+  ObjectWriter(Engine& engine, PathWriter& paths, bool lenient) : engine_(engine), paths_(paths), lenient_(lenient) {}
 
   Value object(SceneObject& o) {
     const std::string path = o.path();
@@ -76,6 +76,7 @@ class ObjectWriter {
  private:
   Value component(const Component& c) {
     const ClassInfo* info = engine_.classOf(c);
+    if (!info && lenient_) return Value(c.className());
     if (!info) {
       FieldPathScope scope("components");
       throwSceneError("a " + c.className() + " is of no registered class");
@@ -85,10 +86,20 @@ class ObjectWriter {
     const Component* defaults = defaultsOf(*info);
     for (const FieldInfo& f : info->fields) {
       FieldPathScope scope(f.name);
-      Value value = f.write(c, paths_);
+      Value value = write(f, c);
       if (!defaults || value != f.write(*defaults, paths_)) v.emplace_back(f.name, std::move(value));
     }
     return Value(std::move(v));
+  }
+
+  // Leniently, a field with no scene-file form is written as why it has none.
+  Value write(const FieldInfo& f, const Component& c) {
+    if (!lenient_) return f.write(c, paths_);
+    try {
+      return f.write(c, paths_);
+    } catch (const SceneError& e) {
+      return Value(std::string("unwritable: ") + e.what());
+    }
   }
 
   // A fresh instance of the class: fields that equal its values are left out.
@@ -101,6 +112,7 @@ class ObjectWriter {
   Engine& engine_;
   PathWriter& paths_;
   std::map<const ClassInfo*, std::unique_ptr<Component>> defaults_;
+  bool lenient_ = false;
 };
 
 }  // namespace
@@ -115,9 +127,9 @@ SceneWriter::Scene SceneWriter::of(const SceneLoader::Result& loaded, const std:
   return s;
 }
 
-bool SceneWriter::toValue(Engine& engine, const Scene& scene, Value& out, std::string& error) {
+bool SceneWriter::toValue(Engine& engine, const Scene& scene, Value& out, std::string& error, bool lenient) {
   PathWriter paths(engine, scene.roots);
-  ObjectWriter writer(engine, paths);
+  ObjectWriter writer(engine, paths, lenient);
   Value::Object doc;
   if (!scene.imports.empty()) {
     Value::Array imports;

@@ -33,7 +33,10 @@ class SceneWriter {
 
   /// The scene file's JSON; false and `error` ("cannot write object 'PATH':
   /// field 'FIELD': REASON") when something in it has no scene-file form.
-  static bool toValue(Engine& engine, const Scene& scene, Value& out, std::string& error);
+  /// `lenient` (for digests of a running world, never for files): a field
+  /// with no scene-file form is written as the text of why, and a component
+  /// of no registered class as its class name alone.
+  static bool toValue(Engine& engine, const Scene& scene, Value& out, std::string& error, bool lenient = false);
   static bool write(Engine& engine, const Scene& scene, std::string& json, std::string& error);
 };
 

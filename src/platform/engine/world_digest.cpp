@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_writer.h"
@@ -23,15 +24,45 @@ class Fnv {
   }
   template <class T>
   void pod(const T& v) {
+    static_assert(!std::is_same_v<T, std::size_t> || sizeof(T) == 8, "sizes go through count()");
     unsigned char b[sizeof(T)];
     std::memcpy(b, &v, sizeof(T));
     bytes(b, sizeof(T));
   }
+  /// A size, as 64 bits on every platform (the browser's are 32).
+  void count(std::size_t n) { pod(static_cast<std::uint64_t>(n)); }
   std::uint64_t value() const { return h_; }
 
  private:
   std::uint64_t h_ = 14695981039346656037ull;
 };
+
+// The written world by its values: numbers by their bits, so the digest
+// does not hang on how a platform prints a float.
+void hashValue(Fnv& h, const Value& v) {
+  if (v.isNull()) {
+    h.pod('n');
+  } else if (v.isBool()) {
+    h.pod(v.asBool() ? 't' : 'f');
+  } else if (v.isNumber()) {
+    h.pod('#');
+    h.pod(v.asNumber());
+  } else if (v.isString()) {
+    h.pod('s');
+    h.text(v.asString());
+  } else if (v.isArray()) {
+    h.pod('[');
+    h.count(v.asArray().size());
+    for (const Value& e : v.asArray()) hashValue(h, e);
+  } else {
+    h.pod('{');
+    h.count(v.asObject().size());
+    for (const auto& [key, e] : v.asObject()) {
+      h.text(key);
+      hashValue(h, e);
+    }
+  }
+}
 
 }  // namespace
 
@@ -49,11 +80,11 @@ WorldDigest digestWorld(Engine& engine) {
   SceneWriter::Scene scene;
   scene.roots = engine.roots();
   Value world;
-  if (SceneWriter::toValue(engine, scene, world, d.problem)) h.text(toJson(world, false));
+  if (SceneWriter::toValue(engine, scene, world, d.problem, /*lenient=*/true)) hashValue(h, world);
   else h.text(d.problem);
   for (SceneObject* r : engine.roots())
     r->visit([&](SceneObject&) { return ++d.objects, true; });
-  h.pod(d.objects);
+  h.count(d.objects);
   Random copy = engine.random();  // its next draws stand for its state
   for (int i = 0; i < 4; ++i) h.pod(copy.nextU32());
   h.pod(engine.frameCount());
