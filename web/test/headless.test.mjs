@@ -1,6 +1,7 @@
 // The browser build's headless core under node plays as the native program
 // does: the same per-level lines, summary, log (the ad SDKs' lines included)
-// and saved preferences file, for the same options.
+// and saved preferences file, for the same options, and the same world to the
+// last bit (the digest of every object, field and random state at the end).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -33,10 +34,11 @@ const cases = [
 
 for (const c of cases) {
   test(`node and native play alike: ${c.name}`, () => {
-    const args = ['--headless', '--log', ...c.args];
+    const args = ['--headless', '--log', '--digest', ...c.args];
     const native = play(nativeProgram, args);
     const web = play('node', [webProgram, ...args]);
     assert.ok(native.lines.some((l) => l.startsWith('autoplay: ') && / levels? played/.test(l)), 'the native run printed no summary');
+    assert.ok(native.lines.some((l) => l.startsWith('world digest ')), 'the native run printed no world digest');
     assert.deepEqual(web.lines, native.lines);
     assert.equal(web.status, native.status);
     assert.equal(web.prefs, native.prefs, 'the saved preferences files differ');
