@@ -78,7 +78,8 @@ TEST_F(TouchLayout, ButtonsAreFingerSizedOffTheWeaponApartAndTheFightIsInReachOf
 }
 
 // Grown or shrunk, on a 16:9 or a wider screen, the default and a player's
-// own layout keep every button on screen, under the banner, and apart.
+// own layout keep every button on screen, under the banner, apart, and off
+// the HUD's panels along the top.
 TEST_F(TouchLayout, EverySizeOnEveryScreenKeepsTheButtonsOnScreenAndApart) {
   TouchControls& controls = *e->findByPath(kControls)->getComponent<TouchControls>();
   struct Layout {
@@ -88,23 +89,34 @@ TEST_F(TouchLayout, EverySizeOnEveryScreenKeepsTheButtonsOnScreenAndApart) {
   for (const Layout layout : {Layout{"default", false}, Layout{"own", true}}) {
     controls.resetLayout();
     if (layout.ownUse) controls.setRest("Use", {1, 1, 1, 1, -190, -172, -118, -100});
-    for (const float width : {1280.0f, 1560.0f})
-      for (const float size : {0.75f, 1.0f, 1.5f}) {
+    for (const float width : {1280.0f, 1560.0f}) {
+      std::vector<RectArea::Box> placed;  // at 100 %, which a size may not move onto a panel
+      for (const float size : {1.0f, 0.75f, 1.5f}) {
         Input::of(*e).setScreenSize({width, 720});
         LookSettings::of(*e).setTouchSize(size);
         e->step();
         const std::string at = std::string(layout.name) + " layout at " + std::to_string(size) + ", " +
                                std::to_string(static_cast<int>(width)) + " wide: ";
         const std::vector<std::string> names = buttons();
+        if (size == 1)
+          for (const std::string& name : names) placed.push_back(box(name));
         for (std::size_t i = 0; i < names.size(); ++i) {
           const RectArea::Box b = box(names[i]);
           EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= width && b.y1 <= 670) << at << names[i] << " off screen";
+          for (const char* panel : {"Kills", "Health", "Level", "Pause", "Minimap", "Minimap/Caption"}) {
+            SceneObject* o = e->findByPath(std::string("InLevelScreens/HUD/") + panel);
+            ASSERT_NE(o, nullptr) << panel;
+            const RectArea::Box p = *UiSystem::of(*e).boxOf(*o->getComponent<RectArea>());
+            // The own layout puts USE on the minimap as placed: the player's choice.
+            EXPECT_FALSE(overlap(b, p) && !overlap(placed[i], p)) << at << names[i] << " under " << panel;
+          }
           for (std::size_t j = i + 1; j < names.size(); ++j)
             EXPECT_FALSE(overlap(b, box(names[j]))) << at << names[i] << " and " << names[j];
         }
         const RectArea::Box crouch = box("Crouch");
         EXPECT_NEAR(crouch.y1 - crouch.y0, 80 * size, 1e-3f) << at << "the size asked for";
       }
+    }
   }
 }
 

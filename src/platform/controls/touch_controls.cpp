@@ -82,6 +82,18 @@ void TouchControls::record() {
     }
     fade(fade, o);
   }
+  // The panels along the top edge beside the controls (a HUD's read-outs):
+  // growing must not push a button under them.
+  if (Transform* parent = transform().parent())
+    for (Transform* sibling : parent->children()) {
+      SceneObject& o = sibling->object();
+      const RectArea* r = o.getComponent<RectArea>();
+      if (&o == &object() || !r || !o.getComponent<Image>() || r->anchorMinY != 1 || r->anchorMaxY != 1) continue;
+      Panel panel{Place::of(*r), {}};
+      for (Transform* part : sibling->children())
+        if (const RectArea* pr = part->object().getComponent<RectArea>()) panel.parts.push_back(Place::of(*pr));
+      panels_.push_back(panel);
+    }
 }
 
 TouchControls::Control* TouchControls::find(std::string_view name) {
@@ -139,6 +151,20 @@ void shift(RectArea::Box& b, float dx, float dy) { b.x0 += dx, b.x1 += dx, b.y0 
 void onScreen(RectArea::Box& b, float w, float top) {
   shift(b, std::max(0.0f, -b.x0) - std::max(0.0f, b.x1 - w), std::max(0.0f, -b.y0) - std::max(0.0f, b.y1 - top));
 }
+// Moves `b` out of the fixed `panel`: down, if `down` and that stays on screen,
+// else the shortest way that does (the shortest way at all when none does;
+// the caller then tries smaller).
+void offPanel(RectArea::Box& b, const RectArea::Box& panel, float w, float top, bool down) {
+  constexpr float gap = 0.01f;
+  const Vec2 moves[] = {{panel.x0 - b.x1 - gap, 0}, {panel.x1 - b.x0 + gap, 0}, {0, panel.y0 - b.y1 - gap}, {0, panel.y1 - b.y0 + gap}};
+  auto fits = [&](Vec2 m) { return b.x0 + m.x >= 0 && b.x1 + m.x <= w && b.y0 + m.y >= 0 && b.y1 + m.y <= top; };
+  Vec2 best = moves[down ? 2 : 0];
+  if (!down || !fits(best))
+    for (const Vec2 m : moves)
+      if (fits(m) != fits(best) ? fits(m) : std::abs(m.x + m.y) < std::abs(best.x + best.y)) best = m;
+  shift(b, best.x, best.y);
+  onScreen(b, w, top);
+}
 }  // namespace
 
 std::vector<RectArea::Box> TouchControls::sizedBoxes(float k, float w, float h, float& applied) const {
@@ -158,7 +184,21 @@ std::vector<RectArea::Box> TouchControls::sizedBoxes(float k, float w, float h, 
   // and what still overlaps is pushed apart. Should that fail for a crowded
   // layout, a smaller size is tried, down to the layout as placed.
   const float top = h - kBannerHeight;
-  for (float tried = k; tried > 1; tried -= 0.05f) {
+  std::vector<RectArea::Box> panels;
+  for (const Panel& p : panels_) {
+    RectArea::Box b = p.place.box(w, h);
+    const RectArea::Box in = b;
+    for (const Place& part : p.parts) {
+      RectArea::Box c = part.box(in.x1 - in.x0, in.y1 - in.y0);
+      shift(c, in.x0, in.y0);
+      b = {std::min(b.x0, c.x0), std::min(b.y0, c.y0), std::max(b.x1, c.x1), std::max(b.y1, c.y1)};
+    }
+    panels.push_back(b);
+  }
+  // Panels along the top have room below them, or a crowded corner may do
+  // better moving a button sideways: each is tried before a smaller size.
+  for (float tried = k; tried > 1; tried -= 0.05f)
+  for (const bool down : {true, false}) {
     std::vector<RectArea::Box> boxes = rest;
     std::vector<std::size_t> buttons;
     for (std::size_t i = 0; i < controls_.size(); ++i) {
@@ -173,6 +213,10 @@ std::vector<RectArea::Box> TouchControls::sizedBoxes(float k, float w, float h, 
     bool apart = false;
     for (int round = 0; round < 200 && !apart; ++round) {
       apart = true;
+      // A panel a button already overlapped as placed is the player's choice.
+      for (std::size_t i : buttons)
+        for (const RectArea::Box& panel : panels)
+          if (overlap(boxes[i], panel) && !overlap(rest[i], panel)) apart = false, offPanel(boxes[i], panel, w, top, down);
       for (std::size_t i = 0; i < buttons.size(); ++i)
         for (std::size_t j = i + 1; j < buttons.size(); ++j) {
           RectArea::Box &a = boxes[buttons[i]], &b = boxes[buttons[j]];

@@ -27,7 +27,10 @@ class TouchStick;
 /// grow from the screen corners they are anchored to, as a layout, kept on
 /// screen and apart (their labels with them); the stick's ring and knob grow
 /// or shrink about their centre; the two areas keep their extent. The editor
-/// shows the layout as placed, at 100 %.
+/// shows the layout as placed, at 100 %. Grown buttons also keep off the
+/// panels along the top of the screen that sit beside the controls (siblings
+/// anchored to the top edge with an Image: the HUD's read-outs and minimap),
+/// save where a button already overlaps one as placed.
 class TouchControls : public Component {
  public:
   static constexpr const char* kLayoutKey = "TouchLayout";
@@ -110,6 +113,11 @@ class TouchControls : public Component {
   const Control* find(std::string_view name) const;
   std::vector<Ref<SceneObject>> hidden_;  // the children it hid
   std::vector<Control> controls_;
+  struct Panel {  // a top panel beside the controls, which grown buttons keep off
+    Place place;
+    std::vector<Place> parts;  // its children, a caption below it among them
+  };
+  std::vector<Panel> panels_;
   std::vector<Sized> sized_;
   std::vector<Faded> faded_;
   std::vector<Stick> sticks_;
