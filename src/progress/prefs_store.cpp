@@ -28,6 +28,10 @@ struct StoreState {
   std::unordered_map<std::string, std::size_t> index;
   std::string lastError;
   PrefsStore::FlushCounts flushes;
+  // What the last good flush wrote and the file it left, so that a flush of
+  // the same bytes onto that same file can be skipped.
+  std::optional<std::string> lastWritten;
+  std::optional<FileStamp> lastStamp;
   // The game holds runLock alone, exclusively; an edit holds editLock
   // exclusively and shares runLock. So an edit that has the edit lock and
   // finds the run lock taken knows a game has it, and a game that has both
@@ -312,6 +316,14 @@ bool PrefsStore::Flush() {
     for (const std::string& key : skipped)
       log(LogLevel::Warning, "Preferences key \"" + printablePrefText(key) +
                                  "\" holds a line break and cannot be written to the file");
+    // The same bytes onto the very file the last flush left are on disk
+    // already: writing them again would cost two disk flushes for nothing.
+    if (s.lastWritten && *s.lastWritten == bytes && s.lastStamp && fileStamp(s.path) == s.lastStamp) {
+      ++s.flushes.unchanged;
+      s.lastError.clear();
+      return true;
+    }
+    s.lastWritten.reset();
     std::string err = writeFileAtomically(s.path, bytes);
     if (!err.empty()) {
       ++s.flushes.failed;
@@ -320,6 +332,8 @@ bool PrefsStore::Flush() {
       return false;
     }
     ++s.flushes.written;
+    s.lastStamp = fileStamp(s.path);
+    if (s.lastStamp) s.lastWritten = std::move(bytes);
     s.fileFound = true;
     s.lastError.clear();
     return true;

@@ -15,7 +15,10 @@
 //   thread, see temporaryFileFor), flushes it to disk and renames it over
 //   "a.bin"; a crash, kill or full disk leaves the old file. A missing data
 //   folder is created. A failed write logs a warning naming the path, keeps
-//   the table and the old file, and the caller goes on.
+//   the table and the old file, and the caller goes on. A flush whose bytes
+//   equal those the last good flush wrote, onto the file that flush left
+//   (same inode, size and modification time), writes nothing: they are on
+//   disk already.
 // - Processes that share the data folder take advisory locks beside the file
 //   (hold): the game holds "a.bin.lock" for its whole run, and a tool that
 //   loads, changes and saves holds "a.bin.edit.lock" and shares "a.bin.lock"
@@ -122,11 +125,12 @@ class PrefsStore {
   static bool changed();
   /// The error of the last failed flush, empty after a good one.
   static const std::string& lastWriteError();
-  /// Flushes that wrote the file and flushes that failed, since the store
-  /// was configured.
+  /// Flushes that wrote the file, that failed, and that found the file
+  /// already holding what they would write, since the store was configured.
   struct FlushCounts {
     int written = 0;
     int failed = 0;
+    int unchanged = 0;
   };
   static FlushCounts flushCounts();
 };

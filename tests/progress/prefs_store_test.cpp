@@ -54,6 +54,28 @@ TEST_F(PrefsStoreTest, FlushWritesOnlyOnceSomethingChangedAndThenEveryTime) {
   EXPECT_EQ(readFile(), "a : 1 : System.Int32\n");
 }
 
+TEST_F(PrefsStoreTest, ARepeatedSaveLeavesTheFileAloneAndAChangedOneIsWrittenAndSurvives) {
+  PrefsStore::SetInt("Coins", 5);
+  ASSERT_TRUE(PrefsStore::Flush());
+  const std::optional<FileStamp> first = fileStamp(file());
+  ASSERT_TRUE(first);
+  PrefsStore::SetInt("Coins", 5);
+  EXPECT_TRUE(PrefsStore::Flush());
+  EXPECT_EQ(fileStamp(file()), first);  // same inode and modification time: not touched
+  EXPECT_EQ(PrefsStore::flushCounts().written, 1);
+  EXPECT_EQ(PrefsStore::flushCounts().unchanged, 1);
+
+  PrefsStore::SetInt("Coins", 6);
+  EXPECT_TRUE(PrefsStore::Flush());
+  EXPECT_NE(fileStamp(file())->inode, first->inode);  // replaced the durable way
+  fs::remove(file());  // a file gone since the last save is written again
+  EXPECT_TRUE(PrefsStore::Flush());
+  EXPECT_EQ(PrefsStore::flushCounts().written, 3);
+
+  PrefsStore::configure(dir.path(), &log);
+  EXPECT_EQ(PrefsStore::GetInt("Coins", 0), 6);
+}
+
 TEST_F(PrefsStoreTest, SurplusKeysStayAndASecondLineIsDropped) {
   writeFile("x : keep me : System.String ; a : 1 : System.Int32\nsecond line : 2 : System.Int32\n");
   PrefsStore::SetInt("a", 2);

@@ -81,6 +81,14 @@ std::string replaceFile(const fs::path& target, Fill fill) {
 
 }  // namespace
 
+std::optional<FileStamp> fileStamp(const fs::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                   static_cast<std::uint64_t>(st.st_size),
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 fs::path temporaryFileFor(const fs::path& file) {
   fs::path tmp = file;
   tmp += ".tmp." + std::to_string(::gettid());

@@ -37,6 +37,18 @@ bool readFileHead(const std::filesystem::path& file, std::size_t maxBytes, bool 
 /// read, or "larger than N MB") otherwise, with `out` empty.
 bool readWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out, std::string& error);
 
+/// Which file a path names and how it was last written: two equal stamps
+/// mean no write or replacement came between them (a replacement by rename
+/// is a new inode).
+struct FileStamp {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+/// The stamp of the regular file at `file` (links not followed); nothing for
+/// anything else or when it cannot be read.
+std::optional<FileStamp> fileStamp(const std::filesystem::path& file);
+
 /// The temporary file through which the calling thread writes `file`:
 /// "<file>.tmp.<thread id>", so writers in other processes or threads never
 /// share one.
