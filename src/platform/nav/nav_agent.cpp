@@ -206,26 +206,67 @@ void NavAgent::onDisable() {
   crowdSlot_ = ~0u;
 }
 
+namespace {
+
+// The rotation about the vertical whose forward (+Z) is the flat unit
+// direction `d`: a look rotation without its general case.
+Quat yawTowards(Vec3 d) {
+  float c = std::sqrt(std::max(0.0f, (1 + d.z) * 0.5f)), s = std::sqrt(std::max(0.0f, (1 - d.z) * 0.5f));
+  return {0, d.x < 0 ? -s : s, 0, c};
+}
+
+// Quaternions this close (by dot product) are one rotation (well under a
+// quarter of a degree apart).
+constexpr float kSameRotation = 1 - 1e-6f;
+
+}  // namespace
+
 void NavAgent::face(Vec3 moved, float dt) {
   Vec3 flat{moved.x, 0, moved.z};
   if (flat.lengthSquared() <= 1e-10f) return;
   Vec3 dir = flat.normalized();
   // The heading follows the way it goes with a little lag, so that steps
   // aside round others do not jerk the body about.
-  if (heading_.lengthSquared() < 0.5f || dot(heading_, dir) > 1 - 1e-7f)
+  if (heading_.lengthSquared() < 0.5f || dot(heading_, dir) > 1 - 1e-7f) {
     heading_ = dir;
-  else
-    heading_ = lerp(heading_, dir, 1 - std::exp(-dt / 0.05f)).normalized();
+  } else {
+    if (dt != lagFor_) {
+      lagFor_ = dt;
+      lag_ = 1 - std::exp(-dt / 0.05f);
+    }
+    heading_ = lerp(heading_, dir, lag_).normalized();
+  }
   Quat now = transform().rotation();
   // Facing it already, give or take a nudge of a fraction of a degree (the
   // steps aside round others nudge the heading nearly every frame): no turn.
   if (now == facedRotation_ && dot(heading_, faced_) > kSameHeading) return;
-  Quat to = Quat::lookRotation(heading_);
-  float left = angleBetween(now, to);
-  float turn = std::min(std::max(angularSpeed, 0.0f) * dt, left * dt / kTurnEase);
-  Quat next = left <= 0.01f ? to : rotateTowards(now, to, turn);
+  Quat to = yawTowards(heading_);
+  float d = dot(now, to);
+  if (d < 0) {
+    to = {-to.x, -to.y, -to.z, -to.w};
+    d = -d;
+  }
+  Quat next = to;
+  if (d <= kSameRotation) {
+    // Turns smaller than the turn rate times the ease ease out (a share of
+    // what is left each frame); larger ones go at the turn rate. Told apart
+    // by the dot product: the angle itself is worked out for a large turn only.
+    float rate = std::max(angularSpeed, 0.0f);
+    if (rate != easeRateFor_) {
+      easeRateFor_ = rate;
+      easeCos_ = std::cos(std::min(rate * kTurnEase, 360.0f) * kDeg2Rad * 0.5f);
+    }
+    if (d >= easeCos_) {
+      float t = std::min(1.0f, dt / kTurnEase);  // (a small turn: a straight blend is the arc)
+      next = Quat{now.x + (to.x - now.x) * t, now.y + (to.y - now.y) * t, now.z + (to.z - now.z) * t,
+                  now.w + (to.w - now.w) * t}
+                 .normalized();
+    } else {
+      next = slerp(now, to, std::min(1.0f, rate * dt / angleBetween(now, to)));
+    }
+  }
   transform().setRotation(next);
-  faced_ = left <= 0.01f ? heading_ : Vec3{};
+  faced_ = d > kSameRotation ? heading_ : Vec3{};
   facedRotation_ = transform().rotation();
 }
 

@@ -130,6 +130,8 @@ class NavAgent : public Component {
   Vec3 heading_{};        // the way it faces, easing toward the way it goes
   Vec3 faced_{};          // the heading it turned to the end, and the rotation that left
   Quat facedRotation_{};
+  float lagFor_ = -1, lag_ = 0;              // the heading's lag for a frame of lagFor_ seconds
+  float easeRateFor_ = -1, easeCos_ = 1;     // turns whose quaternions' dot is over easeCos_ ease out
   std::uint32_t crowdSlot_ = ~0u;
   std::uint8_t lookIn_ = 0;  // frames until it looks for others in its way again
   Vec3 aside_{};             // the step aside the last look found (zero: none)

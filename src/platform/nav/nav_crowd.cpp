@@ -13,9 +13,11 @@ namespace vantor {
 
 namespace {
 
-// Cells are at least this wide, and made wider when the crowd is spread thin
-// over a large area, so that the grid has about as many cells as bodies.
-constexpr float kCell = 2;
+// Cells are at least this wide (about two bodies across, so that the pushes'
+// looks round a body see few cells), and made wider when the crowd is spread
+// thin over a large area, so that the grid has a few cells per body.
+constexpr float kCell = 1;
+constexpr double kCellsPerBody = 4;
 // Rounds of pushes per frame: a queue a few deep comes apart in one frame;
 // what the mesh's edges hold back comes apart over the next ones.
 constexpr int kSeparationRounds = 12;
@@ -87,7 +89,7 @@ void NavCrowd::look() {
     z0 = i ? std::min(z0, s.z) : s.z, z1 = i ? std::max(z1, s.z) : s.z;
   }
   double area = (static_cast<double>(x1) - x0 + kCell) * (static_cast<double>(z1) - z0 + kCell);
-  cell_ = std::max(kCell, static_cast<float>(std::sqrt(area / (static_cast<double>(unsorted_.size()) + 64))));
+  cell_ = std::max(kCell, static_cast<float>(std::sqrt(area / (kCellsPerBody * static_cast<double>(unsorted_.size()) + 64))));
   originX_ = x0;
   originZ_ = z0;
   columns_ = static_cast<int>((x1 - x0) / cell_) + 1;
