@@ -29,6 +29,8 @@ constexpr float kMinDimension = 1e-4f;
 // it follows them as they move for next to nothing.
 constexpr float kGridCell = 4;
 constexpr float kGridLargest = kGridCell / 2;  // half width across x and z, at most
+// How far along its way a first-hit cast looks before the rest.
+constexpr float kFirstLook = 8;
 // Slack around exact bounds where the library's own (slightly larger) shapes are tested.
 constexpr float kLibrarySlack = 0.06f;
 
@@ -726,7 +728,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
 }
 
 void PhysicsWorld::sphereFound(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask layerMask,
-                               QueryTriggers triggers) {
+                               QueryTriggers triggers, float within) {
   QueryFilter filter{layerMask, triggers};
   std::vector<Found>& found = impl_->found;
   found.clear();
@@ -740,7 +742,8 @@ void PhysicsWorld::sphereFound(Vec3 origin, float radius, Vec3 direction, float 
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(origin)));
   Vec3 end = origin + direction * std::max(maxDistance, 1e-4f);
   btTransform from(btQuaternion::getIdentity(), bt(origin)), to(btQuaternion::getIdentity(), bt(end));
-  impl_->along(origin, end, radius, [&](const Body& b) {
+  Vec3 near = within < maxDistance ? origin + direction * std::max(within, 1e-4f) : end;
+  impl_->along(origin, near, radius, [&](const Body& b) {
     if (!filter.accepts(*b.collider)) return;
     if (b.isPrimitive) {
       Vec3 touch;
@@ -787,15 +790,28 @@ std::optional<RaycastHit> PhysicsWorld::firstHitPast(std::span<const Collider* c
   if (!castSetup(origin, direction, maxDistance) || !std::isfinite(radius)) return std::nullopt;
   sync(false);
   std::vector<Found>& found = impl_->found;
-  if (radius > 0)
-    sphereFound(origin, radius, direction, maxDistance, layerMask, triggers);
-  else
+  auto nearest = [&] {
+    const Found* best = nullptr;
+    for (const Found& f : found) {
+      if (std::find(skip.begin(), skip.end(), f.body->collider) != skip.end()) continue;
+      if (!best || nearer(f, *best)) best = &f;
+    }
+    return best;
+  };
+  const Found* best = nullptr;
+  if (radius > 0) {
+    // A sight line through a crowd meets someone early: the near part of the
+    // way is looked along first, and the rest only when nothing other than
+    // the caster was hit there (whatever is hit that near lies on it).
+    for (float within = std::min(maxDistance, kFirstLook);; within = maxDistance) {
+      sphereFound(origin, radius, direction, maxDistance, layerMask, triggers, within);
+      best = nearest();
+      if (within >= maxDistance || (best && best->distance <= within)) break;
+    }
+  } else {
     rayFound([&](Vec3 a, Vec3 b, const auto& f) { impl_->along(a, b, 0, f); }, origin, direction, maxDistance,
              {layerMask, triggers}, found);
-  const Found* best = nullptr;
-  for (const Found& f : found) {
-    if (std::find(skip.begin(), skip.end(), f.body->collider) != skip.end()) continue;
-    if (!best || nearer(f, *best)) best = &f;
+    best = nearest();
   }
   if (!best) return std::nullopt;
   return RaycastHit{best->point, best->normal, best->distance, Ref<Collider>(best->body->collider)};

@@ -153,9 +153,12 @@ class PhysicsWorld : public EngineSystem {
   void add(Collider& c);
   void remove(Collider& c, bool quiet);  // quiet: no exit events
   void sync(bool all);
-  // Every hit of a sphere cast (radius above 0, set up and synced) into impl_->found, unsorted.
+  // Every hit of a sphere cast (radius above 0, set up and synced) into
+  // impl_->found, unsorted; with `within` below maxDistance, only of the
+  // colliders whose bounds the first `within` of the way meets (all those
+  // hit that near, some farther).
   void sphereFound(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask layerMask,
-                   QueryTriggers triggers);
+                   QueryTriggers triggers, float within = kMaxCastDistance);
   void deliverExits(Collider& c);
 
   // Capsule mover support, world space: the first blocking hit of an upright

@@ -105,6 +105,19 @@ TEST_F(CastScene, FirstHitPastSkipsTheCastersOwnColliders) {
   }
 }
 
+// A first-hit cast looks along the near part of its way first: a collider
+// whose bounds reach into that part but whose hit lies past it does not
+// hide a nearer hit just past it.
+TEST(FirstHitPast, ACornerInTheNearPartHitFartherDoesNotHideANearerHit) {
+  Engine e;
+  addBox(e, "Corner", {0.85f, 0.85f, 8.8f}, {1, 1, 1});  // grazed by its corner at about 8.23
+  addBox(e, "Ahead", {0, 0, 9.1f}, {0.4f, 0.4f, 1});     // face on at 8.1
+  auto hit = e.system<PhysicsWorld>().firstHitPast({}, {0, 0, 0}, 0.5f, {0, 0, 1}, 30, kAllLayers);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object()->name(), "Ahead");
+  EXPECT_NEAR(hit->distance, 8.1f, 1e-2f);
+}
+
 TEST_F(CastScene, RayStartingInsideMissesButSphereCastReportsDistanceZero) {
   // From inside Near (z = 5) along +z.
   EXPECT_EQ(names(world.raycastAll({0, 0, 5}, {0, 0, 1}, 100)), (Names{"Mid", "Far"}));
