@@ -10,48 +10,24 @@
 #include <chrono>
 #include <filesystem>
 #include <sstream>
-#include <string>
-#include <vector>
 
 #include "app/game.h"
 #include "app/options.h"
-#include "app/prefs_command.h"
 #include "bot/campaign_report.h"
 #include "platform/engine/process_state.h"
 #include "progress/data_centre.h"
+#include "support/fresh_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh data folder, with what the campaign has unlocked and bought by the level.
-fs::path freshData(int base, int level) {
-  static int runs = 0;
-  fs::path dir = fs::temp_directory_path() / ("vantor-bench-bot-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::vector<std::string> args{"prefs", "set"};
-  if (base > 1) args.push_back("UnlockBase" + std::to_string(base - 1) + "=true");
-  if (level > 1) args.push_back("UnlockLevel" + std::to_string(base) + std::to_string(level - 1) + "=true");
-  if (base > 1 || level > 1)
-    for (int w = 1; w <= 4; ++w) args.push_back("UnlockWeapon" + std::to_string(w) + "=true");
-  args.push_back("--data-dir");
-  args.push_back(dir.string());
-  if (args.size() > 4) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    vantor::runPrefsCommand(static_cast<int>(argv.size()), argv.data(), out, err);
-  }
-  return dir;
-}
 
 void BM_BotPlaysOneLevel(benchmark::State& state) {
   const int base = static_cast<int>(state.range(0)), level = static_cast<int>(state.range(1));
   double game = 0, wall = 0, run = 0;
   int won = 0;
   for (auto _ : state) {
-    const fs::path dir = freshData(base, level);
+    const fs::path dir = vantor::bench::freshData("bot", base, level);
     vantor::Options o;
     o.headless = true;
     o.dataDir = dir.string();

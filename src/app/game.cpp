@@ -66,6 +66,11 @@ std::unique_ptr<Engine> makeGameEngine(const Options& o) {
 int runGame(const Options& o) { return runGame(o, std::cout, nullptr); }
 
 int runGame(const Options& o, std::ostream& botLines, CampaignReport* botReport) {
+  return runGame(o, botLines, botReport, {});
+}
+
+int runGame(const Options& o, std::ostream& botLines, CampaignReport* botReport,
+            const std::function<void(Engine&)>& stepFrame) {
   if (std::error_code ec; !o.scenesDir.empty() && !fs::is_directory(o.scenesDir, ec)) {
     std::cerr << "vantor: --scenes needs a folder, and '" << o.scenesDir << "' is none\n";
     return 2;
@@ -159,7 +164,8 @@ int runGame(const Options& o, std::ostream& botLines, CampaignReport* botReport)
   }
 #endif
   while (!ranInWindow && !e.quitRequested() && !done(frames, false)) {
-    e.step();
+    if (stepFrame) stepFrame(e);
+    else e.step();
     ++frames;
   }
   // Settings the player changed (music level, look settings) last beyond the run.

@@ -3,6 +3,7 @@
 // sets up the scene list and services, boots the start-up scene and runs frames.
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 
@@ -37,5 +38,9 @@ class CampaignReport;
 /// The same, with the bot's lines (--autoplay) written to `botLines` and its
 /// report copied to `botReport` when that is given.
 int runGame(const Options& o, std::ostream& botLines, CampaignReport* botReport);
+/// The same, with each frame run by `stepFrame` (a benchmark's timer around
+/// Engine::step) where it is given.
+int runGame(const Options& o, std::ostream& botLines, CampaignReport* botReport,
+            const std::function<void(Engine&)>& stepFrame);
 
 }  // namespace vantor

@@ -510,6 +510,15 @@ void Engine::step(double realDt) {
   inFrame_ = false;
 }
 
+void Engine::setClassTiming(bool on) {
+  if (on && !classTiming_) classTiming_ = std::make_unique<ClassTiming>();
+  classTimingOn_ = on;
+}
+
+std::vector<ClassTime> Engine::classTimes() const {
+  return classTiming_ ? classTiming_->times(registry_) : std::vector<ClassTime>{};
+}
+
 void Engine::runFor(double realSeconds) {
   double end = realTime_ + realSeconds - kTimeEpsilon;
   while (realTime_ < end) step();
@@ -552,7 +561,8 @@ void Engine::physicsSteps() {
     for (std::size_t i = 0; i < n; ++i) {
       Component* c = physicsList_[i];
       if (!c || !c->started_) continue;
-      c->onPhysicsStep();
+      if (classTimingOn_) classTiming_->time(*c, [c] { c->onPhysicsStep(); });
+      else c->onPhysicsStep();
       if (c->noPhysics_ && c->physicsSlot_ >= 0) {
         physicsList_[static_cast<std::size_t>(c->physicsSlot_)] = nullptr;
         c->physicsSlot_ = -1;
@@ -579,7 +589,8 @@ void Engine::runFrameCallbacks() {
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = frameList_[i];
     if (!c || !c->started_) continue;
-    c->onFrame();
+    if (classTimingOn_) classTiming_->time(*c, [c] { c->onFrame(); });
+    else c->onFrame();
     if (c->noFrame_ && c->frameSlot_ >= 0) {
       frameList_[static_cast<std::size_t>(c->frameSlot_)] = nullptr;
       c->frameSlot_ = -1;

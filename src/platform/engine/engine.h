@@ -33,6 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/class_timing.h"
 #include "platform/engine/engine_system.h"
 #include "platform/engine/kv_store.h"
 #include "platform/engine/log.h"
@@ -247,6 +248,12 @@ class Engine {
   const FrameProfile& profile() const { return profile_; }
   /// Time spent in each system, in run order.
   std::vector<SystemTime> systemTimes() const { return systems_.times(); }
+  /// Times the components' callbacks (onFrame, onPhysicsStep, routines,
+  /// delayed calls) by class from now on, or no longer. Off by default: it
+  /// costs two clock reads a call, so frame timings are taken without it.
+  void setClassTiming(bool on);
+  /// Time per component class while timing was on, most first (empty if never on).
+  std::vector<ClassTime> classTimes() const;
 
   // ---- routines (through Component) ----------------------------------------
   bool isRunning(const RoutineHandle& h) const;
@@ -384,6 +391,8 @@ class Engine {
   std::uint64_t frame_ = 0;
 
   FrameProfile profile_;
+  std::unique_ptr<ClassTiming> classTiming_;  // while on (kept when turned off, for classTimes)
+  bool classTimingOn_ = false;
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
 

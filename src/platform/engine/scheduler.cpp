@@ -173,7 +173,11 @@ void Scheduler::resumeRoutines() {
     const std::size_t n = routines_.size();  // not those started during the pass
     for (std::size_t i = 0; i < n; ++i) {
       ScheduledRoutine& r = *routines_[i];
-      if (r.dead || !resume(r)) continue;
+      if (r.dead) continue;
+      bool ended = false;
+      if (engine_.classTimingOn_ && r.owner) engine_.classTiming_->time(*r.owner, [&] { ended = resume(r); });
+      else ended = resume(r);
+      if (!ended) continue;
       if (!err && r.root) err = r.root.promise().error;
       endRoutine(r);
     }
@@ -236,9 +240,11 @@ void Scheduler::runDueCalls() {
   // Earlier calls may cancel later ones of the same batch.
   for (auto& c : due) {
     if (!c->owner) continue;
+    Component* owner = c->owner;
     detachCall(*c);
     auto fn = std::move(c->fn);
-    fn();
+    if (engine_.classTimingOn_) engine_.classTiming_->time(*owner, fn);
+    else fn();
   }
 }
 

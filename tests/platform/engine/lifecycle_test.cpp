@@ -201,6 +201,42 @@ TEST_F(Lifecycle, ProfileCountsFramesAndSteps) {
   EXPECT_GT(total, 0u);
 }
 
+// Every kind of callback a component gets in a frame, to be timed under its class.
+struct Busy : Component {
+  void onFrame() override {}
+  void onPhysicsStep() override {}
+  Routine tick() {
+    while (true) co_await nextFrame();
+  }
+  void onStart() override {
+    startRoutine(tick());
+    invoke([] {}, 0.05f);
+  }
+};
+struct Idle : Component {
+  void onFrame() override {}
+};
+
+TEST_F(Lifecycle, ClassTimingCountsEveryCallbackUnderItsClassOnlyWhileOn) {
+  e.registry().add<Busy>();
+  e.createObject("B").addComponent<Busy>();
+  e.createObject("I").addComponent<Idle>();
+  e.runFrames(2);  // starts (and Idle's physics step found empty), untimed
+  EXPECT_TRUE(e.classTimes().empty());
+  e.setClassTiming(true);
+  e.runFrames(3);  // frames 3 to 5: 3 physics steps, 3 routine steps, the delayed call
+  e.setClassTiming(false);
+  e.runFrames(2);
+  auto times = e.classTimes();
+  ASSERT_EQ(times.size(), 2u);
+  auto busy = std::find_if(times.begin(), times.end(), [](const ClassTime& t) { return t.name == "Busy"; });
+  ASSERT_NE(busy, times.end()) << "a registered class goes by its registered name";
+  EXPECT_EQ(busy->calls, 3u + 3u + 3u + 1u);
+  auto idle = times[busy == times.begin() ? 1 : 0];
+  EXPECT_EQ(idle.calls, 3u);
+  EXPECT_NE(idle.name.find("Idle"), std::string::npos);
+}
+
 TEST_F(Lifecycle, ClocksAndTimeScale) {
   e.runFrames(60);
   EXPECT_NEAR(e.time(), 1.0f, 1e-4f);
