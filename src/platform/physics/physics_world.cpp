@@ -75,6 +75,10 @@ struct Body final : TransformWatcher {
   Vec3 centreSeen{};
   bool isPrimitive = false;  // queried exactly through `prim`; meshes go through the library
   Primitive prim;
+  // The world's change count when its pose, shape, trigger and static flags
+  // or switched-off pairs last changed: the trigger pass skips pairs at rest.
+  std::uint64_t changed = 0;
+  std::uint8_t flagsSeen = 0xff;
 
   void transformChanged(Transform&) override {
     if (queued) return;
@@ -270,6 +274,10 @@ struct PhysicsWorld::Impl {
 
   Impl() { broadphase.m_deferedcollide = true; }  // queries only: never look for pairs
 
+  // Counts changes to bodies (Body::changed); `changesAtPass` is its value
+  // when the last trigger pass began.
+  std::uint64_t changes = 0, changesAtPass = 0;
+  void touch(Body& b) { b.changed = ++changes; }
   // Touching trigger pairs after the last step, sorted by serials.
   struct Pair {
     std::uint64_t sa, sb;
@@ -346,6 +354,7 @@ void PhysicsWorld::add(Collider& c) {
   body->object = std::make_unique<btCollisionObject>();
   body->object->setUserPointer(body.get());
   body->moved = &impl_->moved;
+  impl_->touch(*body);
   if (auto* m = dynamic_cast<CapsuleMover*>(&c)) movers_.push_back(m);
   if (c.countsAsStatic() && !c.isTrigger) ++staticVersion_;
   c.body_ = body.get();
@@ -570,6 +579,7 @@ void PhysicsWorld::sync(bool all) {
       Vec3 p = t.position() + r * scale(t.lossyScale(), c.center);
       moved = !b.posed || !(p == b.pos) || !(r == b.rot);
       if (moved || rebuilt) {
+        impl.touch(b);
         b.pos = p;
         b.rot = r;
         b.posed = true;
@@ -878,13 +888,16 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
   auto& la = a.ignored_;
   auto& lb = b.ignored_;
   bool has = std::find(la.begin(), la.end(), &b) != la.end();
-  if (ignore && !has) {
+  if (ignore == has) return;
+  if (ignore) {
     la.push_back(&b);
     lb.push_back(&a);
-  } else if (!ignore && has) {
+  } else {
     la.erase(std::remove(la.begin(), la.end(), &b), la.end());
     lb.erase(std::remove(lb.begin(), lb.end(), &a), lb.end());
   }
+  for (Collider* c : {&a, &b})
+    if (c->body_) impl_->touch(*c->body_);
 }
 
 bool PhysicsWorld::isIgnored(const Collider& a, const Collider& b) const {
@@ -931,23 +944,44 @@ constexpr auto kAlways = [] { return true; };
 void PhysicsWorld::run() {
   sync(false);  // static colliders are read once per frame, the others every step
   auto& impl = *impl_;
+  for (auto& bp : impl.bodies) {
+    const Collider& c = *bp->collider;
+    const auto flags = static_cast<std::uint8_t>((c.isTrigger ? 1 : 0) | (c.countsAsStatic() ? 2 : 0));
+    if (flags != bp->flagsSeen) {
+      bp->flagsSeen = flags;
+      impl.touch(*bp);
+    }
+  }
+  // A pair of bodies neither of which changed since the last pass touches as
+  // it did then: its narrow phase, nearly all of this pass when little moves
+  // (a door's sensor among the walls), is skipped.
+  const std::uint64_t since = std::exchange(impl.changesAtPass, impl.changes);
+  auto key = [](const Impl::Pair& p) { return std::tie(p.sa, p.sb); };
+  auto less = [&](const Impl::Pair& x, const Impl::Pair& y) { return key(x) < key(y); };
   std::vector<Impl::Pair> now;
   for (auto& bp : impl.bodies) {
     Body& b = *bp;
     Collider& t = *b.collider;
     if (!t.isTrigger || !b.inBullet) continue;
+    auto touching = [&](const Body& ob) {
+      for (auto& p : now)
+        if (p.sa == b.serial && p.sb == ob.serial) return;
+      now.push_back({b.serial, ob.serial, Ref<Collider>(&t), Ref<Collider>(ob.collider)});
+    };
+    // True when the pair is as it was at the last pass (and noted if it touched then).
+    auto atRest = [&](const Body& ob) {
+      if (b.changed > since || ob.changed > since) return false;
+      const Impl::Pair probe{b.serial, ob.serial, {}, {}};
+      if (std::binary_search(impl.pairs.begin(), impl.pairs.end(), probe, less)) touching(ob);
+      return true;
+    };
     auto accept = [&](const Collider& o) {
       if (&o.object() == &t.object() || (o.countsAsStatic() && t.countsAsStatic())) return false;
       if (o.isTrigger && o.body_->serial < b.serial) return false;  // trigger pairs are found once
-      return !isIgnored(t, o);
+      return !isIgnored(t, o) && !atRest(*o.body_);
     };
     auto cb = probeContacts(b.object.get(), accept, [&](const Body& ob, float dist, Vec3, Vec3) {
-      if (dist > 0) return;
-      Collider& o = *ob.collider;
-      std::uint64_t so = ob.serial;
-      for (auto& p : now)
-        if (p.sa == b.serial && p.sb == so) return;
-      now.push_back({b.serial, so, Ref<Collider>(&t), Ref<Collider>(&o)});
+      if (dist <= 0) touching(ob);
     });
     impl.world.contactTest(b.object.get(), cb);
     btVector3 lo, hi;
@@ -957,8 +991,6 @@ void PhysicsWorld::run() {
       if (accept(*o.collider)) impl.world.contactPairTest(b.object.get(), o.object.get(), cb);
     });
   }
-  auto key = [](const Impl::Pair& p) { return std::tie(p.sa, p.sb); };
-  auto less = [&](const Impl::Pair& x, const Impl::Pair& y) { return key(x) < key(y); };
   std::sort(now.begin(), now.end(), less);
   std::vector<Impl::Pair> exits, enters;
   std::set_difference(impl.pairs.begin(), impl.pairs.end(), now.begin(), now.end(), std::back_inserter(exits), less);

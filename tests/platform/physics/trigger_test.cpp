@@ -110,6 +110,42 @@ TEST_F(TriggerScene, StaticPairsSameObjectAndTriggerPairs) {
   EXPECT_EQ(e.system<PhysicsWorld>().triggerPairCount(), 2u);  // a moving zone meets its wall
 }
 
+// The trigger pass reuses the result of a pair neither side of which changed
+// since the last pass: each change other than a move must still be seen.
+TEST(TriggerAtRest, EveryChangeOfAPairAtRestIsSeen) {
+  using Edit = void (*)(BoxCollider& zone, SphereCollider& player);
+  struct Case {
+    const char* name;
+    float playerZ;  // the zone spans z 8 to 12
+    Edit before, change;
+  };
+  const Edit none = [](BoxCollider&, SphereCollider&) {};
+  const Case cases[] = {
+      {"the player grows into the zone", 5, none, [](BoxCollider&, SphereCollider& p) { p.radius = 3.5f; }},
+      {"the zone's centre comes over the player", 5, none, [](BoxCollider& z, SphereCollider&) { z.center = {0, 0, -4}; }},
+      {"the zone's box grows round the player", 5, none, [](BoxCollider& z, SphereCollider&) { z.size = {4, 4, 12}; }},
+      {"the pair is switched on again", 10, [](BoxCollider& z, SphereCollider& p) { z.world()->ignoreCollision(z, p); },
+       [](BoxCollider& z, SphereCollider& p) { z.world()->ignoreCollision(z, p, false); }},
+      {"the zone is no longer static", 10, [](BoxCollider& z, SphereCollider& p) { z.isStatic = p.isStatic = true; },
+       [](BoxCollider& z, SphereCollider&) { z.isStatic = false; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    std::vector<std::string> log;
+    auto& zone = addBox(e, "Zone", {0, 0, 10}, {4, 4, 4});
+    zone.isTrigger = true;
+    zone.object().addComponent<TriggerRecorder>().log = &log;
+    auto& player = addSphere(e, "Player", {0, 0, c.playerZ}, 0.5f);
+    c.before(zone, player);
+    e.runFor(0.1);  // several passes with nothing moving
+    ASSERT_TRUE(log.empty());
+    c.change(zone, player);
+    e.runFor(0.05);
+    EXPECT_EQ(log, (Log{"Zone.enter:Player"}));
+  }
+}
+
 // A component whose trigger callback turns the other side off: the pair ends
 // once, with no enter left pending for it.
 TEST(TriggerReentry, CallbackThatDeactivatesTheOtherSide) {
