@@ -4,11 +4,13 @@
 // a fixed seed). The largest is level 10 of each base, the set piece: 25, 23
 // and 21 soldiers counting reinforcements, the most of its base
 // (scenes/levels.md). Each iteration is one whole try of the level, from its
-// scene coming up to its end screen; its frames are timed one by one.
+// scene coming up to the frame before its end screen; its frames are timed
+// one by one.
 //
 // BM_LevelFrame/base/skill (skill 0 `perfect`, 1 `regular`): time = the
 // mission's mean frame; counters median_us and p99_us, allocs_per_frame and
-// quiet_frames (the share of frames that allocated nothing), and the frame
+// quiet_frames (the share of frames that allocated nothing), the same
+// without the bot's own (game_allocs_per_frame, game_quiet_frames), the frame
 // steps' and systems' time per frame (the engine's own timers, always on):
 // bot_us (its system in the input step), input_us (the other input systems),
 // physics_us (the fixed steps, components and physics world), frame_us (the
@@ -91,10 +93,24 @@ struct Timers {
   }
 };
 
+// Two systems that run just before and after the bot's (autoplay, Input 15):
+// the allocations between them are the bot's, the rest the game's.
+std::uint64_t gBotAllocations = 0, gBotStart = 0;
+struct BeforeBot final : EngineSystem {
+  static constexpr SystemPlace kPlace{SystemStep::Input, 14, "before the bot"};
+  explicit BeforeBot(Engine&) {}
+  void run() override { gBotStart = heapAllocations(); }
+};
+struct AfterBot final : EngineSystem {
+  static constexpr SystemPlace kPlace{SystemStep::Input, 15, "autoplay, after"};
+  explicit AfterBot(Engine&) {}
+  void run() override { gBotAllocations += heapAllocations() - gBotStart; }
+};
+
 // One try of a level, frame by frame.
 struct LevelRun {
   std::vector<double> micros;  // each mission frame
-  std::uint64_t allocations = 0, quietFrames = 0;
+  std::uint64_t allocations = 0, quietFrames = 0, botAllocations = 0, gameQuietFrames = 0;
   Timers start, end;
   bool won = false;
   std::string error;
@@ -111,7 +127,12 @@ struct LevelRun {
   double system(std::string_view name) const { return perFrame(end.system(name), start.system(name)); }
 };
 
+extern "C" __attribute__((noinline)) void allocationTraceBegin() { asm volatile(""); }
+extern "C" __attribute__((noinline)) void allocationTraceEnd() { asm volatile(""); }
+
 LevelRun playLevel(int base, const char* skill, bool byClass) {
+  const char* traceEvery = std::getenv("VANTOR_BENCH_TRACE_EVERY");
+  const std::size_t every = traceEvery ? std::strtoul(traceEvery, nullptr, 10) : 0;
   LevelRun run;
   const fs::path dir = freshData("frame", base, 10);
   Options o;
@@ -140,15 +161,27 @@ LevelRun playLevel(int base, const char* skill, bool byClass) {
     if (!started) {
       started = true;
       e.setClassTiming(byClass);
+      e.system<BeforeBot>();
+      e.system<AfterBot>();
       run.start = Timers::of(e);
     }
+    const std::uint64_t botBefore = gBotAllocations;
+    const bool trace = every > 0 && run.micros.size() % every == every / 2;
+    if (trace) allocationTraceBegin();
     const std::uint64_t allocations = heapAllocations();
     const auto t0 = Clock::now();
     e.step();
     const auto t1 = Clock::now();
+    if (trace) allocationTraceEnd();
     const std::uint64_t made = heapAllocations() - allocations;
+    // The frame that ends the try builds the end screen (some 48,000
+    // allocations): a scene change, not a frame of play.
+    if (!bot->report().levels().empty()) return;
     run.allocations += made;
+    const std::uint64_t botMade = gBotAllocations - botBefore;
     run.quietFrames += made == 0 ? 1 : 0;
+    run.botAllocations += botMade;
+    run.gameQuietFrames += made == botMade ? 1 : 0;
     if (run.micros.size() < run.micros.capacity())
       run.micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
   };
@@ -188,7 +221,9 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["frames"] = r.frames();
     state.counters["won"] = r.won ? 1 : 0;
     state.counters["allocs_per_frame"] = static_cast<double>(r.allocations) / r.frames();
+    state.counters["game_allocs_per_frame"] = static_cast<double>(r.allocations - r.botAllocations) / r.frames();
     state.counters["quiet_frames"] = static_cast<double>(r.quietFrames) / r.frames();
+    state.counters["game_quiet_frames"] = static_cast<double>(r.gameQuietFrames) / r.frames();
     state.counters["bot_us"] = bot;
     state.counters["input_us"] = input;
     state.counters["physics_us"] = physics;

@@ -100,8 +100,8 @@ void AudioSystem::run() {
   frozen_ = engine_.timeScale() <= 0;
   if (held_) return;
 
-  std::vector<Ref<AudioSource>> still;
-  still.reserve(sounding_.size());
+  std::vector<Ref<AudioSource>>& still = stillSounding_;
+  still.clear();
   for (Ref<AudioSource>& r : sounding_) {
     AudioSource* s = r.get();
     if (!s) continue;  // destroyed
@@ -121,7 +121,7 @@ void AudioSystem::run() {
       s->velocity_ = {};
     }
   }
-  sounding_ = std::move(still);
+  std::swap(sounding_, still);
 
   AudioListener* l = listener();
   if (l) {

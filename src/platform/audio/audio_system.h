@@ -63,6 +63,7 @@ class AudioSystem : public EngineSystem {
   Random random_{0x50D5EEDu};
   std::vector<ClipRef> groundSteps_;
   std::vector<Ref<AudioSource>> sounding_;
+  std::vector<Ref<AudioSource>> stillSounding_;  // the next frame's list, reused
   std::uint64_t playIds_ = 0;
   bool held_ = false;    // this frame is held (a full-screen ad)
   bool frozen_ = false;  // the time scale is 0

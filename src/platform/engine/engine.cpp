@@ -404,33 +404,35 @@ void Engine::rename(SceneObject& o, std::string name) {
   if (o.indexed_) byName_.add(o, o.name_, o.nameSlot_);
 }
 
-std::vector<std::size_t> Engine::hierarchyKey(const SceneObject& o) const {
-  std::vector<std::size_t> key;
-  const Transform* t = &o.transform_;
-  for (; t->parent_; t = t->parent_) {
-    const auto& sib = t->parent_->children_;
-    key.push_back(static_cast<std::size_t>(std::find(sib.begin(), sib.end(), t) - sib.begin()));
+bool Engine::hierarchyBefore(const SceneObject& a, const SceneObject& b) const {
+  auto depth = [](const Transform* t) {
+    int d = 0;
+    for (; t->parent_; t = t->parent_) ++d;
+    return d;
+  };
+  const Transform *x = &a.transform_, *y = &b.transform_;
+  const int dx = depth(x), dy = depth(y);
+  for (int d = dx; d > dy; --d) x = x->parent_;
+  for (int d = dy; d > dx; --d) y = y->parent_;
+  if (x == y) return dx < dy;  // one holds the other: the holder comes first
+  while (x->parent_ != y->parent_) {
+    x = x->parent_;
+    y = y->parent_;
   }
-  key.push_back(static_cast<std::size_t>(std::find(roots_.begin(), roots_.end(), &t->owner_) - roots_.begin()));
-  std::reverse(key.begin(), key.end());
-  return key;
+  if (const Transform* parent = x->parent_) {
+    for (const Transform* c : parent->children_)
+      if (c == x || c == y) return c == x;
+    return false;
+  }
+  for (const SceneObject* r : roots_)
+    if (r == &x->owner_ || r == &y->owner_) return r == &x->owner_;
+  return false;
 }
 
 SceneObject* Engine::firstActive(const std::vector<SceneObject*>& list) const {
   SceneObject* found = nullptr;
-  std::vector<std::size_t> foundKey;
-  for (SceneObject* o : list) {
-    if (!o->activeInHierarchy()) continue;
-    if (!found) {
-      found = o;
-      continue;
-    }
-    if (foundKey.empty()) foundKey = hierarchyKey(*found);
-    if (auto key = hierarchyKey(*o); key < foundKey) {
-      found = o;
-      foundKey = std::move(key);
-    }
-  }
+  for (SceneObject* o : list)
+    if (o->activeInHierarchy() && (!found || hierarchyBefore(*o, *found))) found = o;
   return found;
 }
 
@@ -440,14 +442,11 @@ SceneObject* Engine::findWithTag(std::string_view tag) const {
 }
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
-  std::vector<std::pair<std::vector<std::size_t>, SceneObject*>> keyed;
+  std::vector<SceneObject*> out;
   if (const auto* list = byTag_.find(tag))
     for (SceneObject* o : *list)
-      if (o->activeInHierarchy()) keyed.emplace_back(hierarchyKey(*o), o);
-  std::sort(keyed.begin(), keyed.end());
-  std::vector<SceneObject*> out;
-  out.reserve(keyed.size());
-  for (auto& [key, o] : keyed) out.push_back(o);
+      if (o->activeInHierarchy()) out.push_back(o);
+  std::sort(out.begin(), out.end(), [this](const SceneObject* a, const SceneObject* b) { return hierarchyBefore(*a, *b); });
   return out;
 }
 

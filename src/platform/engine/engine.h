@@ -299,8 +299,9 @@ class Engine {
   void rename(SceneObject& o, std::string name);
   void indexObject(SceneObject& o);
   void unindexObject(SceneObject& o);
-  /// Position from the roots down ([root index, child index, ...]): hierarchy order.
-  std::vector<std::size_t> hierarchyKey(const SceneObject& o) const;
+  /// True when `a` comes before `b` in hierarchy order (roots in order, an
+  /// object before its children, siblings in order); allocates nothing.
+  bool hierarchyBefore(const SceneObject& a, const SceneObject& b) const;
   /// The first active object of a list, in hierarchy order.
   SceneObject* firstActive(const std::vector<SceneObject*>& list) const;
   void cameraEnabled(Camera& c);

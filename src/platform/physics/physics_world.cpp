@@ -284,6 +284,9 @@ struct PhysicsWorld::Impl {
     Ref<Collider> a, b;
   };
   std::vector<Pair> pairs;
+  // Reused by each trigger pass and depenetration, so a frame allocates nothing.
+  std::vector<Pair> now, exits, enters;
+  std::vector<std::pair<const Collider*, Vec3>> deepest;
 };
 
 namespace {
@@ -958,7 +961,12 @@ void PhysicsWorld::run() {
   const std::uint64_t since = std::exchange(impl.changesAtPass, impl.changes);
   auto key = [](const Impl::Pair& p) { return std::tie(p.sa, p.sb); };
   auto less = [&](const Impl::Pair& x, const Impl::Pair& y) { return key(x) < key(y); };
-  std::vector<Impl::Pair> now;
+  // The pass's lists are taken out of the world while it runs (a callback
+  // may reach the world again) and handed back with their room at the end.
+  std::vector<Impl::Pair> now = std::move(impl.now), exits = std::move(impl.exits), enters = std::move(impl.enters);
+  now.clear();
+  exits.clear();
+  enters.clear();
   for (auto& bp : impl.bodies) {
     Body& b = *bp;
     Collider& t = *b.collider;
@@ -992,10 +1000,9 @@ void PhysicsWorld::run() {
     });
   }
   std::sort(now.begin(), now.end(), less);
-  std::vector<Impl::Pair> exits, enters;
   std::set_difference(impl.pairs.begin(), impl.pairs.end(), now.begin(), now.end(), std::back_inserter(exits), less);
   std::set_difference(now.begin(), now.end(), impl.pairs.begin(), impl.pairs.end(), std::back_inserter(enters), less);
-  impl.pairs = now;
+  std::swap(impl.pairs, now);
   for (auto& e : exits) deliver(e.a, e.b, false, kAlways);
   for (auto& e : enters) {
     // A callback may end the pair (and send its exit) before or during this.
@@ -1004,6 +1011,9 @@ void PhysicsWorld::run() {
     };
     deliver(e.a, e.b, true, current);
   }
+  impl.now = std::move(now);
+  impl.exits = std::move(exits);
+  impl.enters = std::move(enters);
 }
 
 void PhysicsWorld::deliverExits(Collider& c) {
@@ -1135,7 +1145,8 @@ Vec3 PhysicsWorld::depenetration(const CapsuleMover& mover, float radius, float 
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(centre)));
   // The deepest contact per collider, summed over colliders.
-  std::vector<std::pair<const Collider*, Vec3>> deepest;
+  auto& deepest = impl_->deepest;
+  deepest.clear();
   auto cb = probeContacts(
       &probe, [&](const Collider& c) { return blocksMover(mover, c); },
       [&](const Body& b, float dist, Vec3 n, Vec3) {

@@ -107,6 +107,32 @@ TEST_F(Cameras, TagLookupsFollowTagChangesActivationAndDestruction) {
   EXPECT_EQ(e.findWithTag("Nothing"), nullptr);
 }
 
+// Hierarchy order is the walk's order, however deep and wide the tree and
+// in whatever order the tags were given.
+TEST_F(Cameras, TagLookupsListObjectsInTheWalksOrder) {
+  std::vector<SceneObject*> made;
+  for (int r = 0; r < 3; ++r) {
+    SceneObject& root = e.createObject("R" + std::to_string(r));
+    made.push_back(&root);
+    for (int c = 0; c < 3; ++c) {
+      SceneObject& child = e.createObject("C", &root.transform());
+      made.push_back(&child);
+      for (int g = 0; g < 2; ++g) made.push_back(&e.createObject("G", &child.transform()));
+    }
+  }
+  for (std::size_t i = 0; i < made.size(); ++i) made[(i * 7) % made.size()]->setTag("Kit");  // 7 is prime to 30
+  std::vector<SceneObject*> walked;
+  e.forEachActive([&](SceneObject& o) {
+    walked.push_back(&o);
+    return true;
+  });
+  EXPECT_EQ(e.findAllWithTag("Kit"), walked);
+  made[1]->setActive(false);  // the first child of the first root, with its two
+  walked.erase(walked.begin() + 1, walked.begin() + 4);
+  EXPECT_EQ(e.findAllWithTag("Kit"), walked);
+  EXPECT_EQ(e.findWithTag("Kit"), made[0]);
+}
+
 TEST_F(Cameras, NameLookupsFollowRenamesActivationAndDestruction) {
   SceneObject& first = e.createObject("Manager");
   SceneObject& holder = e.createObject("Holder");
