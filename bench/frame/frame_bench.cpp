@@ -25,6 +25,10 @@
 // ads_us; bot_us and physics_world_us are systems. VANTOR_BENCH_CLASSES=1
 // prints the time of each class.
 //
+// VANTOR_BENCH_TRACE_EVERY=N calls allocationTraceBegin() and
+// allocationTraceEnd() around every Nth mission frame: a debugger that turns
+// a breakpoint on malloc on and off there shows where a frame allocates.
+//
 // BM_WholeCampaign: the bot's whole campaign from a fresh data folder, as
 // `make campaign` runs it; counters cpu_s (user and system CPU of the
 // process), wall_s and saves (the progress file's writes).
