@@ -2,6 +2,9 @@
 add_library(vantor_options INTERFACE)
 target_compile_options(vantor_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor)
+# a * b + c is two roundings on every build: no compiler may fuse it where the
+# target has fused multiply-add, or the same game would differ in the last bit.
+target_compile_options(vantor_options INTERFACE -ffp-contract=off)
 # GCC 12 reports -Wrestrict inside libstdc++'s string concatenation at -O2 and
 # above (a known false positive of that compiler), so it is off there.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

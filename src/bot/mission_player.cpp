@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/anim/pose.h"
+#include "platform/engine/math_functions.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/physics_world.h"
 #include "platform/shooter/first_person.h"
@@ -399,7 +400,7 @@ void MissionPlayer::chooseGoal(const HudReading& hud) {
       lookAt_ = behind->position + Vec3{0, 1.2f, 0};
     } else {
       const float yaw = (sight_.yaw() + 180) * kDeg2Rad;
-      lookAt_ = sight_.eye() + Vec3{std::sin(yaw), 0, std::cos(yaw)} * 10.0f;
+      lookAt_ = sight_.eye() + Vec3{math::sin(yaw), 0, math::cos(yaw)} * 10.0f;
     }
     return;
   }
@@ -513,7 +514,7 @@ void MissionPlayer::steer(BotHands& hands) {
     }
   }
   const float yaw = sight_.yaw() * kDeg2Rad;
-  const Vec3 forward{std::sin(yaw), 0, std::cos(yaw)}, right{std::cos(yaw), 0, -std::sin(yaw)};
+  const Vec3 forward{math::sin(yaw), 0, math::cos(yaw)}, right{math::cos(yaw), 0, -math::sin(yaw)};
   hands.move(dot(dir, right), dot(dir, forward));
   const bool calm = mode_ != Mode::Fight && !target_ && now - hurtAt_ > 3;
   hands.hold(keys_.sprint, calm && remaining > 6 && mode_ != Mode::Investigate);
@@ -522,14 +523,14 @@ void MissionPlayer::steer(BotHands& hands) {
 void MissionPlayer::turnToward(BotHands& hands, Vec3 point, float maxRate) {
   const Vec3 to = point - sight_.eye();
   if (flat(to).length() < 0.05f) return;
-  const float wantYaw = std::atan2(to.x, to.z) * kRad2Deg;
-  const float wantPitch = std::atan2(to.y, flat(to).length()) * kRad2Deg;
+  const float wantYaw = math::atan2(to.x, to.z) * kRad2Deg;
+  const float wantPitch = math::atan2(to.y, flat(to).length()) * kRad2Deg;
   const float dt = engine_.unscaledDeltaTime() > 0 ? engine_.unscaledDeltaTime() : 1.0f / 60.0f;
   const float most = maxRate * dt;
   // A share of the way each frame, as a hand closes in on a mark, never faster than the hand turns:
   // the bot's own most of the way, or a person's, who takes followTime to close most of it.
   const float follow = settings_.skill->followTime;
-  const float share = follow > 0 ? 1 - std::exp(-dt / follow) : 0.85f;
+  const float share = follow > 0 ? 1 - math::exp(-dt / follow) : 0.85f;
   const float yawStep = std::clamp(deltaAngle(sight_.yaw(), wantYaw) * share, -most, most);
   const float pitchStep = std::clamp((wantPitch - sight_.pitch()) * share, -most, most);
   hands.look(yawStep / lookGainX_, pitchStep / lookGainY_);
@@ -544,8 +545,8 @@ void MissionPlayer::sighted() {
   reaction_ *= random_.range(1.0f, 1.25f);
   const float size = skill.aimError * random_.range(0.6f, 1.4f);
   const float way = random_.range(0.0f, 2 * kPi);
-  errorYaw_ = size * std::cos(way);
-  errorPitch_ = size * std::sin(way) * 0.6f;  // a hand errs more across than up and down
+  errorYaw_ = size * math::cos(way);
+  errorPitch_ = size * math::sin(way) * 0.6f;  // a hand errs more across than up and down
 }
 
 Vec3 MissionPlayer::aimPoint(const SeenSoldier& s) const {
@@ -560,8 +561,8 @@ Vec3 MissionPlayer::aimPoint(const SeenSoldier& s) const {
   const Vec3 to = mark - eye;
   const float d = to.length();
   const Vec3 across = cross(Vec3::up(), flat(to)).normalized();
-  return mark + across * (std::tan(errorYaw_ * share * kDeg2Rad) * d) +
-         Vec3::up() * (std::tan(errorPitch_ * share * kDeg2Rad) * d);
+  return mark + across * (math::tan(errorYaw_ * share * kDeg2Rad) * d) +
+         Vec3::up() * (math::tan(errorPitch_ * share * kDeg2Rad) * d);
 }
 
 void MissionPlayer::aim(BotHands& hands) {
@@ -595,7 +596,7 @@ void MissionPlayer::aim(BotHands& hands) {
   }
   // Nothing to go for: a slow look round, level.
   const float yaw = (sight_.yaw() + 30) * kDeg2Rad;
-  turnToward(hands, eye + Vec3{std::sin(yaw), 0, std::cos(yaw)} * 10.0f, 90);
+  turnToward(hands, eye + Vec3{math::sin(yaw), 0, math::cos(yaw)} * 10.0f, 90);
 }
 
 void MissionPlayer::trigger(BotHands& hands) {
@@ -607,7 +608,7 @@ void MissionPlayer::trigger(BotHands& hands) {
       const bool head = s->markIsHead(kHeadShotRange);
       const Vec3 mark = aimPoint(*s);
       const float error = angleBetween(sight_.forward(), mark - sight_.eye());
-      const float allowed = std::max(std::atan((head ? 0.12f : 0.22f) / std::max(s->distance, 0.5f)) * kRad2Deg, 0.25f);
+      const float allowed = std::max(math::atan((head ? 0.12f : 0.22f) / std::max(s->distance, 0.5f)) * kRad2Deg, 0.25f);
       // A knife strikes only within its reach.
       const float reach = melee_ ? meleeReach_ : Sight::kSightRange + 30;
       fire = error <= allowed && sight_.underCrosshair(reach) == target_.get();

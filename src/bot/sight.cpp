@@ -7,6 +7,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/mixer.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/math_functions.h"
 #include "platform/input/input.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/collider.h"
@@ -60,10 +61,10 @@ Vec3 Sight::feet() const {
 
 float Sight::yaw() const {
   const Vec3 f = forward();
-  return std::atan2(f.x, f.z) * kRad2Deg;
+  return math::atan2(f.x, f.z) * kRad2Deg;
 }
 
-float Sight::pitch() const { return std::asin(std::clamp(forward().y, -1.0f, 1.0f)) * kRad2Deg; }
+float Sight::pitch() const { return math::asin(std::clamp(forward().y, -1.0f, 1.0f)) * kRad2Deg; }
 
 float Sight::halfHeight() const {
   const Camera* c = engine_.mainCamera();
@@ -73,7 +74,7 @@ float Sight::halfHeight() const {
 float Sight::halfWidth() const {
   const Vec2 screen = Input::of(engine_).screenSize();
   const float aspect = screen.y > 0 ? screen.x / screen.y : 16.0f / 9.0f;
-  return std::atan(std::tan(halfHeight() * kDeg2Rad) * aspect) * kRad2Deg;
+  return math::atan(math::tan(halfHeight() * kDeg2Rad) * aspect) * kRad2Deg;
 }
 
 bool Sight::own(const SceneObject& o) const {
@@ -96,8 +97,8 @@ bool Sight::inView(Vec3 p, float range) const {
   // Across and up against the view's own axes.
   const Vec3 flat = Vec3{f.x, 0, f.z}.normalized();
   const Vec3 right = cross(Vec3::up(), flat).normalized();
-  const float across = std::atan2(std::abs(dot(to, right)), std::max(dot(to, f), 1e-4f)) * kRad2Deg;
-  const float up = std::abs(std::asin(std::clamp(to.y / d, -1.0f, 1.0f)) * kRad2Deg - pitch());
+  const float across = math::atan2(std::abs(dot(to, right)), std::max(dot(to, f), 1e-4f)) * kRad2Deg;
+  const float up = std::abs(math::asin(std::clamp(to.y / d, -1.0f, 1.0f)) * kRad2Deg - pitch());
   return dot(to, f) > 0 && across <= halfWidth() && up <= halfHeight();
 }
 

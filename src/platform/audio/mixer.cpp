@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/math_functions.h"
+
 namespace vantor {
 
 namespace {
@@ -36,7 +38,7 @@ float distanceCutoff(float distance, float minDistance) {
   constexpr float open = 20000.0f, floor = 1000.0f;
   const float lo = std::max(minDistance, kMinRolloffDistance);
   if (!(distance > lo)) return 0.0f;
-  return std::max(floor, open * std::pow(lo / distance, 0.8f));
+  return std::max(floor, open * math::pow(lo / distance, 0.8f));
 }
 
 VoiceGains spatialize(const Emitter& e, const ListenerPose& listener) {
@@ -73,7 +75,7 @@ void mixVoices(std::span<float> out, int outputRate, std::span<Voice> voices) {
     const std::size_t last = c.frames() - 1;
     // A one-pole low-pass; a corner at or past the output's Nyquist limit filters nothing.
     const bool muffled = v.cutoffHz > 0 && v.cutoffHz < 0.45f * static_cast<float>(outputRate);
-    const float k = muffled ? 1.0f - std::exp(-6.2831853f * v.cutoffHz / static_cast<float>(outputRate)) : 1.0f;
+    const float k = muffled ? 1.0f - math::exp(-6.2831853f * v.cutoffHz / static_cast<float>(outputRate)) : 1.0f;
     for (std::size_t i = 0; i < outFrames; ++i) {
       if (v.cursor >= frames) {
         if (!v.loop) {

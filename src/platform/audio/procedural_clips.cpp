@@ -9,6 +9,7 @@
 
 #include "platform/audio/procedural_music.h"
 #include "platform/audio/synth.h"
+#include "platform/engine/math_functions.h"
 
 namespace vantor {
 
@@ -45,7 +46,7 @@ std::vector<float> gunshot(const Gun& g) {
     float blast = g.blastGain * envelope(t, 0.0008f, g.blastDecay, g.length) * blastLp(blastNoise.next());
     float boom = g.thumpGain * envelope(t, 0.001f, g.thumpDecay, g.length) * thump(t);
     float tail = g.tailGain * envelope(t, 0.006f, g.tailDecay, g.length) * tailBp(tailNoise.next());
-    return std::tanh(1.6f * (crack + blast + boom + tail));
+    return math::tanh(1.6f * (crack + blast + boom + tail));
   });
   if (g.echoes > 0) b.echo(g.echoDelay, g.echoGain, g.echoes, 2200);
   b.normalise(g.peak);
@@ -61,7 +62,7 @@ void metalClick(Buffer& b, float start, float hz, float gain, std::uint32_t seed
     p1 += kTwoPi * hz / kRate;
     p2 += kTwoPi * hz * 1.47f / kRate;
     float tick = envelope(t, 0.0002f, 0.002f, 0.08f) * hp(n.next());
-    float partials = envelope(t, 0.0005f, ring, 0.08f) * (0.6f * std::sin(p1) + 0.4f * std::sin(p2));
+    float partials = envelope(t, 0.0005f, ring, 0.08f) * (0.6f * math::sin(p1) + 0.4f * math::sin(p2));
     return gain * (tick + 0.5f * partials);
   });
 }
@@ -72,8 +73,8 @@ void sweep(Buffer& b, float start, float length, float fromHz, float toHz, float
   Biquad bp = Biquad::bandPass(fromHz, q);
   b.add(start, length, [&](float t) {
     float x = t / length;
-    bp.retune(fromHz * std::pow(toHz / fromHz, x));
-    float window = std::sin(3.14159265f * x);
+    bp.retune(fromHz * math::pow(toHz / fromHz, x));
+    float window = math::sin(3.14159265f * x);
     return gain * window * window * bp(n.next());
   });
 }
@@ -109,7 +110,7 @@ void cry(Buffer& b, float start, const Cry& c, float gain) {
   b.add(start, c.length, [&](float t) {
     float x = t / c.length;
     jitter += (n.next() * 0.02f - jitter) * 0.01f;
-    float hz = (c.fromHz + (c.toHz - c.fromHz) * x) * (1 + jitter + 0.015f * std::sin(kTwoPi * 6 * t));
+    float hz = (c.fromHz + (c.toHz - c.fromHz) * x) * (1 + jitter + 0.015f * math::sin(kTwoPi * 6 * t));
     float src = glottis(hz, 0.1f);
     float voiced = 1.0f * f[0](src) + 0.6f * f[1](src) + 0.25f * f[2](src);
     float e = envelope(t, 0.025f, c.length * 0.6f, c.length);
@@ -124,7 +125,7 @@ void brass(Buffer& b, float start, float length, float hz, float gain) {
   b.add(start, length, [&](float t) {
     float e = envelope(t, 0.03f, length * 0.9f, length);
     lp.retune(hz * (1.5f + 5.0f * e));
-    float vib = 1 + (t > 0.15f ? 0.004f * std::sin(kTwoPi * 5.5f * t) : 0.0f);
+    float vib = 1 + (t > 0.15f ? 0.004f * math::sin(kTwoPi * 5.5f * t) : 0.0f);
     return gain * e * lp(0.5f * a(hz * vib) + 0.5f * bSaw(hz * 1.004f * vib));
   });
 }
@@ -137,7 +138,7 @@ void chime(Buffer& b, float start, float hz, float decay, float gain) {
     float phase = 0, f = hz * ratios[i];
     b.add(start, decay * 5, [&, f, i](float t) {
       phase += kTwoPi * f / kRate;
-      return gain * levels[i] * envelope(t, 0.002f, decay / (1 + 0.5f * static_cast<float>(i)), decay * 5) * std::sin(phase);
+      return gain * levels[i] * envelope(t, 0.002f, decay / (1 + 0.5f * static_cast<float>(i)), decay * 5) * math::sin(phase);
     });
   }
 }
@@ -299,7 +300,7 @@ std::vector<float> click() {
   float p = 0;
   b.add(0, 0.05f, [&](float t) {
     p += kTwoPi * 1750 / kRate;
-    return envelope(t, 0.0002f, 0.0025f, 0.05f) * bp(n.next()) * 3 + 0.4f * envelope(t, 0.0005f, 0.008f, 0.05f) * std::sin(p);
+    return envelope(t, 0.0002f, 0.0025f, 0.05f) * bp(n.next()) * 3 + 0.4f * envelope(t, 0.0005f, 0.008f, 0.05f) * math::sin(p);
   });
   b.normalise(0.4f);
   return std::move(b.samples());
@@ -312,7 +313,7 @@ std::vector<float> startSting() {
   Biquad bp = Biquad::bandPass(2400, 0.8f);
   b.add(0, 0.45f, [&](float t) {
     float pulse = std::fmod(t, 1.0f / 24.0f) * 24.0f;  // 24 strokes a second
-    float stroke = std::exp(-pulse * 6);
+    float stroke = math::exp(-pulse * 6);
     return 0.5f * (0.4f + t) * stroke * bp(n.next());
   });
   brass(b, 0.45f, 0.18f, noteHz(-2), 0.5f);  // G4
@@ -370,7 +371,7 @@ std::vector<float> doorSlide() {
   Saw motor;
   b.add(0.04f, 0.95f, [&](float t) {
     float e = std::min({1.0f, t / 0.08f, (0.95f - t) / 0.12f});
-    float rollers = (1 + 0.5f * std::sin(kTwoPi * 23 * t)) * lp(n.next()) * 2.0f;
+    float rollers = (1 + 0.5f * math::sin(kTwoPi * 23 * t)) * lp(n.next()) * 2.0f;
     float whine = whineLp(motor(105 + 25 * std::min(t / 0.3f, 1.0f)));
     return e * (0.8f * rollers + 0.25f * whine);
   });

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/audio/synth.h"
+#include "platform/engine/math_functions.h"
 
 namespace vantor {
 
@@ -26,8 +27,8 @@ std::vector<float> fold(Buffer& b, float loop) {
 // longer, faded in at the start and out past the end with equal power, so
 // the fold crossfades its end into its start.
 float loopWindow(float t, float loop, float fade) {
-  if (t < fade) return std::sin(1.5707963f * t / fade);
-  if (t > loop) return t > loop + fade ? 0.0f : std::cos(1.5707963f * (t - loop) / fade);
+  if (t < fade) return math::sin(1.5707963f * t / fade);
+  if (t > loop) return t > loop + fade ? 0.0f : math::cos(1.5707963f * (t - loop) / fade);
   return 1.0f;
 }
 
@@ -50,7 +51,7 @@ void bass(Buffer& b, float start, float len, float hz, float gain, float bright 
   b.add(start, len + 0.05f, [&](float t) {
     phase += kTwoPi * hz / kRate;
     float e = envelope(t, 0.004f, len * 1.2f, len + 0.05f);
-    return gain * e * (0.6f * lp(saw(hz, 0.2f)) + 0.5f * std::sin(phase));
+    return gain * e * (0.6f * lp(saw(hz, 0.2f)) + 0.5f * math::sin(phase));
   });
 }
 
@@ -60,7 +61,7 @@ void marimba(Buffer& b, float start, float hz, float gain) {
   b.add(start, 0.6f, [&](float t) {
     p1 += kTwoPi * hz / kRate;
     p2 += kTwoPi * hz * 3.93f / kRate;
-    return gain * (envelope(t, 0.001f, 0.18f, 0.6f) * std::sin(p1) + 0.3f * envelope(t, 0.0005f, 0.03f, 0.6f) * std::sin(p2));
+    return gain * (envelope(t, 0.001f, 0.18f, 0.6f) * math::sin(p1) + 0.3f * envelope(t, 0.0005f, 0.03f, 0.6f) * math::sin(p2));
   });
 }
 
@@ -71,7 +72,7 @@ void bell(Buffer& b, float start, float hz, float gain) {
     float phase = 0, f = hz * ratios[i], decay = 1.6f / (1 + static_cast<float>(i));
     b.add(start, 3.0f, [&, f, decay, i](float t) {
       phase += kTwoPi * f / kRate;
-      return gain * levels[i] * envelope(t, 0.002f, decay, 3.0f) * std::sin(phase);
+      return gain * levels[i] * envelope(t, 0.002f, decay, 3.0f) * math::sin(phase);
     });
   }
 }
@@ -81,8 +82,8 @@ void lead(Buffer& b, float start, float len, float hz, float gain) {
   Biquad lp = Biquad::lowPass(hz * 4, 1.0f);
   b.add(start, len + 0.15f, [&](float t) {
     float e = std::min(1.0f, t / 0.03f) * (t > len ? std::max(0.0f, 1 - (t - len) / 0.15f) : 1.0f) *
-              (0.75f + 0.25f * std::exp(-t / 0.2f));
-    float vib = 1 + (t > 0.2f ? 0.005f * std::sin(kTwoPi * 5 * t) : 0.0f);
+              (0.75f + 0.25f * math::exp(-t / 0.2f));
+    float vib = 1 + (t > 0.2f ? 0.005f * math::sin(kTwoPi * 5 * t) : 0.0f);
     return gain * e * lp(0.5f * a(hz * vib, 0.4f) + 0.5f * c(hz * 1.003f * vib, 0.4f));
   });
 }
@@ -98,7 +99,7 @@ void snare(Buffer& b, float start, float gain, std::uint32_t seed) {
   float p = 0;
   b.add(start, 0.25f, [&](float t) {
     p += kTwoPi * 185 / kRate;
-    return gain * (envelope(t, 0.001f, 0.07f, 0.25f) * bp(n.next()) * 1.6f + 0.5f * envelope(t, 0.001f, 0.04f, 0.25f) * std::sin(p));
+    return gain * (envelope(t, 0.001f, 0.07f, 0.25f) * bp(n.next()) * 1.6f + 0.5f * envelope(t, 0.001f, 0.04f, 0.25f) * math::sin(p));
   });
 }
 
@@ -215,7 +216,7 @@ std::vector<float> dungeonTheme() {
   Saw drone;
   Biquad droneLp = Biquad::lowPass(220);
   b.add(0, loop + 1, [&](float t) {
-    float swell = 0.75f + 0.25f * std::sin(kTwoPi * t / (loop / 2));
+    float swell = 0.75f + 0.25f * math::sin(kTwoPi * t / (loop / 2));
     return 0.18f * loopWindow(t, loop, 1) * swell * droneLp(drone(noteHz(-33), 0.3f));  // C2
   });
   for (int bar = 0; bar < 8; ++bar) {
@@ -239,11 +240,11 @@ std::vector<float> jungleAmbience() {
   Biquad windLp = Biquad::lowPass(450), cricketBp = Biquad::bandPass(5200, 10), cicadaBp = Biquad::bandPass(3900, 6);
   b.add(0, loop + 1, [&](float t) {
     float w = loopWindow(t, loop, 1);
-    float gust = 0.6f + 0.4f * std::sin(kTwoPi * t / 6) * std::sin(kTwoPi * t / 4);
-    float trill = std::max(0.0f, std::sin(kTwoPi * 30 * t)) * (std::sin(kTwoPi * t / 3) > -0.3f ? 1.0f : 0.2f);
-    float buzz = 0.5f + 0.5f * std::sin(kTwoPi * 47 * t);
+    float gust = 0.6f + 0.4f * math::sin(kTwoPi * t / 6) * math::sin(kTwoPi * t / 4);
+    float trill = std::max(0.0f, math::sin(kTwoPi * 30 * t)) * (math::sin(kTwoPi * t / 3) > -0.3f ? 1.0f : 0.2f);
+    float buzz = 0.5f + 0.5f * math::sin(kTwoPi * 47 * t);
     return w * (0.5f * gust * windLp(wind.next()) + 0.5f * trill * cricketBp(cricket.next()) +
-                0.25f * buzz * (0.6f + 0.4f * std::sin(kTwoPi * t / 12)) * cicadaBp(cicada.next()));
+                0.25f * buzz * (0.6f + 0.4f * math::sin(kTwoPi * t / 12)) * cicadaBp(cicada.next()));
   });
   for (int call = 0; call < 6; ++call) {
     float start = 0.5f + 2.0f * static_cast<float>(call) + events.unit();
@@ -253,7 +254,7 @@ std::vector<float> jungleAmbience() {
       float phase = 0;
       b.add(start + 0.13f * static_cast<float>(c), 0.1f, [&, base](float t) {
         phase += kTwoPi * (base + 1500 * t / 0.1f) / kRate;
-        return 0.25f * std::sin(3.14159265f * t / 0.1f) * std::sin(phase);
+        return 0.25f * math::sin(3.14159265f * t / 0.1f) * math::sin(phase);
       });
     }
   }
@@ -270,7 +271,7 @@ std::vector<float> bunkerAmbience() {
   float p = 0;
   b.add(0, loop + 1, [&](float t) {
     p += kTwoPi * 50 / kRate;
-    float hum = 0.5f * std::sin(p) + 0.3f * std::sin(2 * p) + 0.15f * std::sin(3 * p);
+    float hum = 0.5f * math::sin(p) + 0.3f * math::sin(2 * p) + 0.15f * math::sin(3 * p);
     return loopWindow(t, loop, 1) * (0.35f * hum + 0.9f * airLp(air.next()));
   });
   for (float at : {3.2f, 8.1f}) {
@@ -289,8 +290,8 @@ std::vector<float> dungeonAmbience() {
   Noise wind(821), drops(822);
   Biquad windBp = Biquad::bandPass(320, 2.5f);
   b.add(0, loop + 1, [&](float t) {
-    windBp.retune(280 + 90 * std::sin(kTwoPi * t / 6));
-    float moan = 0.6f + 0.4f * std::sin(kTwoPi * t / 4 + 1);
+    windBp.retune(280 + 90 * math::sin(kTwoPi * t / 6));
+    float moan = 0.6f + 0.4f * math::sin(kTwoPi * t / 4 + 1);
     return loopWindow(t, loop, 1) * moan * windBp(wind.next()) * 1.5f;
   });
   for (int d = 0; d < 9; ++d) {
@@ -298,8 +299,8 @@ std::vector<float> dungeonAmbience() {
     float hz = 1300 + 900 * drops.unit();
     float phase = 0;
     b.add(start, 0.12f, [&, hz](float t) {
-      phase += kTwoPi * hz * (1 + 0.6f * std::exp(-t / 0.01f)) / kRate;
-      return 0.35f * envelope(t, 0.0005f, 0.025f, 0.12f) * std::sin(phase);
+      phase += kTwoPi * hz * (1 + 0.6f * math::exp(-t / 0.01f)) / kRate;
+      return 0.35f * envelope(t, 0.0005f, 0.025f, 0.12f) * math::sin(phase);
     });
   }
   b.reverb(2.2f, 0.6f);

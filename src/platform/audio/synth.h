@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/engine/math_functions.h"
+
 namespace vantor::synth {
 
 inline constexpr float kRate = 22050.0f;
@@ -19,7 +21,7 @@ inline constexpr float kTwoPi = 6.28318530717958647692f;
 inline std::size_t at(float seconds) { return static_cast<std::size_t>(std::lround(std::max(seconds, 0.0f) * kRate)); }
 /// A sample index to seconds.
 inline float secs(std::size_t i) { return static_cast<float>(i) / kRate; }
-inline float noteHz(float semitonesFromA4) { return 440.0f * std::pow(2.0f, semitonesFromA4 / 12.0f); }
+inline float noteHz(float semitonesFromA4) { return 440.0f * math::pow(2.0f, semitonesFromA4 / 12.0f); }
 
 /// White noise in [-1, 1) from its own xorshift generator: content never
 /// depends on the game's seed.
@@ -66,7 +68,7 @@ class Biquad {
     f.kind_ = kind;
     f.q_ = q;
     float w = kTwoPi * std::clamp(hz, 10.0f, kRate * 0.45f) / kRate;
-    float alpha = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + alpha;
+    float alpha = math::sin(w) / (2 * q), c = math::cos(w), a0 = 1 + alpha;
     if (kind == 0) {
       f.b0_ = (1 - c) / 2 / a0, f.b1_ = (1 - c) / a0, f.b2_ = f.b0_;
     } else if (kind == 1) {
@@ -89,7 +91,7 @@ class Biquad {
 inline float envelope(float t, float attack, float decay, float length) {
   if (t < 0 || t >= length) return 0;
   float a = attack > 0 ? std::min(1.0f, t / attack) : 1.0f;
-  float d = decay > 0 ? std::exp(-std::max(t - attack, 0.0f) / decay) : 1.0f;
+  float d = decay > 0 ? math::exp(-std::max(t - attack, 0.0f) / decay) : 1.0f;
   float r = std::min(1.0f, (length - t) / 0.008f);
   return a * d * r;
 }
@@ -153,9 +155,9 @@ struct Thump {
   float fromHz, toHz, fall;
   float phase = 0;
   float operator()(float t) {
-    float hz = toHz + (fromHz - toHz) * std::exp(-t / fall);
+    float hz = toHz + (fromHz - toHz) * math::exp(-t / fall);
     phase += kTwoPi * hz / kRate;
-    return std::sin(phase);
+    return math::sin(phase);
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/controls/look_settings.h"
 #include "platform/controls/player_controls.h"
+#include "platform/engine/math_functions.h"
 #include "platform/shooter/player_input.h"
 
 namespace vantor {
@@ -19,7 +20,7 @@ constexpr int kFireSlot = static_cast<int>(PadButton::Count), kZoomSlot = kFireS
 
 // Past the dead zone the push grows from 0, and is never more than 1.
 Vec2 shaped(float x, float y, float deadZone) {
-  float m = std::hypot(x, y);
+  float m = math::hypot(x, y);
   if (!(m > deadZone)) return {};
   float k = std::min((m - deadZone) / (1 - deadZone), 1.0f) / m;
   return {x * k, y * k};

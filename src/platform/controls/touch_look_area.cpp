@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/controls/touch_look.h"
+#include "platform/engine/math_functions.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_system.h"
 
@@ -11,7 +12,7 @@ namespace vantor {
 
 float TouchLookArea::spread() const {
   if (fingers_.size() < 2) return 0;
-  return std::hypot(fingers_[1].at.x - fingers_[0].at.x, fingers_[1].at.y - fingers_[0].at.y);
+  return math::hypot(fingers_[1].at.x - fingers_[0].at.x, fingers_[1].at.y - fingers_[0].at.y);
 }
 
 bool TouchLookArea::onPointerDown(const PointerEvent& e) {

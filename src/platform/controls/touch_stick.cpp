@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/controls/player_controls.h"
+#include "platform/engine/math_functions.h"
 #include "platform/shooter/player_input.h"
 #include "platform/ui/ui_system.h"
 
@@ -55,7 +56,7 @@ void TouchStick::onDisable() {
 void TouchStick::push(Vec2 thumb) {
   float scale = UiSystem::of(engine()).canvas().scale;
   Vec2 d{(thumb.x - centre_.x) / scale, (thumb.y - centre_.y) / scale};  // reference pixels
-  float reach = std::hypot(d.x, d.y);
+  float reach = math::hypot(d.x, d.y);
   float r = radius > 0 ? radius : 1;
   float amount = std::min(reach / r, 1.0f);
   // Past the dead zone the push grows from 0, so a small twitch never walks.

@@ -57,19 +57,19 @@ Vec3 Quat::eulerAngles() const {
   float ex, ey, ez;
   if (std::fabs(sinX) >= 0.9999f) {
     ex = std::copysign(90.0f, sinX);
-    ey = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z)) * kRad2Deg;
+    ey = math::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z)) * kRad2Deg;
     ez = 0.0f;
   } else {
-    ex = std::asin(sinX) * kRad2Deg;
-    ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y)) * kRad2Deg;
-    ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * kRad2Deg;
+    ex = math::asin(sinX) * kRad2Deg;
+    ey = math::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y)) * kRad2Deg;
+    ez = math::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * kRad2Deg;
   }
   return {wrap360(ex), wrap360(ey), wrap360(ez)};
 }
 
 float angleBetween(Quat a, Quat b) {
   float d = std::min(std::fabs(dot(a, b)), 1.0f);
-  return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * kRad2Deg;
+  return d > 1.0f - 1e-6f ? 0.0f : math::acos(d) * 2.0f * kRad2Deg;
 }
 
 Quat slerp(Quat a, Quat b, float t) {
@@ -84,9 +84,9 @@ Quat slerp(Quat a, Quat b, float t) {
                 a.w + (b.w - a.w) * t}
         .normalized();
   }
-  float th = std::acos(d);
-  float s = std::sin(th);
-  float wa = std::sin((1 - t) * th) / s, wb = std::sin(t * th) / s;
+  float th = math::acos(d);
+  float s = math::sin(th);
+  float wa = math::sin((1 - t) * th) / s, wb = math::sin(t * th) / s;
   return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
@@ -113,7 +113,7 @@ float smoothDamp(float current, float target, float& velocity, float smoothTime,
   if (!(dt > 0)) return current;
   smoothTime = std::max(kMinSmoothTime, smoothTime);
   float omega = 2.0f / smoothTime;
-  float decay = std::exp(-omega * dt);
+  float decay = math::exp(-omega * dt);
   float change = current - target;
   float maxChange = maxSpeed * smoothTime;
   change = std::clamp(change, -maxChange, maxChange);
@@ -132,7 +132,7 @@ Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, flo
   if (!(dt > 0)) return current;
   smoothTime = std::max(kMinSmoothTime, smoothTime);
   float omega = 2.0f / smoothTime;
-  float decay = std::exp(-omega * dt);
+  float decay = math::exp(-omega * dt);
   Vec3 change = current - target;
   float maxChange = maxSpeed * smoothTime;
   if (float l = change.length(); l > maxChange) change = change * (maxChange / l);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine/math_functions.h"
+
 namespace vantor {
 
 constexpr float kPi = 3.14159265358979323846f;
@@ -59,7 +61,7 @@ inline Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep) {
 inline float angleBetween(Vec3 a, Vec3 b) {
   float d = std::sqrt(a.lengthSquared() * b.lengthSquared());
   if (d < 1e-12f) return 0.0f;
-  return std::acos(std::clamp(dot(a, b) / d, -1.0f, 1.0f)) * kRad2Deg;
+  return math::acos(std::clamp(dot(a, b) / d, -1.0f, 1.0f)) * kRad2Deg;
 }
 
 struct Quat {
@@ -70,8 +72,8 @@ struct Quat {
   static Quat angleAxis(float degrees, Vec3 axis) {
     Vec3 n = axis.normalized();
     float h = degrees * kDeg2Rad * 0.5f;
-    float s = std::sin(h);
-    return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+    float s = math::sin(h);
+    return {n.x * s, n.y * s, n.z * s, math::cos(h)};
   }
   /// Rotation by Euler angles in degrees: z first, then x, then y.
   static Quat euler(float ex, float ey, float ez) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/math_functions.h"
 
 namespace vantor {
 
@@ -16,7 +17,7 @@ Vec3 followPoint(Vec3 pos, float yawDegrees, float distance, float height) {
 
 float yawOf(const Transform& t) {
   Vec3 f = t.forward();
-  return std::atan2(f.x, f.z) * kRad2Deg;
+  return math::atan2(f.x, f.z) * kRad2Deg;
 }
 
 }  // namespace
@@ -32,8 +33,8 @@ void FollowCamera::follow(float dt) {
   Vec3 pos = self.position();
 
   // Exponential catch-up: frame-rate independent, never overshoots.
-  float yawBlend = rotationDamping > 0 ? 1 - std::exp(-rotationDamping * dt) : 1;
-  float heightBlend = heightDamping > 0 ? 1 - std::exp(-heightDamping * dt) : 1;
+  float yawBlend = rotationDamping > 0 ? 1 - math::exp(-rotationDamping * dt) : 1;
+  float heightBlend = heightDamping > 0 ? 1 - math::exp(-heightDamping * dt) : 1;
   float yaw = yawOf(self);
   yaw += deltaAngle(yaw, yawOf(goal)) * yawBlend;
   float h = pos.y + (goalPos.y + height - pos.y) * heightBlend;

@@ -4,6 +4,7 @@
 
 #include "platform/anim/anim.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/math_functions.h"
 #include "platform/nav/agent_sensor.h"
 #include "platform/nav/nav_blocker.h"
 #include "platform/nav/nav_crowd.h"
@@ -232,7 +233,7 @@ void NavAgent::face(Vec3 moved, float dt) {
   } else {
     if (dt != lagFor_) {
       lagFor_ = dt;
-      lag_ = 1 - std::exp(-dt / 0.05f);
+      lag_ = 1 - math::exp(-dt / 0.05f);
     }
     heading_ = lerp(heading_, dir, lag_).normalized();
   }
@@ -254,7 +255,7 @@ void NavAgent::face(Vec3 moved, float dt) {
     float rate = std::max(angularSpeed, 0.0f);
     if (rate != easeRateFor_) {
       easeRateFor_ = rate;
-      easeCos_ = std::cos(std::min(rate * kTurnEase, 360.0f) * kDeg2Rad * 0.5f);
+      easeCos_ = math::cos(std::min(rate * kTurnEase, 360.0f) * kDeg2Rad * 0.5f);
     }
     if (d >= easeCos_) {
       float t = std::min(1.0f, dt / kTurnEase);  // (a small turn: a straight blend is the arc)

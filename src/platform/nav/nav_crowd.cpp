@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/math_functions.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/capsule_mover.h"
 #include "platform/physics/physics_world.h"
@@ -321,8 +322,8 @@ void NavCrowd::separate() {
         } else {
           // On the same spot: apart along a way that depends on who they are.
           float angle = static_cast<float>((a.slot * 2654435761u + b.slot) % 6283u) * 0.001f;
-          ux = std::cos(angle);
-          uz = std::sin(angle);
+          ux = math::cos(angle);
+          uz = math::sin(angle);
         }
         float overlap = touch + kTouchSlack - d;
         a.x += ux * overlap * wa, a.z += uz * overlap * wa;

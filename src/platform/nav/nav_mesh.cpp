@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/engine/math_functions.h"
+
 namespace vantor {
 
 static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t), "navigation polygon references are 32 bits");
@@ -39,6 +41,24 @@ struct Owned {
   T* operator->() const { return p; }
   T& operator*() const { return *p; }
 };
+
+// Recast's rcMarkWalkableTriangles, step for step, but with the slope's
+// cosine from our own cos: Recast's comes from the C library, whose last bit
+// differs between the builds.
+void markWalkable(float slopeDegrees, const float* verts, const int* tris, int ntris, unsigned char* areas) {
+  const float threshold = math::cos(slopeDegrees / 180.0f * RC_PI);
+  for (int i = 0; i < ntris; ++i) {
+    const float* v0 = &verts[tris[i * 3] * 3];
+    const float* v1 = &verts[tris[i * 3 + 1] * 3];
+    const float* v2 = &verts[tris[i * 3 + 2] * 3];
+    float e0[3], e1[3], n[3];
+    rcVsub(e0, v1, v0);
+    rcVsub(e1, v2, v0);
+    rcVcross(n, e0, e1);
+    rcVnormalize(n);
+    if (n[1] > threshold) areas[i] = RC_WALKABLE_AREA;
+  }
+}
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -69,11 +89,11 @@ std::vector<Flat> hull(std::vector<Flat> p) {
 // out by an octagon that holds the circle of that radius.
 std::vector<Flat> grown(const NavGate& g, float by) {
   std::vector<Flat> p;
-  const float r = by / std::cos(kPi / 8);
+  const float r = by / math::cos(kPi / 8);
   for (Vec3 v : g.outline)
     for (int k = 0; k < 8; ++k) {
       float a = (static_cast<float>(k) + 0.5f) * kPi / 4;
-      p.push_back({v.x + r * std::cos(a), v.z + r * std::sin(a)});
+      p.push_back({v.x + r * math::cos(a), v.z + r * math::sin(a)});
     }
   return hull(std::move(p));
 }
@@ -294,7 +314,7 @@ NavMesh::BuildResult NavMesh::build(const TriangleSoup& soup, const std::vector<
   if (!rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return {nullptr, "out of memory for the height field"};
   std::vector<unsigned char> areas(nt, 0);
-  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, vp, nv, tris, ntris, areas.data());
+  markWalkable(cfg.walkableSlopeAngle, vp, tris, ntris, areas.data());
   for (std::size_t i = 0; i < nt; ++i)
     if (!walkable[i]) areas[i] = RC_NULL_AREA;  // still rasterised: it blocks, but nobody walks on it
   if (!rcRasterizeTriangles(&ctx, vp, nv, tris, areas.data(), ntris, *solid, cfg.walkableClimb))

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/math_functions.h"
 #include "platform/physics/physics_world.h"
 
 namespace vantor {
@@ -25,7 +26,7 @@ float CapsuleMover::worldHeight() const {
 
 Vec3 CapsuleMover::worldCentre() const { return transform().position() + scale(transform().lossyScale(), center); }
 
-float CapsuleMover::walkableCos() const { return std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad) - 1e-4f; }
+float CapsuleMover::walkableCos() const { return math::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad) - 1e-4f; }
 
 // Sweeps along `motion`, sliding over what it hits; returns the end centre.
 Vec3 CapsuleMover::slide(Vec3 start, Vec3 motion, MoveFlags& flags, bool& groundHit, int iterations) {
@@ -139,7 +140,7 @@ MoveFlags CapsuleMover::move(Vec3 motion) {
     if (probeGround(pos, skinWidth * 2 + 1e-3f, drop)) {
       groundedNow = true;
     } else if (grounded_) {
-      float reach = stepOffset + horizontalLength(horizontal) * std::tan(std::clamp(slopeLimit, 0.0f, 89.0f) * kDeg2Rad);
+      float reach = stepOffset + horizontalLength(horizontal) * math::tan(std::clamp(slopeLimit, 0.0f, 89.0f) * kDeg2Rad);
       if (probeGround(pos, reach, drop)) {
         pos.y -= std::max(drop - skinWidth, 0.0f);
         groundedNow = true;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/math_functions.h"
 #include "platform/physics/capsule_mover.h"
 #include "platform/physics/physics_world.h"
 
@@ -50,16 +51,16 @@ void appendRoundSolid(const Transform& t, Vec3 centre, int axis, float radius, f
   std::vector<std::pair<float, float>> rings;  // axial offset, ring radius
   for (int k = 0; k <= kCapRings; ++k) {
     float phi = 0.5f * kPi * static_cast<float>(k) / kCapRings;
-    rings.emplace_back(halfCylinder + radius * std::cos(phi), radius * std::sin(phi));
+    rings.emplace_back(halfCylinder + radius * math::cos(phi), radius * math::sin(phi));
   }
   for (int k = 0; k <= kCapRings; ++k) {
     float phi = 0.5f * kPi + 0.5f * kPi * static_cast<float>(k) / kCapRings;
-    rings.emplace_back(-halfCylinder + radius * std::cos(phi), radius * std::sin(phi));
+    rings.emplace_back(-halfCylinder + radius * math::cos(phi), radius * math::sin(phi));
   }
   auto point = [&](std::size_t ring, int seg) {
     float a = 2 * kPi * static_cast<float>(seg) / kSegments;
     auto [along, rr] = rings[ring];
-    return t.transformPoint(centre + onAxis(axis, along, rr * std::cos(a), rr * std::sin(a)));
+    return t.transformPoint(centre + onAxis(axis, along, rr * math::cos(a), rr * math::sin(a)));
   };
   Vec3 inside = t.transformPoint(centre);
   for (std::size_t i = 0; i + 1 < rings.size(); ++i)

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/engine/math_functions.h"
+
 namespace vantor {
 
 namespace {
@@ -353,7 +355,7 @@ void GlRenderer::begin(int width, int height, ScreenArea screen, const DrawList&
   if (!list.look.sky) return;
   // The sky: each pixel's view ray gives its colour, from the horizon up to the top, and the sun.
   const CameraView& cam = list.camera;
-  float tanY = std::tan(cam.fovY * kDeg2Rad * 0.5f);
+  float tanY = math::tan(cam.fovY * kDeg2Rad * 0.5f);
   float aspect = screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);

@@ -5,6 +5,7 @@
 
 #include "platform/engine/camera.h"
 #include "platform/appearance/minimap_view.h"
+#include "platform/engine/math_functions.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/shooter/npc_agent.h"
@@ -90,7 +91,7 @@ void addMinimap(Engine& engine, const MinimapView& view, const RectArea::Box& bo
     }
   }
   // The view cone, from the player's marker up the map.
-  const float cone = half * 0.55f, spread = std::tan(cam->fieldOfView * 0.5f * kDeg2Rad) * 1.4f;
+  const float cone = half * 0.55f, spread = math::tan(cam->fieldOfView * 0.5f * kDeg2Rad) * 1.4f;
   const Vec2 apex = mid;
   Vec3 ahead = cam->transform().forward();
   ahead.y = 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/engine/math_functions.h"
 #include "platform/physics/collider.h"
 
 namespace vantor {
@@ -69,7 +70,7 @@ Mesh lathe(const std::vector<Ring>& rings, int segments) {
   for (const Ring& r : rings)
     for (int j = 0; j <= segments; ++j) {
       float a = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
-      float c = std::cos(a), s = std::sin(a);
+      float c = math::cos(a), s = math::sin(a);
       vertex(m, {r.radius * c, r.y, r.radius * s}, Vec3{r.nr * c, r.ny, r.nr * s}.normalized());
     }
   for (std::uint32_t i = 0; i + 1 < rings.size(); ++i)
@@ -89,11 +90,11 @@ std::vector<Ring> capsuleRings(float radius, float halfCylinder, int capRings) {
   std::vector<Ring> rings;
   for (int k = 0; k <= capRings; ++k) {
     float phi = 0.5f * kPi * static_cast<float>(k) / static_cast<float>(capRings);
-    rings.push_back({halfCylinder + radius * std::cos(phi), radius * std::sin(phi), std::cos(phi), std::sin(phi)});
+    rings.push_back({halfCylinder + radius * math::cos(phi), radius * math::sin(phi), math::cos(phi), math::sin(phi)});
   }
   for (int k = halfCylinder > 0 ? 0 : 1; k <= capRings; ++k) {
     float phi = 0.5f * kPi + 0.5f * kPi * static_cast<float>(k) / static_cast<float>(capRings);
-    rings.push_back({-halfCylinder + radius * std::cos(phi), radius * std::sin(phi), std::cos(phi), std::sin(phi)});
+    rings.push_back({-halfCylinder + radius * math::cos(phi), radius * math::sin(phi), math::cos(phi), math::sin(phi)});
   }
   return rings;
 }
@@ -105,7 +106,7 @@ void disc(Mesh& m, float y, float ny, int segments) {
   std::uint32_t first = static_cast<std::uint32_t>(m.vertices.size());
   for (int j = 0; j <= segments; ++j) {
     float a = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
-    vertex(m, {std::cos(a), y, std::sin(a)}, n);
+    vertex(m, {math::cos(a), y, math::sin(a)}, n);
   }
   for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(segments); ++j) triangle(m, centre, first + j, first + j + 1, n);
 }
@@ -153,7 +154,7 @@ Mesh rockMesh() {
   }
   for (std::size_t i = 0; i < p.size(); ++i) {
     // A fixed lumpiness: the same rock every run.
-    float k = std::sin(static_cast<float>(i) * 12.9898f) * 43758.5453f;
+    float k = math::sin(static_cast<float>(i) * 12.9898f) * 43758.5453f;
     float bump = 0.82f + 0.3f * (k - std::floor(k));
     p[i] = p[i] * bump;
   }
@@ -173,7 +174,7 @@ Mesh flashMesh() {
   m.twoSided = true;
   for (int k = 0; k < 3; ++k) {
     float a = kPi * static_cast<float>(k) / 3;
-    Vec3 side{std::cos(a) * 0.22f, std::sin(a) * 0.22f, 0};
+    Vec3 side{math::cos(a) * 0.22f, math::sin(a) * 0.22f, 0};
     Vec3 n = cross(side, Vec3::forward()).normalized();
     std::uint32_t base = vertex(m, {0, 0, 0}, n);
     std::uint32_t l = vertex(m, Vec3{0, 0, 0.3f} + side, n), tip = vertex(m, {0, 0, 1}, n);
@@ -192,7 +193,7 @@ Mesh shadowMesh() {
   for (auto [radius, dark] : {std::pair{0.55f, 0.85f}, std::pair{1.0f, 0.0f}})
     for (int j = 0; j < kSegments; ++j) {
       float a = 2 * kPi * static_cast<float>(j) / kSegments;
-      vertex(m, {radius * std::cos(a), 0, radius * std::sin(a)}, {0, dark, 0});
+      vertex(m, {radius * math::cos(a), 0, radius * math::sin(a)}, {0, dark, 0});
     }
   const Vec3 up{0, 1, 0};
   for (std::uint32_t j = 0; j < kSegments; ++j) {

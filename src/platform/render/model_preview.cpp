@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/appearance/model_view.h"
+#include "platform/engine/math_functions.h"
 #include "platform/render/models.h"
 
 namespace vantor {
@@ -45,7 +46,7 @@ void addModelPreview(const MeshLibrary& meshes, const ModelView& view, const Rec
   HeldKind kind;
   if (!heldKindNamed(view.model, kind)) return;
   // Barrel to the right (+Z to +X), the right side toward the viewer, seen a little from above.
-  const float yaw = 90 + view.yaw + view.sway * std::sin(time * 0.9f);
+  const float yaw = 90 + view.yaw + view.sway * math::sin(time * 0.9f);
   const Affine turn = Affine::rotate(Quat::angleAxis(view.pitch, Vec3::right()) * Quat::angleAxis(yaw, Vec3::up()));
   Flattener flat(meshes, turn);
   addWeaponModel(flat, meshes, kind);

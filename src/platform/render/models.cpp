@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/engine/math_functions.h"
+
 namespace vantor {
 
 namespace {
@@ -71,16 +73,16 @@ Vec3 addSoldier(PartSink& out, const MeshLibrary& m, const SoldierLook& look) {
   const float swing = (24 * walk + 40 * run) * stride, bend = (28 * walk + 65 * run) * stride;
   const float lean = (4 * walk + 14 * run) * (1 - 0.7f * aim), bob = (0.025f * walk + 0.05f * run) * stride;
   const float phase = 2 * kPi * look.cycle;
-  const float hipY = 0.92f + (0.52f - 0.92f) * crouch + bob * std::fabs(std::sin(phase));
+  const float hipY = 0.92f + (0.52f - 0.92f) * crouch + bob * std::fabs(math::sin(phase));
 
   for (int side : {1, -1}) {
     const float x = 0.11f * static_cast<float>(side);
     Vec3 hip{x, hipY, 0};
-    float s = std::sin(phase) * static_cast<float>(side);
+    float s = math::sin(phase) * static_cast<float>(side);
     float thigh = swing * s * kDeg2Rad;
-    float shin = thigh - bend * std::max(0.0f, -std::cos(phase) * static_cast<float>(side)) * kDeg2Rad;
-    Vec3 knee = hip + Vec3{0, -std::cos(thigh), std::sin(thigh)} * 0.42f;
-    Vec3 ankle = knee + Vec3{0, -std::cos(shin), std::sin(shin)} * 0.41f;
+    float shin = thigh - bend * std::max(0.0f, -math::cos(phase) * static_cast<float>(side)) * kDeg2Rad;
+    Vec3 knee = hip + Vec3{0, -math::cos(thigh), math::sin(thigh)} * 0.42f;
+    Vec3 ankle = knee + Vec3{0, -math::cos(shin), math::sin(shin)} * 0.41f;
     if (crouch > 0) {
       // Kneeling: the right knee on the ground, the left foot planted ahead.
       const Vec3 kneel = side > 0 ? Vec3{x, 0.1f, 0.1f} : Vec3{x, 0.5f, 0.4f};
@@ -122,7 +124,7 @@ Vec3 addSoldier(PartSink& out, const MeshLibrary& m, const SoldierLook& look) {
   muzzle = lerp(muzzle, Vec3{-0.24f, 0.56f, 0.42f}, run * (1 - aim));
   const Vec3 shoulder{0.14f, 0.5f, 0.02f};
   const float p = aimPitch * kDeg2Rad;
-  const Vec3 aimed = shoulder + Vec3{-0.04f, std::sin(p), std::cos(p)} * 0.78f;
+  const Vec3 aimed = shoulder + Vec3{-0.04f, math::sin(p), math::cos(p)} * 0.78f;
   butt = lerp(butt, shoulder, aim);
   muzzle = lerp(muzzle, aimed, aim);
   if (dead) {
@@ -214,7 +216,7 @@ void addLightFixture(PartSink& out, const MeshLibrary& m, std::string_view fixtu
     out.part(m.box(), handle * boxAt({0, -0.1f, 0}, {0.05f, 0.4f, 0.05f}), kWood);
     out.part(m.box(), handle * boxAt({0, 0.1f, 0}, {0.09f, 0.06f, 0.09f}), {0.2f, 0.18f, 0.16f});
     const Vec3 top = handle.point({0, 0.14f, 0});
-    const float lick = 1 + 0.18f * std::sin(time * 11.0f) + 0.1f * std::sin(time * 27.0f);
+    const float lick = 1 + 0.18f * math::sin(time * 11.0f) + 0.1f * math::sin(time * 27.0f);
     const Affine flame = Affine::translate(top) * Affine::rotate(Quat::angleAxis(std::fmod(time * 140.0f, 360.0f), Vec3::up()));
     out.part(m.cone(), flame * Affine::scale({0.06f, 0.2f * lick, 0.06f}), {1.0f, 0.78f, 0.35f}, Surface::Lamp);
     out.part(m.flash(), flame * Affine::rotate(pitch(-90)) * Affine::scale({0.35f, 0.35f, 0.32f * lick}), colour * 0.55f, Surface::Glow);
@@ -386,7 +388,7 @@ void addHeldWeapon(PartSink& out, const MeshLibrary& m, HeldKind kind, bool flas
   out.part(m.box(), boxAt({0, -0.03f, -0.005f}, {0.05f, 0.07f, 0.075f}), kSkin);
   out.part(m.box(), Affine::between({0.01f, -0.06f, -0.03f}, {0.1f, -0.22f, -0.34f}, {0.085f, 0.085f, 1}), sleeve);
   // Mid-reload the magazine is out of its well and the off hand is at it.
-  const float magOut = std::sin(std::clamp(reload, 0.0f, 1.0f) * kPi);
+  const float magOut = math::sin(std::clamp(reload, 0.0f, 1.0f) * kPi);
   const Vec3 tip = addWeaponModel(out, m, kind, magOut);
   auto leftHand = [&](Vec3 at) {
     out.part(m.box(), boxAt(at, {0.07f, 0.06f, 0.08f}), kSkin);

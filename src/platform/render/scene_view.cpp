@@ -6,6 +6,7 @@
 
 #include "platform/anim/pose.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/math_functions.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/appearance/light.h"
 #include "platform/appearance/material.h"
@@ -53,7 +54,7 @@ Mat4 viewProjection(const CameraView& view, float aspect) {
     v.m[3 * 4 + row] = -dot(axes[row], view.position);
   }
   float n = view.nearPlane, fa = view.farPlane;
-  float t = 1.0f / std::tan(view.fovY * kDeg2Rad * 0.5f);
+  float t = 1.0f / math::tan(view.fovY * kDeg2Rad * 0.5f);
   Mat4 p;
   p.m[0] = t / (aspect > 0 ? aspect : 1.0f);
   p.m[5] = t;
@@ -369,7 +370,7 @@ void SceneView::Impl::build(Engine& engine, int width, int height) {
   list.viewProjection = viewProjection(list.camera, aspect);
   const Frustum frustum(list.viewProjection);
   const float pixelsPerUnit =
-      static_cast<float>(height) * 0.5f / std::tan(std::max(list.camera.fovY, 1.0f) * kDeg2Rad * 0.5f);
+      static_cast<float>(height) * 0.5f / math::tan(std::max(list.camera.fovY, 1.0f) * kDeg2Rad * 0.5f);
 
   sunShadows(list.quality.shadowMapSize);
   blobShadows = !list.sunShadows;
@@ -450,7 +451,7 @@ void SceneView::Impl::pointLights(Engine& engine, const Frustum& frustum) {
     float k = std::clamp(l->intensity, 0.0f, 8.0f);
     if (l->flicker > 0) {
       const float phase = 6.28f * unitHash(keyOf(*l));
-      const float wobble = 0.5f + 0.3f * std::sin(now * 9.1f + phase) + 0.2f * std::sin(now * 23.7f + phase * 2);
+      const float wobble = 0.5f + 0.3f * math::sin(now * 9.1f + phase) + 0.2f * math::sin(now * 23.7f + phase * 2);
       k *= 1 - 0.35f * std::clamp(l->flicker, 0.0f, 1.0f) * wobble;
     }
     candidates.push_back({dist, {at, range, rgb(l->colour) * k}});
@@ -541,7 +542,7 @@ void SceneView::Impl::collider(Engine& engine, Collider& c, const ColliderFacts&
       case Model::Kit: {
         // Hovering and turning over the ground half a unit under its trigger's centre, as pick-ups do.
         float now = engine.time();
-        float spin = std::fmod(now * 90.0f, 360.0f), bob = 0.05f * std::sin(now * 2.5f);
+        float spin = std::fmod(now * 90.0f, 360.0f), bob = 0.05f * math::sin(now * 2.5f);
         sinkSpace = Affine::translate(t.transformPoint(c.center) - Vec3{0, 0.5f, 0});
         addHealthKit(*this, meshes, Vec3::one(), spin, 0.12f + bob);
         sinkTint = Vec3::one();
@@ -666,8 +667,8 @@ void SceneView::Impl::soldier(Engine& engine, SceneObject& o, Pose* pose, const 
     Vec3 local = heading.inverse() * (target - (feet + Vec3{0, 1.4f * size, 0}));
     const float across = std::sqrt(local.x * local.x + local.z * local.z);
     if (across > 0.3f) {
-      wantTurn = std::clamp(std::atan2(local.x, local.z) * kRad2Deg, -50.0f, 50.0f);
-      wantPitch = std::clamp(std::atan2(local.y, across) * kRad2Deg, -45.0f, 45.0f);
+      wantTurn = std::clamp(math::atan2(local.x, local.z) * kRad2Deg, -50.0f, 50.0f);
+      wantPitch = std::clamp(math::atan2(local.y, across) * kRad2Deg, -45.0f, 45.0f);
     }
   }
   const float dt = ch.lastTime < 0 || now - ch.lastTime > 0.25f ? 10.0f : std::max(0.0f, now - ch.lastTime);
@@ -789,7 +790,7 @@ void SceneView::Impl::heldWeapon(Engine& engine, FPSPlayer& p, float aspect) {
   Vec3 hip = handgun ? Vec3{0.13f, -0.15f, 0.46f} : Vec3{0.17f, -0.2f, 0.5f};
   Vec3 aim = handgun ? Vec3{0, -0.08f, 0.32f} : Vec3{0, -0.095f, 0.34f};
   Vec3 at = lerp(hip, aim, aimBlend);
-  at += Vec3{0.009f * std::sin(bobPhase), 0.007f * std::fabs(std::cos(bobPhase)), 0} * sway;
+  at += Vec3{0.009f * math::sin(bobPhase), 0.007f * std::fabs(math::cos(bobPhase)), 0} * sway;
 
   // Recoil: a kick back and up right after a shot, settling quickly.
   const float since = now - w->shotStartTime;
@@ -814,7 +815,7 @@ void SceneView::Impl::heldWeapon(Engine& engine, FPSPlayer& p, float aspect) {
   if (weapons->offhandThrowActive && weapons->grenadeThrowTime > 0) {
     // The off hand comes up with the grenade and throws it forward out of the view.
     const float k = std::clamp((now - weapons->grenadeThrownAt) / weapons->grenadeThrowTime, 0.0f, 1.0f);
-    const float rise = std::sin(k * kPi);
+    const float rise = math::sin(k * kPi);
     const Vec3 hand{-0.2f + 0.08f * k, -0.32f + 0.34f * rise, 0.34f + 0.3f * k};
     sinkSpace = Affine{};
     sinkHeld = true;

@@ -5,6 +5,7 @@
 
 #include "platform/appearance/minimap_view.h"
 #include "platform/appearance/model_view.h"
+#include "platform/engine/math_functions.h"
 #include "platform/ui/ui_system.h"
 
 namespace vantor {
@@ -26,7 +27,7 @@ RectArea::Box grownBy(const RectArea::Box& b, float by) { return {b.x0 - by, b.y
 Vec2 onEllipse(const RectArea::Box& b, int i, float k) {
   float a = 2 * kPi * static_cast<float>(i) / kRoundSegments;
   float cx = (b.x0 + b.x1) * 0.5f, cy = (b.y0 + b.y1) * 0.5f;
-  return {cx + std::cos(a) * (b.x1 - b.x0) * 0.5f * k, cy + std::sin(a) * (b.y1 - b.y0) * 0.5f * k};
+  return {cx + math::cos(a) * (b.x1 - b.x0) * 0.5f * k, cy + math::sin(a) * (b.y1 - b.y0) * 0.5f * k};
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/math_functions.h"
 #include "platform/shooter/character_damage.h"
 #include "platform/shooter/fps_player.h"
 #include "platform/shooter/npc_agent.h"
@@ -21,8 +22,8 @@ Vec3 scatter(Vec3 aim, float degrees, Random& random) {
   side = side.lengthSquared() > 1e-8f ? side.normalized() : Vec3::right();
   Vec3 lift = cross(aim, side);
   float turn = random.range(0.0f, 360.0f) * kDeg2Rad;
-  float reach = std::tan(std::min(degrees, 89.0f) * kDeg2Rad) * std::sqrt(random.value());
-  return (aim + side * (std::cos(turn) * reach) + lift * (std::sin(turn) * reach)).normalized();
+  float reach = math::tan(std::min(degrees, 89.0f) * kDeg2Rad) * std::sqrt(random.value());
+  return (aim + side * (math::cos(turn) * reach) + lift * (math::sin(turn) * reach)).normalized();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_system.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/math_functions.h"
 #include "platform/physics/physics_world.h"
 #include "platform/shooter/fps_player.h"
 #include "platform/shooter/first_person.h"
@@ -85,7 +86,7 @@ float PlayerWalker::headTop(float height) const {
 void PlayerWalker::updateViewDrop(float dt) {
   float target = std::max(0.0f, headTop(standingHeight_) - headTop(capsuleHeight));
   if (!std::isfinite(viewDrop)) viewDrop = target;
-  viewDrop += (target - viewDrop) * (1 - std::exp(-std::max(viewDropSpeed, 0.0f) * dt));
+  viewDrop += (target - viewDrop) * (1 - math::exp(-std::max(viewDropSpeed, 0.0f) * dt));
   if (std::fabs(target - viewDrop) < 1e-4f) viewDrop = target;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/math_functions.h"
 #include "platform/shooter/character_damage.h"
 #include "platform/shooter/fps_player.h"
 #include "platform/shooter/npc_agent.h"
@@ -127,8 +128,8 @@ Vec3 spreadDirection(const Transform& aim, float degrees, Random& random) {
   Vec3 forward = aim.forward();
   if (degrees <= 0) return forward;
   float angle = random.range(0.0f, 360.0f) * kDeg2Rad;
-  float radius = std::tan(degrees * kDeg2Rad) * std::sqrt(random.value());
-  Vec3 offset = aim.right() * (std::cos(angle) * radius) + aim.up() * (std::sin(angle) * radius);
+  float radius = math::tan(degrees * kDeg2Rad) * std::sqrt(random.value());
+  Vec3 offset = aim.right() * (math::cos(angle) * radius) + aim.up() * (math::sin(angle) * radius);
   return (forward + offset).normalized();
 }
 

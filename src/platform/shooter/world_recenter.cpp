@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/math_functions.h"
 #include "platform/physics/physics_world.h"
 
 namespace vantor {
@@ -23,7 +24,7 @@ void WorldRecenter::Recenter() {
 
 void WorldRecenter::onFrame() {
   Vec3 p = transform().position();
-  if (recenterDistance > 0 && std::hypot(p.x, p.z) > recenterDistance) Recenter();
+  if (recenterDistance > 0 && math::hypot(p.x, p.z) > recenterDistance) Recenter();
 }
 
 }  // namespace vantor
