@@ -1,6 +1,7 @@
 #include "platform/engine/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 
@@ -54,12 +55,19 @@ SceneObject& Engine::createObject(std::string name, Transform* parent) {
     o.transform_.link(parent);
   } else {
     roots_.push_back(&o);
+    structureChanged();
   }
   o.wasActive_ = live && o.activeInHierarchy();
   return o;
 }
 
+std::size_t Engine::drawFirstFoundSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
 void Engine::componentAttached(Component& c) {
+  structureChanged();
   c.order_ = nextOrder_++;
   handle(c);
   SceneObject& o = c.object();
@@ -147,6 +155,7 @@ void Engine::activeChanged(SceneObject& o) {
 }
 
 void Engine::reparented(SceneObject& o, Transform* oldParent) {
+  structureChanged();
   if (!o.live_) return;
   ++hierarchyVersion_;
   bool isRoot = o.transform_.parent_ == nullptr;
@@ -198,6 +207,7 @@ void Engine::destroyNow(SceneObject& root) {
   } else {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), &root), roots_.end());
   }
+  structureChanged();
   releaseTree(root);
 }
 
@@ -221,6 +231,7 @@ void Engine::releaseTree(SceneObject& root) {
 }
 
 void Engine::destroyComponentNow(Component& c) {
+  structureChanged();
   SceneObject& o = c.object();
   deactivateComponent(c);
   c.destroying_ = true;
@@ -242,6 +253,7 @@ void Engine::discardStaged(SceneObject& root) {
 }
 
 void Engine::attachStaged(SceneObject& root, Transform* parent) {
+  structureChanged();
   root.visit([this](SceneObject& o) {
     o.live_ = true;
     o.wasActive_ = false;

@@ -112,11 +112,19 @@ class Engine {
   // ---- finding -------------------------------------------------------------
   /// Root objects of all loaded scenes (including kept ones), in order.
   const std::vector<SceneObject*>& roots() const { return roots_; }
-  /// First component of type T (or derived) on an active object, hierarchy order.
+  /// First component of type T (or derived) on an active object, hierarchy
+  /// order. The answer is kept per type until the scene's structure changes
+  /// (an object made, moved in the tree, turned on or off or destroyed, a
+  /// component added or destroyed), so asking every frame costs no walk.
   template <class T>
   T* findFirst() const {
+    const std::size_t slot = firstFoundSlot<T>();
+    if (slot < firstFound_.size() && firstFound_[slot].version == structureVersion_)
+      return static_cast<T*>(firstFound_[slot].found);
     T* found = nullptr;
     forEachActive([&](SceneObject& o) { return !(found = o.getComponent<T>()); });
+    if (firstFound_.size() <= slot) firstFound_.resize(slot + 1);
+    firstFound_[slot] = {structureVersion_, found};
     return found;
   }
   template <class T>
@@ -274,6 +282,17 @@ class Engine {
   friend class Scheduler;
   friend class Camera;
 
+  // What findFirst walks changed: objects and their order in the tree, their
+  // active flags, their components.
+  void structureChanged() { ++structureVersion_; }
+  // The number of type T's slot among findFirst's answers (drawn once per type).
+  template <class T>
+  static std::size_t firstFoundSlot() {
+    static const std::size_t slot = drawFirstFoundSlot();
+    return slot;
+  }
+  static std::size_t drawFirstFoundSlot();
+
   // Waits and due times are float seconds; a microsecond of slack absorbs their rounding.
   static constexpr double kTimeEpsilon = 1e-6;
 
@@ -353,6 +372,13 @@ class Engine {
   std::vector<PendingDestroy> destroyQueue_;
   std::uint64_t nextOrder_ = 1;
   std::uint64_t hierarchyVersion_ = 0;
+  std::uint64_t structureVersion_ = 0;
+  // findFirst's answers by type, each valid while its version is the structure's.
+  struct FirstFound {
+    std::uint64_t version = ~std::uint64_t{0};
+    void* found = nullptr;
+  };
+  mutable std::vector<FirstFound> firstFound_;
   bool inFrame_ = false;
   bool held_ = false;
 

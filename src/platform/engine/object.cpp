@@ -69,12 +69,14 @@ void Transform::changed() {
 }
 
 void Transform::link(Transform* parent) {
+  owner_.engine_.structureChanged();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   changed();
 }
 
 void Transform::unlink() {
+  owner_.engine_.structureChanged();
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -175,6 +177,7 @@ bool SceneObject::activeInHierarchy() const {
 void SceneObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  engine_.structureChanged();
   engine_.activeChanged(*this);
 }
 

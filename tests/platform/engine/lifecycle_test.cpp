@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <random>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -275,6 +276,49 @@ TEST_F(Lifecycle, FindingByTypeExactClassNameTagAndHierarchy) {
   EXPECT_EQ(e.findByPath("A/B/C"), &c);
   EXPECT_EQ(a.getComponentInChildren<Base>(), nullptr);
   EXPECT_EQ(a.getComponentInChildren<Base>(true), &d);
+}
+
+// findFirst keeps its answer until the structure changes: after every kind
+// of change, in a long run of them, it answers as a fresh walk does.
+TEST_F(Lifecycle, FindFirstAnswersAsAWalkAfterEveryChange) {
+  std::mt19937 rng(7);
+  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  std::vector<Ref<SceneObject>> objects;
+  auto live = [&] {
+    std::vector<SceneObject*> out;
+    for (auto& r : objects)
+      if (SceneObject* o = r.get(); o && !o->isBeingDestroyed()) out.push_back(o);
+    return out;
+  };
+  auto walk = [&]<class T>(T*) {
+    T* found = nullptr;
+    e.forEachActive([&](SceneObject& o) { return !(found = o.getComponent<T>()); });
+    return found;
+  };
+  for (int i = 0; i < 6; ++i) objects.emplace_back(&e.createObject("O"));
+  for (int step = 0; step < 400; ++step) {
+    auto all = live();
+    SceneObject& o = *all[pick(all.size())];
+    switch (pick(7)) {
+      case 0: objects.emplace_back(&e.createObject("O", pick(2) ? &o.transform() : nullptr)); break;
+      case 1: (pick(2) ? static_cast<Base&>(o.addComponent<Derived>()) : o.addComponent<Base>()).setEnabled(pick(3) > 0); break;
+      case 2: o.setActive(!o.activeSelf()); break;
+      case 3: {
+        SceneObject& to = *all[pick(all.size())];
+        if (&to != &o && !to.transform().isChildOf(o.transform())) o.transform().setParent(pick(4) ? &to.transform() : nullptr);
+        break;
+      }
+      case 4:
+        if (Base* b = o.getComponent<Base>()) e.destroy(*b);
+        break;
+      case 5:
+        if (all.size() > 4) e.destroy(o);
+        break;
+      case 6: e.step(); break;
+    }
+    ASSERT_EQ(e.findFirst<Base>(), walk(static_cast<Base*>(nullptr))) << "after step " << step;
+    ASSERT_EQ(e.findFirst<Derived>(), walk(static_cast<Derived*>(nullptr))) << "after step " << step;
+  }
 }
 
 TEST_F(Lifecycle, TransformsComposeThroughParents) {
