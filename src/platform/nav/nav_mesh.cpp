@@ -512,6 +512,9 @@ float NavMesh::heightOn(std::uint32_t polygon, Vec3 p) const {
 
 NavPoint NavMesh::moveAlong(const NavPoint& from, Vec3 to) const {
   if (!from.found || !finite(from.point) || !finite(to)) return from;
+  // Within the polygon it starts on (a convex one): the straight move, as the
+  // search would find it, without the search.
+  if (over(from.polygon, to)) return {true, {to.x, heightOn(from.polygon, to), to.z}, from.polygon};
   float sp[3] = {from.point.x, from.point.y, from.point.z}, ep[3] = {to.x, to.y, to.z}, result[3];
   dtPolyRef visited[16];
   int nvisited = 0;
