@@ -274,12 +274,16 @@ void NavCrowd::separate() {
   pushX_.assign(n, 0);
   pushZ_.assign(n, 0);
   held_.assign(n, 0);
-  ahead_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    held_[i] = seen_[i].slot == ~0u;
-    const NavAgent* a = held_[i] ? nullptr : members_[seen_[i].slot].agent;
-    ahead_[i] = a && a->hasPath() && !a->isStopped() ? a->remainingDistance() : 0;
-  }
+  for (std::size_t i = 0; i < n; ++i) held_[i] = seen_[i].slot == ~0u;
+  // The way left, asked of an agent only when it meets someone.
+  ahead_.assign(n, -1);
+  auto aheadOf = [&](std::uint32_t i) {
+    if (ahead_[i] < 0) {
+      const NavAgent* a = seen_[i].slot == ~0u ? nullptr : members_[seen_[i].slot].agent;
+      ahead_[i] = a && a->hasPath() && !a->isStopped() ? a->remainingDistance() : 0;
+    }
+    return ahead_[i];
+  };
   // Only who moved can have come to overlap: the first round looks round
   // those (and who was pushed or came in last frame), each later round round
   // those it pushed.
@@ -310,8 +314,8 @@ void NavCrowd::separate() {
         if (held_[i] || held_[j]) {
           wa = held_[i] ? 0 : 1;
           wb = held_[j] ? 0 : 1;
-        } else if (round < kSeparationRounds / 2 && std::fabs(ahead_[i] - ahead_[j]) > kSameWay) {
-          wa = ahead_[i] > ahead_[j] ? 1 : 0;
+        } else if (round < kSeparationRounds / 2 && std::fabs(aheadOf(i) - aheadOf(j)) > kSameWay) {
+          wa = aheadOf(i) > aheadOf(j) ? 1 : 0;
           wb = 1 - wa;
         }
         float d = std::sqrt(dd);
@@ -342,6 +346,7 @@ void NavCrowd::separate() {
       if (pushX_[i] == 0 && pushZ_[i] == 0) return;
       Member& m = members_[seen_[i].slot];
       NavAgent* agent = m.agent;
+      aheadOf(static_cast<std::uint32_t>(i));  // the way left as the frame found it
       Vec3 at = agent->transform().position();
       Vec3 to{at.x + pushX_[i], at.y, at.z + pushZ_[i]};
       agent->shove(to);

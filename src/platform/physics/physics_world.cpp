@@ -29,8 +29,11 @@ constexpr float kMinDimension = 1e-4f;
 // it follows them as they move for next to nothing.
 constexpr float kGridCell = 4;
 constexpr float kGridLargest = kGridCell / 2;  // half width across x and z, at most
-// How far along its way a first-hit cast looks before the rest.
+// How far along its way a first-hit cast looks among the grid's bodies
+// before looking farther (four times as far each time), where the grid holds
+// more than kFirstLookCrowd.
 constexpr float kFirstLook = 8;
+constexpr std::size_t kFirstLookCrowd = 64;
 // Slack around exact bounds where the library's own (slightly larger) shapes are tested.
 constexpr float kLibrarySlack = 0.06f;
 
@@ -741,10 +744,10 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
 }
 
 void PhysicsWorld::sphereFound(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask layerMask,
-                               QueryTriggers triggers, float within) {
+                               QueryTriggers triggers, float within, FoundIn in) {
   QueryFilter filter{layerMask, triggers};
   std::vector<Found>& found = impl_->found;
-  found.clear();
+  if (in != FoundIn::GridToo) found.clear();
   SweepHits meshHits;
   meshHits.filter = filter;
   meshHits.length = maxDistance;
@@ -756,7 +759,7 @@ void PhysicsWorld::sphereFound(Vec3 origin, float radius, Vec3 direction, float 
   Vec3 end = origin + direction * std::max(maxDistance, 1e-4f);
   btTransform from(btQuaternion::getIdentity(), bt(origin)), to(btQuaternion::getIdentity(), bt(end));
   Vec3 near = within < maxDistance ? origin + direction * std::max(within, 1e-4f) : end;
-  impl_->along(origin, near, radius, [&](const Body& b) {
+  auto visit = [&](const Body& b) {
     if (!filter.accepts(*b.collider)) return;
     if (b.isPrimitive) {
       Vec3 touch;
@@ -784,7 +787,10 @@ void PhysicsWorld::sphereFound(Vec3 origin, float radius, Vec3 direction, float 
     else if (maxDistance > 0)
       btCollisionWorld::objectQuerySingle(&sphere, from, to, b.object.get(), b.shape.get(), b.object->getWorldTransform(),
                                           meshHits, 0);
-  });
+  };
+  Vec3 r3{radius, radius, radius};
+  if (in != FoundIn::GridToo) broadphaseRay(impl_->broadphase, origin, near, -r3, r3, visit);
+  if (in != FoundIn::Broadphase) impl_->gridAlong(origin, near, r3, visit);
 }
 
 void PhysicsWorld::sphereCastAll(std::vector<RaycastHit>& hits, Vec3 origin, float radius, Vec3 direction,
@@ -816,10 +822,17 @@ std::optional<RaycastHit> PhysicsWorld::firstHitPast(std::span<const Collider* c
     // A sight line through a crowd meets someone early: the near part of the
     // way is looked along first, and the rest only when nothing other than
     // the caster was hit there (whatever is hit that near lies on it).
-    for (float within = std::min(maxDistance, kFirstLook);; within = maxDistance) {
-      sphereFound(origin, radius, direction, maxDistance, layerMask, triggers, within);
+    // The static world (the library's broad phase) first, the whole way; the
+    // small moving bodies of the grid then only up to what that hit.
+    sphereFound(origin, radius, direction, maxDistance, layerMask, triggers, maxDistance, FoundIn::Broadphase);
+    best = nearest();
+    const float upTo = best ? std::min(maxDistance, best->distance) : maxDistance;
+    // (Among a few, one look the whole way costs less than several.)
+    const bool crowd = impl_->grid.size() > kFirstLookCrowd;
+    for (float within = crowd ? std::min(upTo, kFirstLook) : upTo;; within = std::min(upTo, within * 4)) {
+      sphereFound(origin, radius, direction, maxDistance, layerMask, triggers, within, FoundIn::GridToo);
       best = nearest();
-      if (within >= maxDistance || (best && best->distance <= within)) break;
+      if (within >= upTo || (best && best->distance <= within)) break;
     }
   } else {
     rayFound([&](Vec3 a, Vec3 b, const auto& f) { impl_->along(a, b, 0, f); }, origin, direction, maxDistance,

@@ -156,9 +156,11 @@ class PhysicsWorld : public EngineSystem {
   // Every hit of a sphere cast (radius above 0, set up and synced) into
   // impl_->found, unsorted; with `within` below maxDistance, only of the
   // colliders whose bounds the first `within` of the way meets (all those
-  // hit that near, some farther).
+  // hit that near, some farther). `in` narrows it to the library's broad
+  // phase, or adds the grid's hits to what is found already.
+  enum class FoundIn { All, Broadphase, GridToo };
   void sphereFound(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMask layerMask,
-                   QueryTriggers triggers, float within = kMaxCastDistance);
+                   QueryTriggers triggers, float within = kMaxCastDistance, FoundIn in = FoundIn::All);
   void deliverExits(Collider& c);
 
   // Capsule mover support, world space: the first blocking hit of an upright
