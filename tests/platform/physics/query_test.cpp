@@ -105,11 +105,13 @@ TEST_F(CastScene, FirstHitPastSkipsTheCastersOwnColliders) {
   }
 }
 
-// A first-hit cast looks along the near part of its way first: a collider
-// whose bounds reach into that part but whose hit lies past it does not
-// hide a nearer hit just past it.
+// Among a crowd, a first-hit cast looks along the near part of its way
+// first: a collider whose bounds reach into that part but whose hit lies
+// past it does not hide a nearer hit just past it.
 TEST(FirstHitPast, ACornerInTheNearPartHitFartherDoesNotHideANearerHit) {
   Engine e;
+  for (int i = 0; i < 80; ++i)  // behind the caster
+    addBox(e, "Crowd", {static_cast<float>(i % 10), 0, -10.0f - static_cast<float>(i / 10)}, {0.5f, 0.5f, 0.5f});
   addBox(e, "Corner", {0.85f, 0.85f, 8.8f}, {1, 1, 1});  // grazed by its corner at about 8.23
   addBox(e, "Ahead", {0, 0, 9.1f}, {0.4f, 0.4f, 1});     // face on at 8.1
   auto hit = e.system<PhysicsWorld>().firstHitPast({}, {0, 0, 0}, 0.5f, {0, 0, 1}, 30, kAllLayers);
