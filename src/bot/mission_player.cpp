@@ -22,6 +22,7 @@ constexpr double kThinkEvery = 0.1;     // game seconds between two looks
 constexpr double kForgetFoe = 12;       // a foe out of sight this long is forgotten
 constexpr double kHeardFor = 4;         // a sound is followed up this long
 constexpr double kGiveUpFor = 20;       // a spot it could not reach is left alone this long
+constexpr double kLookRoundFor = 3;     // a look round where a sound was heard right here
 constexpr int kWeakHealth = 45;         // below this much health it fights from cover
 constexpr int kWeakPerFoe = 10;         // and this much sooner for each foe in view beyond one
 constexpr double kTurnOnHit = 0.6;      // after a hit from nobody in view, it turns to look this long
@@ -78,6 +79,7 @@ void MissionPlayer::begin() {
   friends_.clear();
   givenUp_.clear();
   blocked_.clear();
+  lookedHere_.reset();
   trail_.clear();
   retreatUntil_ = -100;
   firedAt_ = -100;
@@ -431,8 +433,16 @@ void MissionPlayer::chooseGoal(const HudReading& hud) {
     if (flatDistance(heard->position, feet) > 3) {
       setGoal(Mode::Investigate, heard->position);
     } else {
-      mode_ = Mode::Investigate;  // right here: a look round is enough
+      // Right here: a look round is enough. Nobody seen after a good look (a sound through a
+      // wall, quieter than it seemed): the spot is left alone for a while.
+      mode_ = Mode::Investigate;
       goal_.reset();
+      if (!lookedHere_ || distance(*lookedHere_, heard->position) > 4) lookedHere_ = heard->position, lookedSince_ = now;
+      if (now - lookedSince_ > kLookRoundFor) {
+        std::erase_if(givenUp_, [&](const GivenUp& g) { return g.until <= now; });
+        givenUp_.push_back({heard->position, now + kGiveUpFor});
+        lookedHere_.reset();
+      }
     }
     return;
   }

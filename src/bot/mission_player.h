@@ -129,6 +129,8 @@ class MissionPlayer {
   };
   std::vector<GivenUp> givenUp_;
   std::vector<GivenUp> blocked_;  // spots where it got stuck
+  std::optional<Vec3> lookedHere_;  // a sound heard right here, where it looks round
+  double lookedSince_ = 0;
   std::deque<Vec3> trail_;        // the way it came, a spot every few steps
   double retreatUntil_ = -100;
   double firedAt_ = -100;  // it last held the trigger
