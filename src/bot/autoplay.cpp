@@ -98,6 +98,7 @@ void Autoplay::readHud() {
   const auto ammo = screen_.valueOf("AMMO");
   hud_.magazine = ammo ? number(ammo, 0).value_or(-1) : 0;
   hud_.magazineSize = ammo ? number(ammo, 1).value_or(-1) : 0;
+  hud_.ammoShown = ammo.has_value();
   const auto kills = screen_.valueOf("KILLS");
   if (kills) hudKills_ = *kills;
   hud_.kills = number(kills, 0).value_or(hud_.kills);

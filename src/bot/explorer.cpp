@@ -38,8 +38,10 @@ void Explorer::update(Sight& sight) {
   const Vec3 feet = sight.feet();
   for (Place& p : places_)
     if (!p.visited && distance(p.at, feet) < kVisitedWithin) {
-      if (!p.seen || !p.walked) ++discoveries_;
-      p.visited = p.seen = p.walked = true;
+      // Walking up to a place already seen finds nothing new: a walk round a map seen
+      // whole is no progress (else a try whose last foe is out of reach would never end).
+      if (!p.seen) ++discoveries_;
+      p.visited = p.seen = true;
     }
   // A few views a time, round the list, so that a large map costs little per update.
   std::size_t checked = 0;

@@ -39,7 +39,7 @@ class Explorer {
 
   std::size_t places() const { return places_.size(); }
   std::size_t seenCount() const;
-  /// Places seen or walked to for the first time so far (rounds of walking again add nothing).
+  /// Places seen (or walked to unseen) for the first time so far; walking to places seen adds nothing.
   std::size_t discoveries() const { return discoveries_; }
 
  private:
@@ -47,7 +47,6 @@ class Explorer {
     Vec3 at;
     bool seen = false;
     bool visited = false;
-    bool walked = false;  // visited in any round
     double blockedUntil = -1;
   };
   bool allSeen(double now) const;

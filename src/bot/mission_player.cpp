@@ -212,9 +212,11 @@ void MissionPlayer::trace(const HudReading& hud) {
   const SeenSoldier* foe = target_ ? sight_.see(target_.get()) : nullptr;
   char buf[256];
   std::snprintf(buf, sizeof buf,
-                "autoplay: %.1f s %s: health %d%%, ammo %d/%d, kills %d/%d, at (%.1f, %.1f, %.1f) facing %.0f, %zu in "
+                "autoplay: %.1f s %s: health %d%%, ammo %s, kills %d/%d, at (%.1f, %.1f, %.1f) facing %.0f, %zu in "
                 "view, foe %s, places seen %zu/%zu",
-                tracedAt_, doing(), hud.health, hud.magazine, hud.magazineSize, hud.kills, hud.enemies, at.x, at.y, at.z,
+                tracedAt_, doing(), hud.health,
+                hud.ammoShown ? (std::to_string(hud.magazine) + "/" + std::to_string(hud.magazineSize)).c_str() : "none",
+                hud.kills, hud.enemies, at.x, at.y, at.z,
                 sight_.yaw(), sight_.soldiers().size(),
                 foe ? (std::to_string(static_cast<int>(foe->distance)) + " m").c_str() : "none", explorer_.seenCount(),
                 explorer_.places());

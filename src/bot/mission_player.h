@@ -31,6 +31,7 @@ struct HudReading {
   int health = -1;        // percent; -1 unread
   int magazine = -1;      // bullets in the magazine
   int magazineSize = -1;  // bullets per magazine
+  bool ammoShown = false;  // the ammo read-out is up (it is not for a knife)
   int kills = -1;
   int enemies = -1;       // at the start of the mission
   int level = -1;
@@ -50,7 +51,7 @@ class MissionPlayer {
   /// Why it is doing what it does now ("fight", "explore"...), for the log.
   const char* doing() const;
   /// Set when the mission has gone on for a while without anything moving on
-  /// (no kill, no hit, no new place seen or walked, no health taken): why it gives up the try.
+  /// (no kill, no hit, no new place seen, no health taken): why it gives up the try.
   std::optional<std::string> stalled() const;
   /// Shots it fired (rounds gone from the magazine; strikes of a melee weapon) and hits (the hit marker flashed).
   int shots() const { return shots_; }

@@ -2,12 +2,17 @@
 // step from a fixed seed: it wins the first and the last level of each base
 // (with the weapons a campaign has bought by then), and the saved file shows
 // the unlock and the coins of the win; told to cease fire after one kill, it
-// loses on purpose and the fail screen shows what the HUD counted. Wrong
+// loses on purpose and the fail screen shows what the HUD counted. Runs
+// that could go on for ever end: a try that goes nowhere is given up, and a
+// knife as the only weapon with rounds is fought with as a knife. Wrong
 // autoplay options are refused.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -38,7 +43,29 @@ struct Autoplay : ::testing::Test {
     return json::parse(shown.output)["entries"];
   }
   ProgramRun play(const std::string& args) { return run("--headless --seed 1 --log" + data() + args); }
+  /// A copy of the game's scenes with `file` (a scene of it) changed by `edit`; returns the option that plays it.
+  std::string scenesWith(const std::string& file, const std::function<void(json&)>& edit) {
+    const std::filesystem::path scenes = vantor::test::gameScenesWith(dir, {});
+    json scene = json::parse(vantor::test::readFile(scenes / file));
+    edit(scene);
+    std::ofstream(scenes / file) << scene.dump(1);
+    return " --scenes " + scenes.string() + " ";
+  }
 };
+
+// The object at `path` ("Levels/Level01/Guard Trail") of a scene's objects or a template's children.
+json& objectAt(json& objects, const std::string& path) {
+  const std::size_t slash = path.find('/');
+  const std::string name = path.substr(0, slash);
+  for (json& o : objects)
+    if (o.value("name", "") == name) return slash == std::string::npos ? o : objectAt(o["children"], path.substr(slash + 1));
+  throw std::runtime_error("no object " + name);
+}
+json& componentOf(json& object, const std::string& type) {
+  for (json& c : object["components"])
+    if (c.value("type", "") == type) return c;
+  throw std::runtime_error("no component " + type);
+}
 
 // The line of a level: base, level, result, time, kills, head shots, coins (and the double reward).
 struct Line {
@@ -158,6 +185,49 @@ TEST_F(Autoplay, ALockedStartEndsTheRunWithWhy) {
     EXPECT_THAT(r.output, HasSubstr(message)) << from;
     EXPECT_THAT(r.output, HasSubstr("autoplay: 0 levels played")) << from;
   }
+}
+
+// One of the first level's three guards stands on a ledge far out of sight, hearing and reach:
+// once the two others are down and the map is walked, nothing moves on, and a minute later it gives up.
+TEST_F(Autoplay, ATryThatGoesNowhereForAMinuteIsGivenUpWithWhy) {
+  const std::string scenes = scenesWith("jungle_outpost.json", [](json& scene) {
+    objectAt(scene["objects"], "Levels/Level01/Guard Trail")["position"] = {400, 0, 400};
+    scene["objects"].push_back({{"name", "Far Ledge"},
+                                {"position", {400, -0.5, 400}},
+                                {"components", {{{"type", "BoxCollider"}, {"size", {4, 1, 4}}}}}});
+  });
+  ProgramRun r = play("--autoplay=1" + scenes);
+  EXPECT_EQ(r.status, 1) << r.output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.output, m,
+                                std::regex(R"(base 1 level  1  lost  time +([0-9.]+) s  kills  2 .*  gave up: no kill, no hit, )"
+                                           R"(no new place and no health taken for 60 s \(it was to [a-z ]+\))")))
+      << r.output;
+  EXPECT_GE(std::stod(m[1]), 60);
+  EXPECT_THAT(r.output, HasSubstr("autoplay: 1 level played, 0 won, 1 lost"));
+}
+
+// The pistol comes with no rounds at all: the bot takes the knife, walks up to each guard and strikes
+// within reach, and the HUD shows no ammunition while the knife is in hand.
+TEST_F(Autoplay, AKnifeAsTheOnlyWeaponWithRoundsIsFoughtWithUpClose) {
+  const std::string scenes = scenesWith("prefabs/player.json", [](json& prefab) {
+    json& pistol = componentOf(objectAt(prefab["templates"], "Player/Pivot/Main Camera/Weapons/Pistol"), "WeaponBehavior");
+    pistol["bulletsInMagazine"] = 0;
+    pistol["spareAmmo"] = 0;
+  });
+  ProgramRun r = play("--autoplay=1 --autoplay-trace" + scenes);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const Line l = lineOf(r.output, 1, 1);
+  ASSERT_TRUE(l.found) << r.output;
+  EXPECT_EQ(l.result, "won") << r.output;
+  EXPECT_EQ(l.kills, 3);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.output, m, std::regex(R"(won +time +([0-9.]+) s.*  shots ([0-9]+) hits ([0-9]+))"))) << r.output;
+  EXPECT_LT(std::stod(m[1]), 120);           // not the 900-second cap, nor a minute's stall
+  EXPECT_GE(std::stoi(m[3]), 3);             // strikes that landed
+  EXPECT_LE(std::stoi(m[2]), 6 * std::stoi(m[3]));  // struck within reach, not swung at a distant soldier
+  // The HUD as the bot read it while it fought with the knife: no ammunition shown.
+  EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(fight: health [0-9]+%, ammo none, kills [12]/3)"))) << r.output;
 }
 
 TEST_F(Autoplay, WrongOptionsAreRefused) {
