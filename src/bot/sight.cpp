@@ -248,12 +248,11 @@ void Sight::listen(const SkillProfile& skill, Random& random) {
     const SceneObject& o = s.object();
     // Only sounds that come from a place in the mission: not the player's own, not the music or the menu's.
     if (s.spatialBlend <= 0 || o.keptAcrossLoads() || own(o)) return;
-    // Of those, what a soldier makes (shots, steps, shouts), as anyone tells them from birds, wind and doors.
+    // Of those, what a soldier makes (shots, steps, shouts), as anyone tells them from birds, wind
+    // and doors; a door sliding tells nothing of who opened it.
     SceneObject* soldier = soldierOf(const_cast<SceneObject*>(&o));
     if (!soldier) return;
     const Vec3 at = o.transform().position();
-    // A soldier's steps, shots and voice; a door sliding tells nothing of who opened it.
-    if (!soldierOf(const_cast<SceneObject*>(&o))) return;
     const float d = distance(at, ear);
     if (!skill.humanHearing) {
       if (d > kHearingRange) return;
