@@ -218,8 +218,9 @@ def write_report(out_dir, figures, write=True):
         times = [s[(p, b, l)]["time"] if (p, b, l) in s else None for b, l in LEVELS]
         plot.line(0, rates, colours[p], p)
         plot.line(1, times, colours[p], p)
+    plot.rule(0, 100 * CASUAL_LAST, "casual's floor on 3-10: %.0f %%" % (100 * CASUAL_LAST))
     texts[svg_name] = plot.render(["win rate per try (%)", "median time of a win (s)"],
-                                  ["%d-%d" % (b, l) if l in (1, 5, 10) else "" for b, l in LEVELS])
+                                  ["%d-%d" % (b, l) if l in (1, 5) or (b, l) == LEVELS[-1] else "" for b, l in LEVELS])
     if write:
         for name, text in texts.items():
             with open(os.path.join(out_dir, name), "w") as f:

@@ -10,9 +10,13 @@ class Plot:
         self.width, self.height = width, height
         self.levels, self.groups = levels, groups
         self.series = {}   # panel -> [(values, colour, label)]
+        self.rules = {}    # panel -> [(value, label)]: dashed level lines (an aim)
 
     def line(self, panel, values, colour, label):
         self.series.setdefault(panel, []).append((values, colour, label))
+
+    def rule(self, panel, value, label):
+        self.rules.setdefault(panel, []).append((value, label))
 
     def render(self, titles, ticks):
         left, right, top, gap, bottom = 60, 120, 30, 50, 40
@@ -26,18 +30,23 @@ class Plot:
         for k, title in enumerate(titles):
             y0 = top + k * (h + gap)
             values = [v for vs, _, _ in self.series.get(k, []) for v in vs if v is not None]
-            hi = 100.0 if "%" in title else max(values + [1.0]) * 1.1
+            hi, step = (100.0, 25.0) if "%" in title else self._axis(max(values + [1.0]) * 1.05)
             y = lambda v, y0=y0, hi=hi: y0 + h - h * v / hi  # noqa: E731
             out.append('<text x="%d" y="%.1f" font-weight="bold">%s</text>' % (left, y0 - 8, escape(title)))
             out.append('<rect x="%d" y="%.1f" width="%.1f" height="%.1f" fill="none" stroke="#888"/>' % (left, y0, w, h))
-            for t in range(5):
-                v = hi * t / 4
+            for t in range(int(round(hi / step)) + 1):
+                v = step * t
                 out.append('<line x1="%d" x2="%.1f" y1="%.1f" y2="%.1f" stroke="#ddd"/>' % (left, left + w, y(v), y(v)))
                 out.append('<text x="%d" y="%.1f" text-anchor="end">%.0f</text>' % (left - 6, y(v) + 4, v))
             for g in range(self.groups, self.levels, self.groups):
                 gx = left + w * g / self.levels
                 out.append('<line x1="%.1f" x2="%.1f" y1="%.1f" y2="%.1f" stroke="#999" stroke-dasharray="4 3"/>'
                            % (gx, gx, y0, y0 + h))
+            for v, label in self.rules.get(k, []):
+                out.append('<line x1="%d" x2="%.1f" y1="%.1f" y2="%.1f" stroke="#c05621" stroke-dasharray="6 4" '
+                           'stroke-opacity="0.6"/>' % (left, left + w, y(v), y(v)))
+                out.append('<text x="%.1f" y="%.1f" text-anchor="end" fill="#c05621">%s</text>'
+                           % (left + w - 4, y(v) - 4, escape(label)))
             for i, t in enumerate(ticks):
                 if t:
                     out.append('<text x="%.1f" y="%.1f" text-anchor="middle">%s</text>' % (x(i), y0 + h + 15, escape(t)))
@@ -61,6 +70,21 @@ class Plot:
             out.append('<text x="%d" y="%d">%s</text>' % (self.width - right + 42, ly + 4, escape(label)))
         out.append("</svg>")
         return "\n".join(out) + "\n"
+
+    @staticmethod
+    def _axis(v):
+        """An axis from 0 that reaches `v` in three to six round steps (1, 2, 2.5 or 5 times a power of ten): (top, step)."""
+        scale = 1.0
+        while scale * 10 < v:
+            scale *= 10
+        while scale > v:
+            scale /= 10
+        for m in (0.1, 0.2, 0.25, 0.5, 1, 2, 2.5, 5, 10):
+            step = m * scale
+            n = -(-v // step)
+            if n <= 6:
+                return max(n, 1) * step, step
+        return v, v
 
     @staticmethod
     def _polyline(points, colour):
