@@ -37,8 +37,9 @@ void runMissionFrames(benchmark::State& state, bool underParent, float scale = 1
   KeptWorkload& r = running(npcs, underParent, scale);
   Workload& w = *r.workload;
   w.timers.reset();
-  std::uint64_t allocs0 = heapAllocations();
   FrameTimes frames;
+  frames.micros.reserve(1 << 16);  // (before the count: the frames' allocations only)
+  std::uint64_t allocs0 = heapAllocations();
   frames.run(state, w.engine);
   std::uint64_t allocs = heapAllocations() - allocs0;
   state.counters["median_us"] = frames.at(0.5);
@@ -117,9 +118,9 @@ void BM_DenseCrowdIntoACorridor(benchmark::State& state) {
   e.runFrames(600);  // pressed into the far end
   std::vector<int> run(npcs * npcs, 0);
   int longest = 0;
-  std::uint64_t allocs0 = heapAllocations();
   std::vector<double> micros;
   micros.reserve(1 << 16);
+  std::uint64_t allocs0 = heapAllocations();
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     e.step();

@@ -133,6 +133,8 @@ class WorkloadPlayer : public Component {
   Workload* workload = nullptr;
   float speed = 4;
 
+  WorkloadPlayer() { path_.corners.reserve(64); }  // room for long paths from the start
+
   void onFrame() override {
     float step = speed * engine().deltaTime();
     while (step > 0) {

@@ -97,7 +97,6 @@ bool NavAgent::plan(Vec3 target, bool toGoal) {
   }
   plannedAt_ = engine().time();
   float keptSpeed = hasPath_ ? currentSpeed_ : 0;  // a new goal does not stop a walking agent
-  if (path_.corners.capacity() < kCornersKept) path_.corners.reserve(kCornersKept);  // paths of most lengths without growing
   const PathStatus status = m->findPath(start, target, path_);
   if (toGoal) short_ = status == PathStatus::Partial;
   if (status == PathStatus::Invalid || path_.corners.empty()) {
@@ -197,6 +196,7 @@ void NavAgent::shove(Vec3 to) {
 // The system is made here, at a quiet moment, rather than on first use from
 // inside some other system's callback.
 void NavAgent::onEnable() {
+  if (path_.corners.capacity() < kCornersKept) path_.corners.reserve(kCornersKept);  // paths of most lengths without growing
   crowdSlot_ = engine().system<NavigationSystem>().crowd().join(*this);
   lookIn_ = static_cast<std::uint8_t>(crowdSlot_ % kLookEvery);  // the looks of a crowd spread over frames
 }

@@ -95,7 +95,10 @@ void NavCrowd::look() {
   originZ_ = z0;
   columns_ = static_cast<int>((x1 - x0) / cell_) + 1;
   rows_ = static_cast<int>((z1 - z0) / cell_) + 1;
-  cellStart_.assign(static_cast<std::size_t>(columns_ * rows_) + 1, 0);
+  // (Room for twice the cells: a crowd that spreads out seldom outgrows it.)
+  const auto cells = static_cast<std::size_t>(columns_ * rows_) + 1;
+  if (cellStart_.capacity() < cells) cellStart_.reserve(2 * cells);
+  cellStart_.assign(cells, 0);
   cellOf_.resize(unsorted_.size());
   for (std::size_t i = 0; i < unsorted_.size(); ++i) {
     int cx = std::min(static_cast<int>((unsorted_[i].x - x0) / cell_), columns_ - 1);
@@ -271,6 +274,10 @@ void NavCrowd::separate() {
   // one farther from the end of its way to the one nearer (so a queue gives
   // way backwards, and a standing agent, at the end of its way, to nobody but
   // another standing one), and in the last rounds, where a jam is left, both.
+  // (The lists of bodies hold each at most once: room for all, kept.)
+  active_.reserve(n);
+  next_.reserve(n);
+  touched_.reserve(n);
   pushX_.assign(n, 0);
   pushZ_.assign(n, 0);
   held_.assign(n, 0);

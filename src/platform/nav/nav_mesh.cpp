@@ -479,6 +479,7 @@ PathStatus NavMesh::findPath(const NavPoint& a, Vec3 to, NavPath& path, Vec3 hal
   if (dtStatusFailed(impl_->query->findStraightPath(sp, ep, polys, n, corners, nullptr, refs, &nc, kMaxCorners)) ||
       nc == 0)
     return path.status;
+  path.corners.reserve(static_cast<std::size_t>(nc));  // (one growth at most, kept for the next path)
   for (int i = 0; i < nc; ++i) {
     Vec3 corner{corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]};
     // The corners between the ends are the mesh's own vertices: on the surface.

@@ -275,7 +275,10 @@ struct PhysicsWorld::Impl {
   template <class F>
   void within(Vec3 lo, Vec3 hi, const F& f);
 
-  Impl() { broadphase.m_deferedcollide = true; }  // queries only: never look for pairs
+  Impl() {
+    broadphase.m_deferedcollide = true;  // queries only: never look for pairs
+    found.reserve(64);                   // a cast's hits, kept from cast to cast
+  }
 
   // Counts changes to bodies (Body::changed); `changesAtPass` is its value
   // when the last trigger pass began.

@@ -15,6 +15,7 @@ void NPCGrid::clear() {
 void NPCGrid::rebuild(const std::vector<Ref<NPCAgent>>& list) {
   clear();
   entries_.reserve(list.size());
+  moved_.reserve(list.size());  // each at most once: no allocation while they move
   for (const Ref<NPCAgent>& r : list) {
     Entry& e = entries_.emplace_back();
     e.grid = this;
