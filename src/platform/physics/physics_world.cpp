@@ -293,6 +293,11 @@ struct PhysicsWorld::Impl {
   // Reused by each trigger pass and depenetration, so a frame allocates nothing.
   std::vector<Pair> now, exits, enters;
   std::vector<std::pair<const Collider*, Vec3>> deepest;
+  struct Bounds {
+    Body* body;
+    Vec3 lo, hi;
+  };
+  std::vector<Bounds> changedBodies;
 };
 
 namespace {
@@ -983,6 +988,22 @@ void PhysicsWorld::run() {
   now.clear();
   exits.clear();
   enters.clear();
+  // What changed since the last pass, where it is found: all that a trigger
+  // at rest can newly meet or leave.
+  auto& changed = impl.changedBodies;
+  changed.clear();
+  for (auto& bp : impl.bodies) {
+    Body& b = *bp;
+    if (b.changed <= since) continue;
+    if (b.inGrid) {
+      changed.push_back({&b, b.lo, b.hi});
+    } else if (b.inBullet) {
+      btVector3 lo, hi;
+      b.object->getCollisionShape()->getAabb(b.object->getWorldTransform(), lo, hi);
+      changed.push_back({&b, vec(lo), vec(hi)});
+    }
+  }
+  const Vec3 slack{kLibrarySlack, kLibrarySlack, kLibrarySlack};
   for (auto& bp : impl.bodies) {
     Body& b = *bp;
     Collider& t = *b.collider;
@@ -1007,11 +1028,23 @@ void PhysicsWorld::run() {
     auto cb = probeContacts(b.object.get(), accept, [&](const Body& ob, float dist, Vec3, Vec3) {
       if (dist <= 0) touching(ob);
     });
-    impl.world.contactTest(b.object.get(), cb);
     btVector3 lo, hi;
     b.object->getCollisionShape()->getAabb(b.object->getWorldTransform(), lo, hi);
-    Vec3 slack{kLibrarySlack, kLibrarySlack, kLibrarySlack};
-    impl.gridIn(vec(lo) - slack, vec(hi) + slack, [&](Body& o) {
+    const Vec3 near = vec(lo) - slack, far = vec(hi) + slack;
+    if (b.changed <= since) {
+      // At rest: its last pairs with partners at rest stand, and only the
+      // bodies that changed are looked at, with no search of the world.
+      const Impl::Pair first{b.serial, 0, {}, {}};
+      for (auto p = std::lower_bound(impl.pairs.begin(), impl.pairs.end(), first, less);
+           p != impl.pairs.end() && p->sa == b.serial; ++p)
+        if (Collider* o = p->b.get(); o && o->body_ && o->body_->changed <= since) accept(*o);
+      for (const auto& [ob, olo, ohi] : changed)
+        if (ob != &b && boxesMeet(near, far, olo, ohi) && accept(*ob->collider))
+          impl.world.contactPairTest(b.object.get(), ob->object.get(), cb);
+      continue;
+    }
+    impl.world.contactTest(b.object.get(), cb);
+    impl.gridIn(near, far, [&](Body& o) {
       if (accept(*o.collider)) impl.world.contactPairTest(b.object.get(), o.object.get(), cb);
     });
   }
