@@ -31,7 +31,8 @@
 //
 // BM_WholeCampaign: the bot's whole campaign from a fresh data folder, as
 // `make campaign` runs it; counters cpu_s (user and system CPU of the
-// process), wall_s and saves (the progress file's writes).
+// process), wall_s, saves (the progress file's writes) and unchanged_saves
+// (flushes that found the file already holding their bytes).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -328,10 +329,13 @@ void BM_WholeCampaign(benchmark::State& state) {
     CampaignReport report;
     const double cpu0 = cpuSeconds();
     const auto t0 = Clock::now();
-    const int status = runGame(o, lines, &report);
+    PrefsStore::FlushCounts saves;  // read while the store is open: the run closes it
+    const int status = runGame(o, lines, &report, [&saves](Engine& e) {
+      e.step();
+      saves = PrefsStore::flushCounts();
+    });
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     const double cpu = cpuSeconds() - cpu0;
-    const PrefsStore::FlushCounts saves = PrefsStore::flushCounts();
     ProcessState::resetForTests();
     DataCentre::ResetForTests();
     fs::remove_all(dir);
@@ -343,6 +347,7 @@ void BM_WholeCampaign(benchmark::State& state) {
     state.counters["cpu_s"] = cpu;
     state.counters["wall_s"] = wall;
     state.counters["saves"] = saves.written;
+    state.counters["unchanged_saves"] = saves.unchanged;
     state.counters["tries"] = static_cast<double>(report.levels().size());
   }
 }
