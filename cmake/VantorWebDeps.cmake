@@ -42,11 +42,15 @@ FetchContent_GetProperties(recastnavigation)
 if(NOT recastnavigation_POPULATED)
   FetchContent_Populate(recastnavigation)
 endif()
+# Recast and Detour sort with ties: a stable qsort, as glibc's is, so both
+# builds make the same navigation meshes (the C library's qsort is not used).
+add_library(vantor_stable_qsort STATIC ${PROJECT_SOURCE_DIR}/src/platform/compat/web/stable_qsort.cpp)
 foreach(part Recast Detour)
   file(GLOB sources CONFIGURE_DEPENDS ${recastnavigation_SOURCE_DIR}/${part}/Source/*.cpp)
   add_library(vantor_third_${part} STATIC ${sources})
   target_include_directories(vantor_third_${part} SYSTEM PUBLIC ${recastnavigation_SOURCE_DIR}/${part}/Include)
   target_compile_options(vantor_third_${part} PRIVATE -w)
+  target_link_libraries(vantor_third_${part} PUBLIC vantor_stable_qsort)
   add_library(Recast::${part} ALIAS vantor_third_${part})
 endforeach()
 

@@ -174,7 +174,10 @@ void Sight::look() {
       soldiers_.push_back(s);
     }
   }
-  std::sort(soldiers_.begin(), soldiers_.end(), [](const SeenSoldier& a, const SeenSoldier& b) { return a.distance < b.distance; });
+  // Stable: std::sort leaves ties in an order of its standard library's own,
+  // another in the browser build.
+  std::stable_sort(soldiers_.begin(), soldiers_.end(),
+                   [](const SeenSoldier& a, const SeenSoldier& b) { return a.distance < b.distance; });
 
   // Kits: those seen stay known until it sees them gone (taken by someone, or never there): one
   // taken out of view stays on its map until it looks at the spot again.
@@ -285,7 +288,8 @@ std::vector<HeardSound> Sight::heardSince(double since) const {
   std::vector<HeardSound> out;
   for (const auto& [key, h] : heard_)
     if (h.time >= since) out.push_back(h);
-  std::sort(out.begin(), out.end(), [](const HeardSound& a, const HeardSound& b) { return a.time > b.time; });
+  // Sounds of one moment keep their sources' order in every build.
+  std::stable_sort(out.begin(), out.end(), [](const HeardSound& a, const HeardSound& b) { return a.time > b.time; });
   return out;
 }
 
