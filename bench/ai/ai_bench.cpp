@@ -69,15 +69,17 @@ void runFrames(benchmark::State& state, Variant v) {
   KeptWorkload& r = running(npcs, v);
   Workload& w = *r.workload;
   const std::uint64_t routines0 = w.engine.profile().nanos[FrameProfile::Routines];
-  const std::uint64_t allocs0 = heapAllocations();
   FrameTimes frames;
+  frames.micros.reserve(1 << 16);  // (before the count: the frames' allocations only)
+  const std::uint64_t allocs0 = heapAllocations();
   frames.run(state, w.engine);
+  const std::uint64_t allocs = heapAllocations() - allocs0;  // (before the counters, which allocate)
   const std::uint64_t stepped = frames.frames;
   state.counters["median_us"] = frames.at(0.5);
   state.counters["p99_us"] = frames.at(0.99);
   state.counters["heap_per_npc"] = r.heapPerNpc;
   state.counters["allocs_per_frame"] =
-      static_cast<double>(heapAllocations() - allocs0) / static_cast<double>(std::max<std::uint64_t>(stepped, 1));
+      static_cast<double>(allocs) / static_cast<double>(std::max<std::uint64_t>(stepped, 1));
   if (v != Variant::Bare) {
     double ticks = static_cast<double>(stepped) * static_cast<double>(npcs) / kTickFrames;
     double routineMicros = static_cast<double>(w.engine.profile().nanos[FrameProfile::Routines] - routines0) / 1000.0;
