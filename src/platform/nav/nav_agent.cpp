@@ -249,9 +249,9 @@ void NavAgent::face(Vec3 moved, float dt) {
   }
   Quat next = to;
   if (d <= kSameRotation) {
-    // Turns smaller than the turn rate times the ease ease out (a share of
-    // what is left each frame); larger ones go at the turn rate. Told apart
-    // by the dot product: the angle itself is worked out for a large turn only.
+    // A turn of less than the turn rate times kTurnEase eases out (a share
+    // of what is left each frame); a larger one goes at the turn rate. Told
+    // apart by the dot product: the angle is worked out for a large turn only.
     float rate = std::max(angularSpeed, 0.0f);
     if (rate != easeRateFor_) {
       easeRateFor_ = rate;
