@@ -202,6 +202,14 @@ class SceneObject final : public Handled {
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
+  /// First component of type T (or derived) for which `pred(T&)` holds, or
+  /// nullptr: what a loop over getComponents finds, with no list made.
+  template <class T, class Pred>
+  T* getComponentWhere(Pred&& pred) const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && pred(*t)) return t;
+    return nullptr;
+  }
   template <class T>
   std::vector<T*> getComponents() const {
     std::vector<T*> out;

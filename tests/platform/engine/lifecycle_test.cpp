@@ -270,6 +270,11 @@ TEST_F(Lifecycle, FindingByTypeExactClassNameTagAndHierarchy) {
   EXPECT_EQ(a.getComponentInChildren<Base>(), &d);
   EXPECT_EQ(c.getComponentInParent<Base>(), &d);
   EXPECT_EQ(b.getComponentInParent<Derived>(), nullptr);
+  auto& plain = c.addComponent<Base>();
+  auto& second = c.addComponent<Derived>();
+  EXPECT_EQ(c.getComponentWhere<Base>([&](Base& x) { return &x != &d; }), &plain);  // in the object's order
+  EXPECT_EQ(c.getComponentWhere<Derived>([&](Derived& x) { return &x != &d; }), &second);
+  EXPECT_EQ(c.getComponentWhere<Base>([](Base&) { return false; }), nullptr);
   b.setActive(false);
   EXPECT_EQ(e.findFirst<Base>(), nullptr);
   EXPECT_EQ(e.find("C"), nullptr);
