@@ -52,20 +52,21 @@ double nearestInteger(double v) {
 }
 
 // sin and cos of r for |r| <= pi/4 (Taylor series: the first omitted term is
-// below 2^-45 of the result).
+// below 2^-45 of the result), in pairs of terms so that fewer steps wait on
+// one another.
 double sinKernel(double r) {
-  const double z = r * r;
-  return r + r * z *
-                 (-1.0 / 6 +
-                  z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880 + z * (-1.0 / 39916800 + z * (1.0 / 6227020800))))));
+  const double z = r * r, z2 = z * z;
+  const double p = (-1.0 / 6 + z * (1.0 / 120)) +
+                   z2 * ((-1.0 / 5040 + z * (1.0 / 362880)) + z2 * (-1.0 / 39916800 + z * (1.0 / 6227020800)));
+  return r + (r * z) * p;
 }
 
 double cosKernel(double r) {
-  const double z = r * r;
-  return 1.0 +
-         z * (-0.5 +
-              z * (1.0 / 24 +
-                   z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800 + z * (1.0 / 479001600 + z * (-1.0 / 87178291200)))))));
+  const double z = r * r, z2 = z * z;
+  const double p = (-0.5 + z * (1.0 / 24)) +
+                   z2 * ((-1.0 / 720 + z * (1.0 / 40320)) +
+                         z2 * ((-1.0 / 3628800 + z * (1.0 / 479001600)) + z2 * (-1.0 / 87178291200)));
+  return 1.0 + z * p;
 }
 
 struct Reduced {
@@ -108,20 +109,25 @@ Reduced reduce(float a) {
   return {f * kHalfPi, quadrant};
 }
 
-// atan(t) for 0 <= t <= 1: from the nearest k/8, atan t = atan(k/8) + atan u
-// with u = (t - k/8) / (1 + t k/8), |u| <= 1/16 (series below 2^-43 of u).
-double atanUnit(double t) {
-  const int k = static_cast<int>(t * 8 + 0.5);
+// atan(y / x) for 0 <= y <= x, x > 0 and finite: from the nearest k/8 to
+// t = y / x (found by comparisons, not a division), atan t = atan(k/8) +
+// atan u with u = (t - k/8) / (1 + t k/8) = (y - x k/8) / (x + y k/8),
+// |u| <= 1/16 (series below 2^-43 of u).
+double atanOfRatio(double y, double x) {
+  const double y16 = 16 * y;
+  int k = 0;
+  for (int j = 1; j < 16; j += 2) k += y16 >= j * x;
   const double c = k * 0.125;
-  const double u = (t - c) / (1 + t * c);
-  const double z = u * u;
-  return kAtanEighths[k] + (u + u * z * (-1.0 / 3 + z * (1.0 / 5 + z * (-1.0 / 7 + z * (1.0 / 9)))));
+  const double u = (y - c * x) / (x + c * y);
+  const double z = u * u, z2 = z * z;
+  return kAtanEighths[k] + (u + (u * z) * ((-1.0 / 3 + z * (1.0 / 5)) + z2 * (-1.0 / 7 + z * (1.0 / 9))));
 }
 
 // The angle of (x, y) for x, y >= 0, not both zero, either may be infinite.
 double angleOfPositive(double y, double x) {
-  if (y <= x) return x == y ? kQuarterPi : atanUnit(y / x);
-  return kHalfPi - atanUnit(x / y);
+  if (x == y) return kQuarterPi;
+  if (y < x) return std::isinf(x) ? 0.0 : atanOfRatio(y, x);
+  return std::isinf(y) ? kHalfPi : kHalfPi - atanOfRatio(x, y);
 }
 
 // e^r - 1 for |r| <= ln2 / 2 (series below 2^-42 of the result).
