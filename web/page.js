@@ -24,6 +24,8 @@ function dynCall(signature, pointer, args) { return getWasmTableEntry(pointer).a
     firstFrameMs: null,  // from the page's start to the first frame drawn
     saves: 0,            // saves written to IndexedDB
     storing: false,      // a write to IndexedDB is under way
+    // Whether a save is still on its way to IndexedDB (queued or being written).
+    pending: function () { return queued || page.storing || again; },
     ready: false,        // the program runs
     state: function () {
       if (!page.ready) return null;

@@ -226,20 +226,18 @@ int startPage(std::unique_ptr<Engine> engine, const Options& o) {
   struct PageRun {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<DesktopWindow> window;
-    Clock::time_point last = Clock::now() - std::chrono::microseconds(16667);
   };
   auto run = std::make_shared<PageRun>();
   run->engine = std::move(engine);
   run->window = std::move(window);
   setPageState([run] { return pageState(*run->engine, *run->window); });
-  runPageFrames([run] {
-    auto now = Clock::now();
-    double dt = std::chrono::duration<double>(now - run->last).count();
-    run->last = now;
-    // A hidden page gets no frames: the time it was away is no game time.
-    if (dt > 0.25) dt = 1.0 / 60;
+  runPageFrames([run](double dt) {
     run->window->pollEvents();
+    const int loads = run->engine->loadCount();
     run->engine->step(dt);
+    // As in the desktop loop: a scene loaded in this step has not run a
+    // frame yet, so the last frame stays up.
+    if (run->engine->loadCount() != loads) return;
     run->window->render();
     run->window->present();
   });

@@ -19,7 +19,7 @@ const shots = path.join(webBuild, 'test-shots');
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
   '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png' };
 
-let server, base, browser, profile;
+let site, base, browser, profile;
 
 function chromium() {
   for (const dir of (process.env.PATH ?? '').split(':')) {
@@ -29,10 +29,16 @@ function chromium() {
   throw new Error('no chromium on PATH (scripts/install-deps.sh --web installs it)');
 }
 
-before(async () => {
-  assert.ok(existsSync(path.join(webBuild, 'index.html')), `no page in ${webBuild}: run make web`);
-  mkdirSync(shots, { recursive: true });
-  server = createServer((req, res) => {
+// build-web/ over HTTP on a port of its own. `down` makes it drop every
+// request as a machine without network would; `changed` serves a page that
+// differs from the build's (a new version of it).
+async function serve() {
+  const s = { down: false, changed: false };
+  s.server = createServer((req, res) => {
+    if (s.down) {
+      req.socket.destroy();
+      return;
+    }
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(webBuild, name === '/' ? 'index.html' : name);
     if (!file.startsWith(webBuild) || !existsSync(file) || !statSync(file).isFile()) {
@@ -40,28 +46,52 @@ before(async () => {
       return;
     }
     res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream', 'Cache-Control': 'no-cache' });
-    createReadStream(file).pipe(res);
+    if (s.changed && path.basename(file) === 'index.html')
+      res.end(readFileSync(file, 'utf8').replace('<head>', '<head><meta name="vantor-version" content="new">'));
+    else createReadStream(file).pipe(res);
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}/`;
+  await new Promise((resolve) => s.server.listen(0, '127.0.0.1', resolve));
+  s.base = `http://127.0.0.1:${s.server.address().port}/`;
+  s.close = () => {
+    s.server.closeAllConnections();
+    s.server.close();
+  };
+  return s;
+}
+
+// WebGL through Mesa's llvmpipe (ANGLE on EGL), the software renderer the
+// desktop build draws with here: the pictures compare, and it is faster
+// than the browser's own rasteriser on a busy machine.
+const chromiumArgs = ['--headless', '--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
+  '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--autoplay-policy=user-gesture-required',
+  ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])];
+
+function launch(userDataDir) {
+  return puppeteer.launch({ executablePath: chromium(), headless: true, args: chromiumArgs, userDataDir, protocolTimeout: 120_000 });
+}
+
+before(async () => {
+  assert.ok(existsSync(path.join(webBuild, 'index.html')), `no page in ${webBuild}: run make web`);
+  mkdirSync(shots, { recursive: true });
+  site = await serve();
+  base = site.base;
   profile = mkdtempSync(path.join(tmpdir(), 'vantor-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-    '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--autoplay-policy=user-gesture-required'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args, userDataDir: profile, protocolTimeout: 120_000 });
+  browser = await launch(profile);
 });
 
 after(async () => {
   await browser?.close();
-  server?.close();
+  site?.close();
   if (profile) rmSync(profile, { recursive: true, force: true });
 });
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Polls the page's query until `check` returns something (or time runs out).
-async function until(page, what, check, ms = 30_000) {
+// A busy two-core machine draws a few frames a second at the phone's size,
+// so every wait is on what the page shows, never on a fixed time.
+async function until(page, what, check, ms = 60_000) {
   const end = Date.now() + ms;
   let last = null;
   while (Date.now() < end) {
@@ -88,16 +118,17 @@ async function button(page, caption) {
 
 const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 
+// A quick tap (the finger down and up at once, often within one frame).
 async function tap(page, caption) {
   const at = await button(page, caption);
   await page.touchscreen.tap(at.x, at.y);
 }
 
-async function open(page, viewport) {
+async function open(page, viewport, url = base + 'index.html?nosw') {
   await page.emulate({ viewport, userAgent: viewport.isMobile ? 'Mozilla/5.0 (Linux; Android 14) Mobile' : 'Mozilla/5.0' });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(base + 'index.html?nosw', { waitUntil: 'load' });
+  await page.goto(url, { waitUntil: 'load' });
   await withCssWidth(page);
   return errors;
 }
@@ -112,6 +143,31 @@ async function withCssWidth(page) {
       return s;
     };
   });
+}
+
+// The page behind another tab for `ms` and back in front. Returns the game
+// time that passed and the real time the page was in front meanwhile, in
+// seconds (the page's own clock: hidden is from its visibility events).
+async function hideFor(page, ms) {
+  const before = await page.evaluate(() => {
+    window.vantorHidden = { at: 0, for: 0 };
+    document.addEventListener('visibilitychange', () => {
+      const h = window.vantorHidden;
+      if (document.hidden) h.at = performance.now();
+      else h.for += performance.now() - h.at;
+    });
+    return { state: window.vantor.state(), now: performance.now() };
+  });
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'hidden');
+  await sleep(ms);
+  await page.bringToFront();
+  await other.close();
+  await page.waitForFunction(() => document.visibilityState === 'visible');
+  const back = await until(page, 'frames again', (s) => s.frames > before.state.frames + 2 && s);
+  const { hidden, now } = await page.evaluate(() => ({ hidden: window.vantorHidden.for, now: performance.now() }));
+  return { before: before.state, back, hidden: hidden / 1000, shown: (now - before.now - hidden) / 1000 };
 }
 
 // --- PNG reading, for comparing screenshots -------------------------------
@@ -195,27 +251,22 @@ test('844x390 at 3 device pixels a point, touch: free coins kept across a hidden
   const page = await browser.newPage();
   const errors = await open(page, phone);
   const start = await until(page, 'the main menu', (s) => s.scene === 'MainMenu' && s);
-  assert.deepEqual([start.width, start.height], [2532, 1170], 'the canvas is the page times its pixel ratio');
+  await until(page, 'the canvas at the page times its pixel ratio (2532 x 1170)', (s) => s.width === 2532 && s.height === 1170);
   await page.screenshot({ path: path.join(shots, 'menu-844x390.png') });
 
   // Coins that must outlive the page: the free coins' video, watched to its end, and saved.
   await tap(page, 'FREE COINS +500');
   const rewarded = await until(page, 'the free coins', (s) => s.coins > start.coins && s.buttons.some((b) => b.caption === 'PLAY') && s);
-  await page.waitForFunction(() => window.vantor.saves > 0 && !window.vantor.storing, { timeout: 30_000 });
+  await page.waitForFunction(() => !window.vantor.pending(), { timeout: 30_000 });
 
-  // Hidden (another tab in front): no frames, so no game time.
-  const shown = await page.evaluate(() => window.vantor.state());
-  const other = await browser.newPage();
-  await other.bringToFront();
-  await sleep(300);
-  assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
-  await sleep(3000);
-  await page.bringToFront();
-  await other.close();
-  const back = await until(page, 'frames again', (s) => s.frames > shown.frames + 2 && s);
-  t.diagnostic(`game time ${shown.gameTime} s before hiding for 3 s, ${back.gameTime} s a few frames after coming back`);
-  // A few frames of at most 0.25 s each may pass, never the 3 s away.
-  assert.ok(back.gameTime - shown.gameTime < 1.5, 'game time ran on while the page was hidden');
+  // Hidden (another tab in front): no frames, so no game time. What passes
+  // is the time the page was in front (and a frame of 1/60 s), whatever the
+  // frame rate.
+  const away = await hideFor(page, 3000);
+  const passed = away.back.gameTime - away.before.gameTime;
+  t.diagnostic(`hidden ${away.hidden.toFixed(2)} s: game time moved ${passed.toFixed(3)} s, the page was in front ${away.shown.toFixed(3)} s of it`);
+  assert.ok(away.hidden >= 3, `hidden ${away.hidden} s`);
+  assert.ok(passed <= away.shown + 0.05, `game time ran on while the page was hidden: ${passed.toFixed(3)} s in ${away.shown.toFixed(3)} s in front`);
 
   // The coins, stored in IndexedDB, come back after a reload.
   await page.reload({ waitUntil: 'load' });
@@ -226,52 +277,43 @@ test('844x390 at 3 device pixels a point, touch: free coins kept across a hidden
   assert.deepEqual(errors, []);
 });
 
-// Level 1 of base 1 by touch. Not in CI yet: on two cores one run in three
-// loses a tap on the way in; VANTOR_WEB_MISSION_TEST=1 runs it.
-test('844x390, touch: into level 1 of base 1, walk with the stick, fire, pause on return', {
-  skip: process.env.VANTOR_WEB_MISSION_TEST ? false : 'set VANTOR_WEB_MISSION_TEST=1 (not yet reliable on two cores)',
-}, async (t) => {
+test('844x390, touch: into level 1 of base 1, walk with the stick, fire, pause on return', async (t) => {
   const page = await browser.newPage();
   const errors = await open(page, phone);
   await until(page, 'the main menu', (s) => s.scene === 'MainMenu' && s);
-  await tap(page, 'PLAY');
-  await tap(page, 'SELECT');
-  await tap(page, '1');
+  await tap(page, 'PLAY');    // the base selection
+  await tap(page, 'SELECT');  // base 1's, the first
+  await tap(page, '1');       // its first level
   const hud = await until(page, 'the mission with its HUD', (s) => s.scene !== 'MainMenu' && s.ammo >= 0 && s.buttons.some((b) => b.caption === 'FireRight') && s);
   await until(page, 'the mission under way', (s) => s.gameTime > hud.gameTime + 1.5);
 
   // Fingers as the touch screen reports them, each with its own id.
   const cdp = await page.createCDPSession();
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
-  // The stick: a thumb lands on the left and pushes forward.
-  const from = await page.evaluate(() => window.vantor.state().player);
+  // The stick: a thumb lands on the left and pushes forward, and holds until the player has walked.
+  const from = (await page.evaluate(() => window.vantor.state())).player;
+  const distance = (s) => Math.hypot(s.player[0] - from[0], s.player[2] - from[2]);
   await touch('touchStart', [{ x: 150, y: 280, id: 1 }]);
-  for (let i = 1; i <= 10; i++) {
-    await touch('touchMove', [{ x: 150, y: 280 - i * 8, id: 1 }]);
-    await sleep(50);
-  }
-  await sleep(1500);
+  for (let i = 1; i <= 10; i++) await touch('touchMove', [{ x: 150, y: 280 - i * 8, id: 1 }]);
+  const walked = await until(page, 'the player walking on the stick', (s) => distance(s) > 2 && s);
   await touch('touchEnd', []);
-  const to = await page.evaluate(() => window.vantor.state().player);
-  const walked = Math.hypot(to[0] - from[0], to[2] - from[2]);
-  assert.ok(walked > 1, `the player walked ${walked.toFixed(2)} units on the stick`);
+  t.diagnostic(`walked ${distance(walked).toFixed(2)} units on the stick`);
   await page.screenshot({ path: path.join(shots, 'mission-844x390.png') });
 
   // Fire: a finger held on the right fire button holds the player's fire.
   const fire = await button(page, 'FireRight');
   await touch('touchStart', [{ x: fire.x, y: fire.y, id: 2 }]);
-  const firing = await until(page, 'the fire held', (s) => s.firing && s, 5000);
+  const firing = await until(page, 'the fire held', (s) => s.firing && s);
   await touch('touchEnd', []);
-  await until(page, 'the fire let go', (s) => !s.firing, 5000);
+  await until(page, 'the fire let go', (s) => !s.firing);
   t.diagnostic(`magazine ${firing.ammo} while firing`);
 
-  // Hidden and shown: the mission is paused when the player returns.
-  const other = await browser.newPage();
-  await other.bringToFront();
-  await sleep(500);
-  await page.bringToFront();
-  await other.close();
-  await until(page, 'the pause screen', (s) => s.buttons.some((b) => b.caption === 'RESUME') && s);
+  // Hidden and shown: the mission is paused when the player returns, and
+  // no more game time passed than the page was in front.
+  const away = await hideFor(page, 1000);
+  const paused = await until(page, 'the pause screen', (s) => s.buttons.some((b) => b.caption === 'RESUME') && s);
+  const passed = paused.gameTime - away.before.gameTime;
+  assert.ok(passed <= away.shown + 0.05, `game time ran on while the page was hidden: ${passed.toFixed(3)} s in ${away.shown.toFixed(3)} s in front`);
   await page.close();
   assert.deepEqual(errors, []);
 });
