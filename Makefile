@@ -9,7 +9,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all build deps configure run campaign test test-desktop bench test-asan fuzz clean web test-web serve-web bench-web
+.PHONY: all build deps configure run campaign test test-desktop bench test-asan fuzz clean web test-web serve-web bench-web bench-web-page
 
 all: build
 
@@ -94,7 +94,7 @@ WEB_CMAKE_ARGS := -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node \
   $(if $(RECAST_COPY),-DFETCHCONTENT_SOURCE_DIR_RECASTNAVIGATION=$(RECAST_COPY))
 # Debian's emscripten runs its JavaScript tools with the node modules Debian
 # installs for them.
-web test-web: export NODE_PATH := /usr/share/nodejs
+web test-web bench-web-page: export NODE_PATH := /usr/share/nodejs
 # What emscripten's file system cannot have: FIFOs and advisory locks
 # between two programs (a page's storage belongs to that page).
 WEB_SKIPPED_TESTS := SomethingThatIsNotARegularFileIsMovedAsideUnread|AnEditIsRefusedAtOnceWhileAGameHoldsTheFolder|AGameWaitsOutAnEditAndIsRefusedBesideAnotherGame|OpenLoadsTheProgressBeforeAnythingCanChangeIt
@@ -109,7 +109,7 @@ web:
 # build against the native one.
 test-web: web build
 	ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error -E '$(WEB_SKIPPED_TESTS)'
-	VANTOR_BUILD=$(BUILD) VANTOR_WEB_BUILD=$(WEB_BUILD) VANTOR_DESKTOP_BUILD=$(DESKTOP_BUILD) node --test web/test/
+	VANTOR_BUILD=$(BUILD) VANTOR_WEB_BUILD=$(WEB_BUILD) VANTOR_DESKTOP_BUILD=$(DESKTOP_BUILD) node --test web/test/*.test.mjs
 
 # The NPC workload's 1,000-NPC frame under node, beside the native figure.
 bench-web: web build
@@ -119,6 +119,15 @@ bench-web: web build
 	  echo "== $$b"; $$b --benchmark_filter='BM_NpcMissionFrame/1000$$' --benchmark_repetitions=5 \
 	    --benchmark_report_aggregates_only=true || exit 1; \
 	done
+
+# Frames a second in level 1 of base 1 at 1280 x 720: the page in headless
+# Chromium beside the native desktop program, both drawing with Mesa's
+# llvmpipe (web/bench/page_frames.mjs; ARGS="--reps 7" passes on).
+bench-web-page: web
+	@bash scripts/install-deps.sh --desktop
+	cmake -S . -B $(DESKTOP_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTOR_BUILD_DESKTOP=ON
+	cmake --build $(DESKTOP_BUILD) -j $(JOBS) --target vantor
+	VANTOR_WEB_BUILD=$(WEB_BUILD) VANTOR_DESKTOP_BUILD=$(DESKTOP_BUILD) node web/bench/page_frames.mjs $(ARGS)
 
 # Serves build-web/ on port $(PORT) of every address of this machine, so a
 # phone on the same network can open it (the README says how).

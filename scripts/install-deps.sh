@@ -3,7 +3,8 @@
 # installs what is missing and says which packages those are.
 #   --fuzz     clang with libFuzzer for the fuzz targets
 #   --desktop  SDL2, the GL loader, stb, the UI font and a virtual display
-#   --web      emscripten, Chromium and node's packages for the browser build,
+#   --web      emscripten, Chromium (drawing with Mesa's llvmpipe) and node's
+#              packages for the browser build,
 #              and the Debian source packages of Bullet, SDL2 and Google
 #              Benchmark unpacked into
 #              $WEB_BUILD/third_party/ (default build-web)
@@ -23,7 +24,7 @@ for flag in "$@"; do
     --desktop) packages+=(libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core xvfb xauth) ;;
     --web)
       web=1
-      packages+=(emscripten chromium dpkg-dev xz-utils libstb-dev fonts-dejavu-core)
+      packages+=(emscripten chromium dpkg-dev xz-utils libstb-dev fonts-dejavu-core libegl1 libegl-mesa0 libgl1-mesa-dri)
       # A node that came with its own npm (not Debian's) stays as it is.
       command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
       ;;

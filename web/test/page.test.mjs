@@ -5,76 +5,23 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { createReadStream, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { inflateSync } from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import { launch, serve } from './chromium.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
 const webBuild = path.resolve(root, process.env.VANTOR_WEB_BUILD ?? 'build-web');
 const desktopProgram = path.resolve(root, process.env.VANTOR_DESKTOP_BUILD ?? 'build-desktop', 'vantor');
 const shots = path.join(webBuild, 'test-shots');
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png' };
 
 let site, base, browser, profile;
-
-function chromium() {
-  for (const dir of (process.env.PATH ?? '').split(':')) {
-    const file = path.join(dir, 'chromium');
-    if (existsSync(file)) return file;
-  }
-  throw new Error('no chromium on PATH (scripts/install-deps.sh --web installs it)');
-}
-
-// build-web/ over HTTP on a port of its own. `down` makes it drop every
-// request as a machine without network would; `changed` serves a page that
-// differs from the build's (a new version of it).
-async function serve() {
-  const s = { down: false, changed: false };
-  s.server = createServer((req, res) => {
-    if (s.down) {
-      req.socket.destroy();
-      return;
-    }
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(webBuild, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(webBuild) || !existsSync(file) || !statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream', 'Cache-Control': 'no-cache' });
-    if (s.changed && path.basename(file) === 'index.html')
-      res.end(readFileSync(file, 'utf8').replace('<head>', '<head><meta name="vantor-version" content="new">'));
-    else createReadStream(file).pipe(res);
-  });
-  await new Promise((resolve) => s.server.listen(0, '127.0.0.1', resolve));
-  s.base = `http://127.0.0.1:${s.server.address().port}/`;
-  s.close = () => {
-    s.server.closeAllConnections();
-    s.server.close();
-  };
-  return s;
-}
-
-// WebGL through Mesa's llvmpipe (ANGLE on EGL), the software renderer the
-// desktop build draws with here: the pictures compare, and it is faster
-// than the browser's own rasteriser on a busy machine.
-const chromiumArgs = ['--headless', '--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-  '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--autoplay-policy=user-gesture-required',
-  ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])];
-
-function launch(userDataDir) {
-  return puppeteer.launch({ executablePath: chromium(), headless: true, args: chromiumArgs, userDataDir, protocolTimeout: 120_000 });
-}
 
 before(async () => {
   assert.ok(existsSync(path.join(webBuild, 'index.html')), `no page in ${webBuild}: run make web`);
   mkdirSync(shots, { recursive: true });
-  site = await serve();
+  site = await serve(webBuild);
   base = site.base;
   profile = mkdtempSync(path.join(tmpdir(), 'vantor-chromium-'));
   browser = await launch(profile);
@@ -103,15 +50,17 @@ async function until(page, what, check, ms = 60_000) {
   throw new Error(`timed out waiting for ${what}; the page's state: ${JSON.stringify(last)}`);
 }
 
-// A button by its caption once the layout holds still (same place twice),
-// in CSS pixels of the page.
+// A button by its caption once the layout holds still (the same place in two
+// frames: a panel sliding in moves between frames, not between two looks at
+// one frame), in CSS pixels of the page.
 async function button(page, caption) {
   let previous = null;
   return until(page, `a button '${caption}'`, (s) => {
     const cssWidth = s.cssWidth;
     const b = s.buttons.find((x) => x.caption === caption);
+    if (previous && b && s.frames === previous.frames) return null;
     const steady = b && previous && previous.x === b.x && previous.y === b.y && s.width === previous.width;
-    previous = b ? { ...b, width: s.width } : null;
+    previous = b ? { ...b, width: s.width, frames: s.frames } : null;
     return steady ? { x: (b.x * cssWidth) / s.width, y: (b.y * cssWidth) / s.width } : null;
   });
 }
@@ -145,19 +94,24 @@ async function withCssWidth(page) {
   });
 }
 
-// The page behind another tab for `ms` and back in front. Returns the game
-// time that passed and the real time the page was in front meanwhile, in
-// seconds (the page's own clock: hidden is from its visibility events).
+// The page behind another tab for `ms` and back in front. Returns the state
+// before and after, how long the page was hidden and how long it was in
+// front meanwhile, in seconds, on the page's own clock. Each state is read
+// just after a frame (the game's step is timed from the one before), so
+// the game time between them can be no more than the time in front plus
+// the one frame of 1/60 s a hidden page counts.
 async function hideFor(page, ms) {
-  const before = await page.evaluate(() => {
+  const afterFrame = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve({
+    state: window.vantor.state(), now: performance.now(), hidden: window.vantorHidden ? window.vantorHidden.for : 0 }))));
+  await page.evaluate(() => {
     window.vantorHidden = { at: 0, for: 0 };
     document.addEventListener('visibilitychange', () => {
       const h = window.vantorHidden;
       if (document.hidden) h.at = performance.now();
       else h.for += performance.now() - h.at;
     });
-    return { state: window.vantor.state(), now: performance.now() };
   });
+  const before = await afterFrame();
   const other = await browser.newPage();
   await other.bringToFront();
   await page.waitForFunction(() => document.visibilityState === 'hidden');
@@ -165,9 +119,9 @@ async function hideFor(page, ms) {
   await page.bringToFront();
   await other.close();
   await page.waitForFunction(() => document.visibilityState === 'visible');
-  const back = await until(page, 'frames again', (s) => s.frames > before.state.frames + 2 && s);
-  const { hidden, now } = await page.evaluate(() => ({ hidden: window.vantorHidden.for, now: performance.now() }));
-  return { before: before.state, back, hidden: hidden / 1000, shown: (now - before.now - hidden) / 1000 };
+  await until(page, 'frames again', (s) => s.frames > before.state.frames + 2);
+  const back = await afterFrame();
+  return { before: before.state, back: back.state, hidden: back.hidden / 1000, shown: (back.now - before.now - back.hidden) / 1000 };
 }
 
 // --- PNG reading, for comparing screenshots -------------------------------
@@ -247,6 +201,72 @@ test('1280x720: the page draws the main menu as the desktop build draws it', asy
   assert.ok(panel < 12, `the page's menu differs from the desktop's by ${panel.toFixed(1)} of 255 on average`);
 });
 
+// Mean difference (0 to 255) of two pictures shrunk to an eighth of their
+// size (a mean colour per 8 x 8 block), so a soldier a step further on or a
+// renderer's rounding weighs little and a missing light, texture or panel
+// a lot; with the share of blocks off by more than 32.
+function blockDifference(one, two) {
+  const k = 8, w = Math.floor(one.width / k), h = Math.floor(one.height / k);
+  let sum = 0, off = 0;
+  for (let by = 0; by < h; by++)
+    for (let bx = 0; bx < w; bx++) {
+      let worst = 0;
+      for (let c = 0; c < 3; c++) {
+        let a = 0, b = 0;
+        for (let y = by * k; y < by * k + k; y++)
+          for (let x = bx * k; x < bx * k + k; x++) {
+            a += one.pixels[(y * one.width + x) * one.channels + c];
+            b += two.pixels[(y * two.width + x) * two.channels + c];
+          }
+        const d = Math.abs(a - b) / (k * k);
+        sum += d;
+        worst = Math.max(worst, d);
+      }
+      if (worst > 32) off++;
+    }
+  return { mean: sum / (w * h * 3), off: off / (w * h) };
+}
+
+// The same taps at the same game times as a script gives the desktop build,
+// and the frame at the same game time in the mission: level 1 of base 1 seen
+// from where the player stands, its HUD and touch controls.
+test('1280x720: level 1 of base 1 drawn as the desktop build draws it at the same game time', async (t) => {
+  if (!existsSync(desktopProgram)) {
+    t.skip(`no desktop build (${desktopProgram}) to compare with`);
+    return;
+  }
+  const taps = [[3, 'PLAY', 'Canvas/MainMenu/Play'], [4, 'SELECT', 'Canvas/Modes/Base1/Deploy'],
+    [5, '1', 'Canvas/Levels/Base1Panel/Level01/Button']];
+  const shotAt = 7;
+  const page = await browser.newPage();
+  const errors = await open(page, { width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true });
+  for (const [at, caption] of taps) {
+    const where = await button(page, caption);
+    await until(page, `game time ${at} s`, (s) => s.gameTime >= at);
+    await page.touchscreen.tap(where.x, where.y);
+  }
+  const frame = await until(page, `the mission at ${shotAt} s`, (s) => s.gameTime >= shotAt && s);
+  assert.equal(frame.scene, 'Jungle_Scene');
+  const webShot = path.join(shots, 'mission-1280x720.png');
+  await page.screenshot({ path: webShot });
+  await page.close();
+  assert.deepEqual(errors, []);
+
+  const dir = mkdtempSync(path.join(tmpdir(), 'vantor-desktop-'));
+  const script = path.join(dir, 'taps.txt');
+  writeFileSync(script, taps.map(([at, , object]) => `${at} click ${object}\n`).join(''));
+  const desktopShot = path.join(shots, 'mission-1280x720-desktop.png');
+  const run = spawnSync(desktopProgram, ['--script', script, '--seconds', String(shotAt), '--screenshot', desktopShot,
+    '--data-dir', path.join(dir, 'data'), '--log'], { encoding: 'utf8', timeout: 120_000, env: { ...process.env, DISPLAY: '' } });
+  rmSync(dir, { recursive: true, force: true });
+  assert.equal(run.status, 0, run.stderr);
+  // The script plays on real time: a machine too slow to keep game time with it would miss a button.
+  assert.match(run.stderr, /in scene "Jungle_Scene"/, `the desktop run did not reach the mission: ${run.stderr.slice(-2000)}`);
+  const d = blockDifference(readPng(webShot), readPng(desktopShot));
+  t.diagnostic(`the mission frame at ${frame.gameTime.toFixed(2)} s: mean block difference ${d.mean.toFixed(2)} of 255, ${(d.off * 100).toFixed(1)} % of blocks off`);
+  assert.ok(d.mean < 6 && d.off < 0.05, `the page's mission frame differs from the desktop's: ${JSON.stringify(d)}`);
+});
+
 test('844x390 at 3 device pixels a point, touch: free coins kept across a hidden page and a reload', async (t) => {
   const page = await browser.newPage();
   const errors = await open(page, phone);
@@ -266,7 +286,7 @@ test('844x390 at 3 device pixels a point, touch: free coins kept across a hidden
   const passed = away.back.gameTime - away.before.gameTime;
   t.diagnostic(`hidden ${away.hidden.toFixed(2)} s: game time moved ${passed.toFixed(3)} s, the page was in front ${away.shown.toFixed(3)} s of it`);
   assert.ok(away.hidden >= 3, `hidden ${away.hidden} s`);
-  assert.ok(passed <= away.shown + 0.05, `game time ran on while the page was hidden: ${passed.toFixed(3)} s in ${away.shown.toFixed(3)} s in front`);
+  assert.ok(passed <= away.shown + 1 / 60 + 0.005, `game time ran on while the page was hidden: ${passed.toFixed(3)} s in ${away.shown.toFixed(3)} s in front`);
 
   // The coins, stored in IndexedDB, come back after a reload.
   await page.reload({ waitUntil: 'load' });
@@ -311,9 +331,74 @@ test('844x390, touch: into level 1 of base 1, walk with the stick, fire, pause o
   // Hidden and shown: the mission is paused when the player returns, and
   // no more game time passed than the page was in front.
   const away = await hideFor(page, 1000);
-  const paused = await until(page, 'the pause screen', (s) => s.buttons.some((b) => b.caption === 'RESUME') && s);
-  const passed = paused.gameTime - away.before.gameTime;
-  assert.ok(passed <= away.shown + 0.05, `game time ran on while the page was hidden: ${passed.toFixed(3)} s in ${away.shown.toFixed(3)} s in front`);
+  await until(page, 'the pause screen', (s) => s.buttons.some((b) => b.caption === 'RESUME'));
+  const passed = away.back.gameTime - away.before.gameTime;
+  assert.ok(passed <= away.shown + 1 / 60 + 0.005, `game time ran on while the page was hidden: ${passed.toFixed(3)} s in ${away.shown.toFixed(3)} s in front`);
   await page.close();
   assert.deepEqual(errors, []);
+});
+
+// The page's own service worker keeps its files: after one visit it starts
+// without network, and with network again a new version shows at once.
+test('offline: once loaded, the page reaches its menu without network; back online, a new version is served', async () => {
+  const own = await serve(webBuild);  // an origin of its own, so the worker is this test's alone
+  const page = await browser.newPage();
+  try {
+    const errors = await open(page, { width: 1280, height: 720, deviceScaleFactor: 1 }, own.base + 'index.html');
+    // The worker controls the page once it has cached every file.
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60_000 });
+    await button(page, 'PLAY');
+
+    own.down = true;
+    await page.setOfflineMode(true);
+    const offline = await page.reload({ waitUntil: 'load' });
+    assert.ok(offline.fromServiceWorker(), 'the page came from the service worker');
+    await withCssWidth(page);
+    await button(page, 'PLAY');
+
+    own.down = false;
+    own.changed = true;
+    await page.setOfflineMode(false);
+    await page.reload({ waitUntil: 'load' });
+    assert.equal(await page.evaluate(() => document.querySelector('meta[name=vantor-version]')?.content), 'new',
+      'the new version of the page, once online');
+    await withCssWidth(page);
+    await button(page, 'PLAY');
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+    own.close();
+  }
+});
+
+// Coins saved are in IndexedDB before anything can take them: the whole
+// browser killed at once (no closing, no unload) and started again on the
+// same profile finds them.
+test('844x390, touch: the free coins outlive the browser killed hard', async () => {
+  const dir = mkdtempSync(path.join(tmpdir(), 'vantor-chromium-killed-'));
+  let own = await launch(dir);
+  try {
+    let page = await own.newPage();
+    await open(page, phone);
+    const start = await until(page, 'the main menu', (s) => s.scene === 'MainMenu' && s);
+    await tap(page, 'FREE COINS +500');
+    const rewarded = await until(page, 'the free coins', (s) => s.coins > start.coins && s);
+    await page.waitForFunction(() => !window.vantor.pending(), { timeout: 30_000 });
+
+    // SIGKILL to the browser and every process it started (its process group).
+    const browserProcess = own.process();
+    const gone = new Promise((resolve) => browserProcess.once('exit', resolve));
+    process.kill(-browserProcess.pid, 'SIGKILL');
+    await gone;
+
+    own = await launch(dir);
+    page = await own.newPage();
+    const errors = await open(page, phone);
+    const again = await until(page, 'the main menu in the browser started again', (s) => s.scene === 'MainMenu' && s);
+    assert.equal(again.coins, rewarded.coins, 'the coins after the browser was killed');
+    assert.deepEqual(errors, []);
+  } finally {
+    await own.close().catch(() => {});
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
