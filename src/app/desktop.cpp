@@ -16,6 +16,7 @@
 #ifdef VANTOR_PAGE
 #include <memory>
 
+#include "ads/ad_manager.h"
 #include "bot/screen_reader.h"
 #include "missions/vantor_game_controller.h"
 #include "platform/shooter/fps_player.h"
@@ -180,17 +181,20 @@ std::string pageState(Engine& e, const DesktopWindow& w) {
   const FPSPlayer* player = e.findFirst<FPSPlayer>();
   const PlayerInput* controls = e.findFirst<PlayerInput>();
   const Vec3 at = player ? player->object().transform().position() : Vec3{};
+  // A rewarded video loaded, ready to show (a tap before it loads shows nothing).
+  const AdManager* ads = AdManager::Instance(e);
+  const bool video = ads && ads->rewardBasedVideo && ads->rewardBasedVideo->isLoaded();
   char numbers[512];
   std::snprintf(numbers, sizeof numbers,
                 "\"coins\": %d, \"kills\": %d, \"ammo\": %d, \"player\": [%.3f, %.3f, %.3f], "
                 "\"gameTime\": %.4f, \"realTime\": %.4f, \"frames\": %llu, \"focused\": %s, "
-                "\"firing\": %s, \"width\": %d, \"height\": %d, \"audio\": %s",
+                "\"firing\": %s, \"width\": %d, \"height\": %d, \"audio\": %s, \"videoReady\": %s",
                 static_cast<int>(DataCentre::Coins), mission ? static_cast<int>(mission->enemiesKilled) : 0,
                 ammo ? ammo->bulletsInMagazine : -1, static_cast<double>(at.x), static_cast<double>(at.y),
                 static_cast<double>(at.z), e.timeExact(), e.unscaledTimeExact(),
                 static_cast<unsigned long long>(e.frameCount()), e.appFocused() ? "true" : "false",
                 controls && controls->fireHold ? "true" : "false", w.pixelWidth(),
-                w.pixelHeight(), w.hasAudio() ? "true" : "false");
+                w.pixelHeight(), w.hasAudio() ? "true" : "false", video ? "true" : "false");
   // Screen points (origin bottom left) to canvas pixels (origin top left).
   const Vec2 origin = w.toScreen(0, 0);
   ScreenReader reader(e);

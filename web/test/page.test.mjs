@@ -275,6 +275,8 @@ test('844x390 at 3 device pixels a point, touch: free coins kept across a hidden
   await page.screenshot({ path: path.join(shots, 'menu-844x390.png') });
 
   // Coins that must outlive the page: the free coins' video, watched to its end, and saved.
+  // The video loads half a second after the menu asks for it; a tap before that shows nothing.
+  await until(page, 'the rewarded video loaded', (s) => s.videoReady);
   await tap(page, 'FREE COINS +500');
   const rewarded = await until(page, 'the free coins', (s) => s.coins > start.coins && s.buttons.some((b) => b.caption === 'PLAY') && s);
   await page.waitForFunction(() => !window.vantor.pending(), { timeout: 30_000 });
@@ -381,7 +383,9 @@ test('844x390, touch: the free coins outlive the browser killed hard', async () 
     let page = await own.newPage();
     await open(page, phone);
     const start = await until(page, 'the main menu', (s) => s.scene === 'MainMenu' && s);
-    await tap(page, 'FREE COINS +500');
+    // The video loads half a second after the menu asks for it; a tap before that shows nothing.
+  await until(page, 'the rewarded video loaded', (s) => s.videoReady);
+  await tap(page, 'FREE COINS +500');
     const rewarded = await until(page, 'the free coins', (s) => s.coins > start.coins && s);
     await page.waitForFunction(() => !window.vantor.pending(), { timeout: 30_000 });
 
