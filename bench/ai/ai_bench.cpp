@@ -68,6 +68,7 @@ void runFrames(benchmark::State& state, Variant v) {
   auto npcs = static_cast<std::size_t>(state.range(0));
   KeptWorkload& r = running(npcs, v);
   Workload& w = *r.workload;
+  w.engine.setProfiling(true);  // the routines' time
   const std::uint64_t routines0 = w.engine.profile().nanos[FrameProfile::Routines];
   FrameTimes frames;
   frames.micros.reserve(1 << 16);  // (before the count: the frames' allocations only)

@@ -166,6 +166,7 @@ LevelRun playLevel(int base, const char* skill, bool byClass) {
     if (!started) {
       started = true;
       e.setClassTiming(byClass);
+      e.setProfiling(true);
       e.system<BeforeBot>();
       e.system<AfterBot>();
       run.start = Timers::of(e);

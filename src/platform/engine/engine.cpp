@@ -486,8 +486,10 @@ const char* FrameProfile::label(Step step) {
 void Engine::step(double realDt) {
   ++frame_;
   inFrame_ = true;
-  auto last = std::chrono::steady_clock::now();
+  const bool timed = profiling_;
+  auto last = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
   auto mark = [&](FrameProfile::Step s) {
+    if (!timed) return;
     auto now = std::chrono::steady_clock::now();
     profile_.nanos[s] += static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
     last = now;

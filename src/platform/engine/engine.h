@@ -253,8 +253,17 @@ class Engine {
     return systems_.find<S>();
   }
 
+  /// The frame's steps and the systems are timed (profile(), systemTimes())
+  /// from now on, or no longer. Off by default: the timers read the clock
+  /// about twenty times a frame, a tenth of a small scene's frame.
+  void setProfiling(bool on) {
+    profiling_ = on;
+    systems_.setTiming(on);
+  }
+  bool profiling() const { return profiling_; }
+  /// Frames stepped, and time per step while profiling was on.
   const FrameProfile& profile() const { return profile_; }
-  /// Time spent in each system, in run order.
+  /// Time spent in each system while profiling was on, in run order.
   std::vector<SystemTime> systemTimes() const { return systems_.times(); }
   /// Times the components' callbacks (onFrame, onPhysicsStep, routines,
   /// delayed calls) by class from now on, or no longer. Off by default: it
@@ -418,6 +427,7 @@ class Engine {
   std::uint64_t frame_ = 0;
 
   FrameProfile profile_;
+  bool profiling_ = false;
   std::unique_ptr<ClassTiming> classTiming_;  // while on (kept when turned off, for classTimes)
   bool classTimingOn_ = false;
   std::mutex postMutex_;

@@ -56,6 +56,10 @@ void SystemList::run(SystemStep step) {
   ++running_;
   for (Entry& e : order_) {
     if (e.place.step != step) continue;
+    if (!timing_) {
+      e.system->run();
+      continue;
+    }
     auto start = std::chrono::steady_clock::now();
     e.system->run();
     e.nanos += static_cast<std::uint64_t>(

@@ -100,8 +100,9 @@ class SystemList {
     return slot < bySlot_.size() ? static_cast<S*>(bySlot_[slot]) : nullptr;
   }
 
-  /// Runs every system of `step` in order, timing each.
+  /// Runs every system of `step` in order, timing each while timing is on.
   void run(SystemStep step);
+  void setTiming(bool on) { timing_ = on; }
   /// Some system holds the game this frame.
   bool holdGame() const;
   void beforeSceneUnload();
@@ -136,6 +137,7 @@ class SystemList {
   std::vector<Entry> order_;     // run order
   std::vector<Entry> incoming_;  // made while systems ran: they join after that pass
   int running_ = 0;
+  bool timing_ = false;
 };
 
 }  // namespace vantor

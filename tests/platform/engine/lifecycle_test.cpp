@@ -193,13 +193,23 @@ TEST_F(Lifecycle, PhysicsStepsFollowGameTimeAndStopAtTimeScaleZero) {
   EXPECT_NEAR(p.steps - before, 50, 1);
 }
 
-TEST_F(Lifecycle, ProfileCountsFramesAndSteps) {
+TEST_F(Lifecycle, ProfileCountsFramesAndTimesStepsOnlyWhileOn) {
   e.createObject("S").addComponent<Recorder>("S", &calls, true);
+  auto total = [&] {
+    std::uint64_t sum = 0;
+    for (auto n : e.profile().nanos) sum += n;
+    return sum;
+  };
+  e.runFrames(2);
+  EXPECT_EQ(total(), 0u);  // off by default
+  e.setProfiling(true);
   e.runFrames(3);
-  EXPECT_EQ(e.profile().frames, 3u);
-  std::uint64_t total = 0;
-  for (auto n : e.profile().nanos) total += n;
-  EXPECT_GT(total, 0u);
+  EXPECT_EQ(e.profile().frames, 5u);
+  std::uint64_t on = total();
+  EXPECT_GT(on, 0u);
+  e.setProfiling(false);
+  e.runFrames(2);
+  EXPECT_EQ(total(), on);
 }
 
 // Every kind of callback a component gets in a frame, to be timed under its class.

@@ -97,6 +97,7 @@ TEST(SystemOrder, TheProfileNamesWhatItTimes) {
   Engine e;
   e.system<Sound>();
   e.system<Script>();
+  e.setProfiling(true);
   e.runFrames(2);
   auto times = e.systemTimes();
   ASSERT_EQ(times.size(), 2u);
