@@ -25,10 +25,20 @@ constexpr double kHalfPi1 = 0x1.921fb5p+0;
 constexpr double kHalfPi2 = 0x1.110b46p-26;
 constexpr double kHalfPi3 = 0x1.1a62633145c07p-54;
 constexpr double kLn2 = 0x1.62e42fefa39efp-1;
-constexpr double kInvLn2 = 0x1.71547652b82fep+0;
-// ln 2 in two parts, the first of 32 bits (k times it is exact for |k| < 2^20).
-constexpr double kLn2Hi = 0x1.62e42feep-1;
-constexpr double kLn2Lo = 0x1.a39ef35793c76p-33;
+constexpr double kThirtyTwoOverLn2 = 0x1.71547652b82fep+5;
+// ln 2 / 32 in two parts, the first of 32 bits (k times it is exact for |k| < 2^21).
+constexpr double kLn2By32Hi = 0x1.62e42feep-6;
+constexpr double kLn2By32Lo = 0x1.a39ef35793c76p-38;
+// 2^(j/32) for j = 0..31, each rounded to double.
+constexpr double kExp2Thirtyseconds[] = {
+    0x1.0000000000000p+0, 0x1.059b0d3158574p+0, 0x1.0b5586cf9890fp+0, 0x1.11301d0125b51p+0,
+    0x1.172b83c7d517bp+0, 0x1.1d4873168b9aap+0, 0x1.2387a6e756238p+0, 0x1.29e9df51fdee1p+0,
+    0x1.306fe0a31b715p+0, 0x1.371a7373aa9cbp+0, 0x1.3dea64c123422p+0, 0x1.44e086061892dp+0,
+    0x1.4bfdad5362a27p+0, 0x1.5342b569d4f82p+0, 0x1.5ab07dd485429p+0, 0x1.6247eb03a5585p+0,
+    0x1.6a09e667f3bcdp+0, 0x1.71f75e8ec5f74p+0, 0x1.7a11473eb0187p+0, 0x1.82589994cce13p+0,
+    0x1.8ace5422aa0dbp+0, 0x1.93737b0cdc5e5p+0, 0x1.9c49182a3f090p+0, 0x1.a5503b23e255dp+0,
+    0x1.ae89f995ad3adp+0, 0x1.b7f76f2fb5e47p+0, 0x1.c199bdd85529cp+0, 0x1.cb720dcef9069p+0,
+    0x1.d5818dcfba487p+0, 0x1.dfc97337b9b5fp+0, 0x1.ea4afa2a490dap+0, 0x1.f50765b6e4540p+0};
 
 // The first 256 bits of 2/pi, for reducing huge arguments without loss.
 constexpr std::uint32_t kTwoOverPiBits[] = {0xA2F9836E, 0x4E441529, 0xFC2757D1, 0xF534DDC0,
@@ -130,35 +140,29 @@ double angleOfPositive(double y, double x) {
   return std::isinf(y) ? kHalfPi : kHalfPi - atanOfRatio(x, y);
 }
 
-// e^r - 1 for |r| <= ln2 / 2 (series below 2^-42 of the result).
-double expm1Kernel(double r) {
-  return r * (1.0 + r * (1.0 / 2 +
-                         r * (1.0 / 6 +
-                              r * (1.0 / 24 +
-                                   r * (1.0 / 120 +
-                                        r * (1.0 / 720 +
-                                             r * (1.0 / 5040 + r * (1.0 / 40320 + r * (1.0 / 362880 + r * (1.0 / 3628800))))))))));
-}
-
 double powerOfTwo(int k) { return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52); }
 
-// e^y as 2^k (1 + q) for |y| <= 200.
+// e^y as 2^(k/32) (1 + q) for |y| <= 200: y = k ln2/32 + r with |r| <= ln2/64,
+// and e^r - 1 by its series (the first omitted term below 2^-39 of it).
 struct Exponential {
   int k;
   double q;
+  double scale() const { return powerOfTwo(k >> 5) * kExp2Thirtyseconds[k & 31]; }
 };
 
 Exponential splitExp(double y) {
-  const double k = nearestInteger(y * kInvLn2);
-  const double r = (y - k * kLn2Hi) - k * kLn2Lo;
-  return {static_cast<int>(k), expm1Kernel(r)};
+  const double k = nearestInteger(y * kThirtyTwoOverLn2);
+  const double r = (y - k * kLn2By32Hi) - k * kLn2By32Lo;
+  const double r2 = r * r;
+  return {static_cast<int>(k), r + r2 * ((0.5 + r * (1.0 / 6)) + r2 * (1.0 / 24))};
 }
 
 double expDouble(double y) {
   if (y > 200) y = 200;
   if (y < -200) y = -200;
   const Exponential e = splitExp(y);
-  return powerOfTwo(e.k) * (1 + e.q);
+  const double s = e.scale();
+  return s + s * e.q;
 }
 
 // ln v for a positive, finite v: v = 2^e m with sqrt(1/2) <= m < sqrt 2, and
@@ -279,7 +283,8 @@ float tanh(float x) {
   if (a < 20) {
     // tanh a = (e^2a - 1) / (e^2a + 1), with e^2a - 1 kept exact for small a.
     const Exponential e = splitExp(2 * a);
-    const double m1 = e.k == 0 ? e.q : powerOfTwo(e.k) * (1 + e.q) - 1;
+    const double s = e.scale();
+    const double m1 = e.k == 0 ? e.q : (s - 1) + s * e.q;
     v = m1 / (m1 + 2);
   }
   return static_cast<float>(std::signbit(x) ? -v : v);

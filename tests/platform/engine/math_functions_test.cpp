@@ -194,7 +194,7 @@ TEST(MathFunctions, TheSameBitsInEveryBuild) {
     mix(std::fmod(x, y));
     mix(std::fmod(x * 1e6f, y));
   }
-  EXPECT_EQ(h, 0xed3f43bc6e197629u) << "record " << std::hex << h;
+  EXPECT_EQ(h, 0x4682554b00907c88u) << "record " << std::hex << h;
 }
 
 }  // namespace
