@@ -79,6 +79,11 @@ NPCGrid::Nearest NPCGrid::nearest(Vec3 p, float range, const Accept& accept) {
   std::uint32_t bestIndex = std::numeric_limits<std::uint32_t>::max();
   auto consider = [&](std::uint32_t i) {
     Entry& e = entries_[i];
+    // Farther than the range or the best so far by more than rounding: it
+    // cannot win, and the agent need not be asked.
+    Vec3 off = e.position - p;
+    float bound = std::min(range, best.distance);
+    if (off.x * off.x + off.y * off.y + off.z * off.z > bound * bound * (1 + 1e-5f)) return;
     NPCAgent* a = e.agent.get();
     if (!a || !accept(*a)) return;
     float d = distance(p, e.position);
