@@ -34,7 +34,7 @@ KeptWorkload& keptWorkload(const Key& key, std::size_t npcs, const std::function
     std::int64_t before = heapLiveBytes();
     addNpcs(w);
     w.engine.runFrames(warmFrames);
-    r.heapPerNpc = static_cast<double>(heapLiveBytes() - before) / static_cast<double>(npcs);
+    r.heapPerNpc = npcs ? static_cast<double>(heapLiveBytes() - before) / static_cast<double>(npcs) : 0;
   }
   return r;
 }

@@ -55,7 +55,8 @@ void runMissionFrames(benchmark::State& state, bool underParent, float scale = 1
 }
 
 void BM_NpcMissionFrame(benchmark::State& state) { runMissionFrames(state, false); }
-BENCHMARK(BM_NpcMissionFrame)->Arg(12)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+// (0: the frame's fixed cost, the map and the walking player alone.)
+BENCHMARK(BM_NpcMissionFrame)->Arg(0)->Arg(12)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // At the same density on a map of 5 times the area (obstacles too): the
 // cost per NPC should stay that of 1,000 on the 100 x 100 map.
