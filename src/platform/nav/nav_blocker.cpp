@@ -8,9 +8,7 @@
 namespace vantor {
 
 Collider* NavBlocker::collider() const {
-  for (Collider* c : object().getComponents<Collider>())
-    if (!c->isTrigger) return c;
-  return nullptr;
+  return object().getComponentWhere<Collider>([](const Collider& c) { return !c.isTrigger; });
 }
 
 NavBlocker::Box NavBlocker::bounds(const Collider& c) const {
