@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/process_state.h"
 #include "platform/shooter/character_damage.h"
+#include "platform/shooter/fps_player.h"
 #include "platform/shooter/npc_agent.h"
 #include "platform/shooter/npc_registry.h"
 #include "platform/shooter/readouts.h"
@@ -78,6 +79,8 @@ void VantorGameController::win() {
 
 void VantorGameController::fail() {
   abFail = 1;
+  // On a sliver of health he has lost as surely as at 0: he falls with his cry.
+  if (FPSPlayer* player = engine().findFirst<FPSPlayer>(); player && !player->dead) player->Die();
   hudMenu = HudLink::findIn(engine());
   if (MissionHud* hud = hudMenu.get()) hud->OnLevelFailed();
   hide(minimap);

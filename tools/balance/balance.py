@@ -3,6 +3,7 @@
 skill profile and seed, and the results are written as tables and a plot.
 
     balance.py run   --vantor build/vantor [--seeds N] [--jobs J] [--difficulty D] [--out balance]
+                     [--profiles P,..] [--levels B-L,..]   # only these levels, their runs replaced
     balance.py report [--out balance] [--difficulty D]     # the report again from the figures kept
     balance.py check --vantor build/vantor [--sample K]    # replays K seeds of a few levels
 
@@ -273,6 +274,8 @@ def main():
     ap.add_argument("--difficulty", choices=("Easy", "Normal", "Hard"))
     ap.add_argument("--sample", type=int, default=4, help="seeds per level the check replays")
     ap.add_argument("--profiles", default=",".join(PROFILES), help="profiles to play (run), comma-separated")
+    ap.add_argument("--levels", help="run: play only these levels (B-L, comma-separated) and put their runs "
+                                     "in place of theirs in the figures kept (after a level's tuning changed)")
     a = ap.parse_args()
     if a.seeds < 1 or a.jobs < 1 or a.sample < 1:
         ap.error("--seeds, --jobs and --sample need at least 1")
@@ -282,8 +285,28 @@ def main():
         profiles = [p for p in a.profiles.split(",") if p]
         if not profiles or any(p not in PROFILES for p in profiles):
             ap.error("--profiles needs some of " + ", ".join(PROFILES))
-        tasks = [(p, b, l, seed) for p in profiles for b, l in LEVELS for seed in range(1, a.seeds + 1)]
+        levels = LEVELS
+        kept = []
+        if a.levels:
+            try:
+                levels = [tuple(int(x) for x in name.split("-")) for name in a.levels.split(",")]
+            except ValueError:
+                levels = []
+            if not levels or any(lv not in LEVELS for lv in levels):
+                ap.error("--levels needs levels B-L of the campaign, comma-separated")
+            try:
+                with open(path) as f:
+                    old = json.load(f)
+            except (OSError, ValueError) as e:
+                ap.error("--levels replaces runs in the figures kept, and %s cannot be read: %s" % (path, e))
+            if old["seeds"] != a.seeds:
+                ap.error("--levels plays as many seeds as the figures kept: --seeds %d" % old["seeds"])
+            kept = [r for r in old["runs"] if (r["base"], r["level"]) not in levels or r["profile"] not in profiles]
+        tasks = [(p, b, l, seed) for p in profiles for b, l in levels for seed in range(1, a.seeds + 1)]
         runs = run_all(a.vantor, a.jobs, tasks, a.difficulty)
+        if kept:
+            order = {(p, b, l): i for i, (p, (b, l)) in enumerate((p, lv) for p in PROFILES for lv in LEVELS)}
+            runs = sorted(kept + runs, key=lambda r: (order[(r["profile"], r["base"], r["level"])], r["seed"]))
         figures = {"difficulty": a.difficulty or "Normal", "seeds": a.seeds, "runs": runs}
         with open(path, "w") as f:
             # One run a line, so that a new report's changes read as a diff.

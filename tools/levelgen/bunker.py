@@ -158,7 +158,6 @@ def geometry():
 
 def levels():
     L = []
-
     lv = Level(2, 1, "Blast Door", (0, UP, -47), 0, 11,
                "Open the blast door and clear the entry hall and the corridor.")
     lv.guard("Guard Entry West", (-5, UP, -32), 180)
@@ -191,7 +190,39 @@ def levels():
     lv.kit("Kit Armory", (4, UP, -22))
     L.append(lv)
 
-    lv = Level(2, 4, "The Gallery", (0, UP, -46), 0, 14,
+    lv = Level(2, 4, "Deep Labs", (0, DOWN, 21.5), 0, 14,
+               "The labs and the cross corridor, with hunters sent out of the command center.")
+    lv.guard("Guard Cross West", (-10, DOWN, 37.5), 90)
+    lv.guard("Guard Cross East", (10, DOWN, 37.5), 270)
+    lv.guard("Guard Labs 1", (10, DOWN, 45.5), 180)
+    lv.guard("Guard Labs 2", (15, DOWN, 49.5), 180)
+    lv.patrol("Patrol Labs", [(7, DOWN, 42), (18, DOWN, 42), (18, DOWN, 50), (7, DOWN, 50)])
+    lv.hunter("Hunter Command 1", (-4, DOWN, 58))
+    lv.hunter("Hunter Command 2", (4, DOWN, 58))
+    lv.hunter("Hunter Command 3", (0, DOWN, 63))
+    lv.hunter("Hunter Command 4", (6, DOWN, 62))
+    lv.spawner("Labs Hunters", (18, DOWN, 50.5), 180, "Hunter", total=2, active=1, delay=10, hunt=True)
+    lv.spawner("Cell Block Patrol", (-7, DOWN, 50), 180, "Patroller", total=3, active=2, delay=6,
+               route=[(-7, DOWN, 41), (-11, DOWN, 37.5), (4, DOWN, 37.5)])
+    lv.kit("Kit Corridor", (0.5, DOWN, 30))
+    lv.kit("Kit Labs", (6, DOWN, 49))
+    L.append(lv)
+
+    lv = Level(2, 5, "Generator Hall", (0, UP, -34), 0, 15,
+               "Snipers on the gallery's far ends, soldiers behind the generators, and two who come up for you.")
+    lv.sniper("Sniper Gallery West", (-12.5, UP, 8), 180)
+    lv.sniper("Sniper Gallery East", (12.5, UP, 8), 180)
+    lv.guard("Guard Generator West", (-5, DOWN, 10.5), 180)
+    lv.guard("Guard Generator East", (5, DOWN, 1), 180)
+    lv.guard("Guard Switchboard", (1, DOWN, 19), 180)
+    lv.patrol("Patrol Hall", [(-9, DOWN, -3), (9, DOWN, -3), (9, DOWN, 20), (-9, DOWN, 20)], first=3)
+    lv.hunter("Hunter Lower Corridor 1", (0.5, DOWN, 30))
+    lv.hunter("Hunter Lower Corridor 2", (0.5, DOWN, 33))
+    lv.kit("Kit Corridor", (0.5, UP, -12))
+    lv.kit("Kit Hall", (-9, DOWN, 5))
+    L.append(lv)
+
+    lv = Level(2, 6, "The Gallery", (0, UP, -46), 0, 16,
                "Out onto the gallery of the generator hall: soldiers above and below.")
     lv.guard("Guard Corridor", (0.5, UP, -14), 180)
     lv.guard("Guard Gallery South", (-7, UP, -5), 150)
@@ -204,7 +235,40 @@ def levels():
     lv.kit("Kit Gallery", (12.5, UP, -1))
     L.append(lv)
 
-    lv = Level(2, 5, "Lockdown", (0, UP, -46), 0, 15,
+    lv = Level(2, 7, "Infiltrators", (0, UP, -34), 0, 17,
+               "A strike team comes up the service stairs into the control room: both sides shoot at you.")
+    lv.guard("Guard Control Room 1", (6, UP, -16), 90)
+    lv.guard("Guard Control Room 2", (11, UP, -12), 90)
+    lv.guard("Guard Corridor", (0.5, UP, -15), 180)
+    lv.guard("Guard Gallery West", (-12.5, UP, 4), 180)
+    lv.guard("Guard Hall", (-3, DOWN, 12), 90)
+    lv.merc("Merc Stairwell", (17.5, UP, 0), 180)
+    lv.patrol("Merc Point", [(17.5, DOWN, 28), (17.5, DOWN, 14), (17.5, UP, 1), (17.5, UP, -11), (12, UP, -11)],
+              faction=3, run=True, once=True)
+    lv.merc("Merc Service", (17.5, UP, -13), 270)
+    lv.spawner("Strike Team", (17.5, DOWN, 34), 180, "Merc", total=3, active=2, delay=6,
+               route=[(17.5, DOWN, 14), (17.5, UP, 0), (17.5, UP, -11), (9, UP, -13)])
+    lv.kit("Kit Offices", (-8, UP, -14))
+    lv.kit("Kit Corridor", (0.5, UP, -26))
+    L.append(lv)
+
+    lv = Level(2, 8, "Cell Block", (0, DOWN, 21.5), 0, 18,
+               "Two of ours are locked in the cell block: free them (use) and hold the cross corridor.")
+    lv.ally("Prisoner Reyes", (-18, DOWN, 41), 90)
+    lv.ally("Prisoner Grant", (-18, DOWN, 50.5), 90)
+    lv.guard("Guard Cross West", (-8, DOWN, 37.5), 90)
+    lv.guard("Guard Cross East", (-4, DOWN, 37.5), 90)
+    lv.guard("Guard Cell Aisle", (-10, DOWN, 46), 180)
+    lv.guard("Guard Cells", (-14, DOWN, 43.5), 90)
+    lv.patrol("Patrol Cell Block", [(-12, DOWN, 41), (-12, DOWN, 51)])
+    lv.guard("Guard Labs", (12, DOWN, 45.5), 180)
+    lv.spawner("Command Reinforcements", (0, DOWN, 60), 180, "Patroller", total=4, active=2, delay=7,
+               route=[(-8, DOWN, 56), (-8, DOWN, 50), (-11, DOWN, 37.5)])
+    lv.kit("Kit Hall", (0, DOWN, 22))
+    lv.kit("Kit Cells", (-17, DOWN, 47))
+    L.append(lv)
+
+    lv = Level(2, 9, "Lockdown", (0, UP, -46), 0, 19,
                "The way on is shut: reach the control room to lift the lockdown, then clear the generator hall.")
     lv.guard("Guard Entry", (-4, UP, -31), 180)
     lv.guard("Guard Corridor", (0.5, UP, -21), 180)
@@ -224,70 +288,6 @@ def levels():
                          task="reach the control room to lift the lockdown, then clear the hall")
     lv.kit("Kit Control Room", (5, UP, -17))
     lv.kit("Kit Gallery", (-5, UP, -5))
-    L.append(lv)
-
-    lv = Level(2, 6, "Generator Hall", (0, UP, -34), 0, 16,
-               "Snipers on the gallery's far ends, soldiers behind the generators, and two who come up for you.")
-    lv.sniper("Sniper Gallery West", (-12.5, UP, 8), 180)
-    lv.sniper("Sniper Gallery East", (12.5, UP, 8), 180)
-    lv.guard("Guard Generator West", (-5, DOWN, 10.5), 180)
-    lv.guard("Guard Generator East", (5, DOWN, 1), 180)
-    lv.guard("Guard Switchboard", (1, DOWN, 19), 180)
-    lv.patrol("Patrol Hall", [(-9, DOWN, -3), (9, DOWN, -3), (9, DOWN, 20), (-9, DOWN, 20)], first=3)
-    lv.hunter("Hunter Lower Corridor 1", (0.5, DOWN, 30))
-    lv.hunter("Hunter Lower Corridor 2", (0.5, DOWN, 33))
-    lv.kit("Kit Corridor", (0.5, UP, -12))
-    lv.kit("Kit Hall", (-9, DOWN, 5))
-    L.append(lv)
-
-    lv = Level(2, 7, "Cell Block", (0, DOWN, 21.5), 0, 17,
-               "Two of ours are locked in the cell block: free them (use) and hold the cross corridor.")
-    lv.ally("Prisoner Reyes", (-18, DOWN, 41), 90)
-    lv.ally("Prisoner Grant", (-18, DOWN, 50.5), 90)
-    lv.guard("Guard Cross West", (-8, DOWN, 37.5), 90)
-    lv.guard("Guard Cross East", (8, DOWN, 37.5), 270)
-    lv.guard("Guard Cell Aisle", (-10, DOWN, 46), 180)
-    lv.guard("Guard Cells", (-14, DOWN, 43.5), 90)
-    lv.patrol("Patrol Cell Block", [(-12, DOWN, 41), (-12, DOWN, 51)])
-    lv.guard("Guard Labs", (12, DOWN, 45.5), 180)
-    lv.spawner("Command Reinforcements", (0, DOWN, 60), 180, "Patroller", total=3, active=2, delay=7,
-               route=[(-8, DOWN, 56), (-8, DOWN, 50), (-11, DOWN, 37.5)])
-    lv.kit("Kit Hall", (0, DOWN, 22))
-    lv.kit("Kit Cells", (-17, DOWN, 47))
-    L.append(lv)
-
-    lv = Level(2, 8, "Infiltrators", (0, UP, -34), 0, 18,
-               "A strike team comes up the service stairs into the control room: both sides shoot at you.")
-    lv.guard("Guard Control Room 1", (6, UP, -16), 90)
-    lv.guard("Guard Control Room 2", (11, UP, -12), 90)
-    lv.guard("Guard Corridor", (0.5, UP, -15), 180)
-    lv.guard("Guard Gallery West", (-12.5, UP, 4), 180)
-    lv.guard("Guard Hall", (-3, DOWN, 12), 90)
-    lv.merc("Merc Stairwell", (17.5, UP, 0), 180)
-    lv.patrol("Merc Point", [(17.5, DOWN, 28), (17.5, DOWN, 14), (17.5, UP, 1), (17.5, UP, -11), (12, UP, -11)],
-              faction=3, run=True, once=True)
-    lv.merc("Merc Service", (17.5, UP, -13), 270)
-    lv.spawner("Strike Team", (17.5, DOWN, 34), 180, "Merc", total=3, active=2, delay=6,
-               route=[(17.5, DOWN, 14), (17.5, UP, 0), (17.5, UP, -11), (9, UP, -13)])
-    lv.kit("Kit Offices", (-8, UP, -14))
-    lv.kit("Kit Corridor", (0.5, UP, -26))
-    L.append(lv)
-
-    lv = Level(2, 9, "Deep Labs", (0, DOWN, 21.5), 0, 19,
-               "The labs and the cross corridor, with hunters sent out of the command center.")
-    lv.guard("Guard Cross West", (-10, DOWN, 37.5), 90)
-    lv.guard("Guard Cross East", (10, DOWN, 37.5), 270)
-    lv.guard("Guard Labs 1", (10, DOWN, 45.5), 180)
-    lv.guard("Guard Labs 2", (15, DOWN, 49.5), 180)
-    lv.patrol("Patrol Labs", [(7, DOWN, 42), (18, DOWN, 42), (18, DOWN, 50), (7, DOWN, 50)])
-    lv.hunter("Hunter Command 1", (-4, DOWN, 58))
-    lv.hunter("Hunter Command 2", (4, DOWN, 58))
-    lv.hunter("Hunter Command 3", (0, DOWN, 63))
-    lv.spawner("Labs Hunters", (18, DOWN, 50.5), 180, "Hunter", total=2, active=1, delay=10, hunt=True)
-    lv.spawner("Cell Block Patrol", (-7, DOWN, 50), 180, "Patroller", total=3, active=2, delay=6,
-               route=[(-7, DOWN, 41), (-11, DOWN, 37.5), (4, DOWN, 37.5)])
-    lv.kit("Kit Corridor", (0.5, DOWN, 30))
-    lv.kit("Kit Labs", (6, DOWN, 49))
     L.append(lv)
 
     lv = Level(2, 10, "Command Center", (0, UP, -47), 0, 20,

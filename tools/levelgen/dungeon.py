@@ -140,7 +140,6 @@ def geometry():
 
 def levels():
     L = []
-
     lv = Level(3, 1, "The Gate", (0.5, 0, -36), 0, 21,
                "Through the iron gate: guards in the gatehouse, the passage and the south end of the hall.")
     lv.guard("Guard Gatehouse West", (-5, 0, -21), 160)
@@ -151,18 +150,7 @@ def levels():
     lv.kit("Kit Gatehouse", (-5.5, 0, -25))
     L.append(lv)
 
-    lv = Level(3, 2, "The Crypt", (0.5, 0, -27), 270, 22,
-               "West through the well room into the crypt, where patrols walk between the tombs.")
-    lv.guard("Guard Well Passage", (-16, 0, -22.5), 90)
-    lv.guard("Guard Well Room", (-27, 0, -20), 90)
-    lv.patrol("Patrol Crypt South", [(-26, 0, -6), (-26, 0, 6)])
-    lv.patrol("Patrol Crypt West", [(-31.5, 0, 6), (-31.5, 0, -6)], first=2)
-    lv.guard("Guard Crypt", (-21, 0, 1), 270)
-    lv.guard("Guard Crypt Passage", (-25.5, 0, -12), 180)
-    lv.kit("Kit Well Room", (-29, 0, -26))
-    L.append(lv)
-
-    lv = Level(3, 3, "Pillared Hall", (0.5, 0, -27), 0, 23,
+    lv = Level(3, 2, "Pillared Hall", (0.5, 0, -36), 0, 22,
                "Guards behind the pillars of the central hall and two patrols circling them.")
     lv.guard("Guard Pillar SW", (-3, 0, -5.3), 180)
     lv.guard("Guard Pillar SE", (3, 0, -5.3), 180)
@@ -175,21 +163,22 @@ def levels():
     lv.kit("Kit Hall", (-10, 0, 10))
     L.append(lv)
 
-    lv = Level(3, 4, "Ambush", (0.5, 0, -24), 0, 24,
-               "As you enter the hall they come at you from the wings, and the wings send more.")
-    lv.guard("Guard Hall West", (-7, 0, 5), 180)
-    lv.guard("Guard Hall East", (7, 0, 5), 180)
-    lv.hunter("Hunter Armory", (27, 0, 0))
-    lv.hunter("Hunter Library", (-25, 0, 26))
-    lv.hunter("Hunter Treasury", (25, 0, 22))
-    lv.spawner("Armory Hunters", (29, 0, 0), 270, "Hunter", total=2, active=1, delay=10, hunt=True)
-    lv.spawner("Library Patrol", (-28, 0, 27), 90, "Patroller", total=2, active=1, delay=8,
-               route=[(-25.5, 0, 12), (-25.5, 0, 0), (-15, 0, 0.5), (-4, 0, 0.5)])
-    lv.kit("Kit Passage", (0.5, 0, -15))
-    lv.kit("Kit Hall", (10, 0, -10))
+    lv = Level(3, 3, "Overlook", (-4, 0, -24.5), 35, 23,
+               "Marksmen on both balconies over the hall; take the stairs up to them.")
+    lv.sniper("Sniper Balcony West", (-10.5, BALCONY_Y, 8), 150)
+    lv.sniper("Sniper Balcony East", (10.5, BALCONY_Y, 8), 210)
+    lv.guard("Guard Pillar W", (-7, 0, 5.3), 180)
+    lv.guard("Guard Pillar E", (7, 0, 5.3), 180)
+    lv.guard("Guard Dais", (0, DAIS_Y, 8.5), 180)
+    lv.guard("Guard Sanctum", (0.5, 0, 22), 180)
+    lv.patrol("Patrol Balcony West", [(-10.5, BALCONY_Y, -4), (-10.5, BALCONY_Y, 9)], first=2)
+    lv.spawner("Armory Patrol", (28, 0, 0), 270, "Patroller", total=3, active=2, delay=7,
+               route=[(15, 0, 0.5), (9, 0, -2), (-9, 0, -2)])
+    lv.kit("Kit Hall", (-10.5, 0, -10))
+    lv.kit("Kit Balcony", (10.5, BALCONY_Y, -4))
     L.append(lv)
 
-    lv = Level(3, 5, "The Altar", (0.5, 0, -26), 0, 25,
+    lv = Level(3, 4, "The Altar", (0.5, 0, -26), 0, 24,
                "Reach the altar of the sanctum; its guardians wake in the library and the treasury.")
     lv.guard("Guard Hall West", (-6, 0, -2), 180)
     lv.guard("Guard Hall East", (6, 0, 2), 180)
@@ -208,24 +197,7 @@ def levels():
     lv.kit("Kit Sanctum", (6, 0, 29))
     L.append(lv)
 
-    lv = Level(3, 6, "Two Factions", (0.5, 0, -27), 0, 26,
-               "Cultists from the crypt and the library fight the hall's guards: both shoot at you.")
-    lv.guard("Guard Hall 1", (-4, 0, 3), 270)
-    lv.guard("Guard Hall 2", (4, 0, -3), 270)
-    lv.guard("Guard Dais", (0, DAIS_Y, 8), 240)
-    lv.guard("Guard West Passage", (-14, 0, 0.5), 270)
-    lv.sniper("Sniper Balcony West", (-10.5, BALCONY_Y, 6), 90)
-    lv.merc("Cultist Crypt 1", (-24, 0, 3), 90)
-    lv.merc("Cultist Crypt 2", (-27, 0, -3), 90)
-    lv.patrol("Cultist Raid", [(-25.5, 0, 2), (-16, 0, 0.5), (-4, 0, 0)], faction=3, run=True, once=True)
-    lv.merc("Cultist Library", (-24, 0, 24), 90)
-    lv.spawner("Cultists Library", (-29, 0, 26), 90, "Merc", total=3, active=2, delay=7,
-               route=[(-14, 0, 24.5), (-4, 0, 24), (0.5, 0, 14), (0, 0, 4)])
-    lv.kit("Kit Passage", (0.5, 0, -17))
-    lv.kit("Kit Hall", (10, 0, -10))
-    L.append(lv)
-
-    lv = Level(3, 7, "Lost Patrol", (-25.5, 0, -20), 0, 27,
+    lv = Level(3, 5, "Lost Patrol", (-25.5, 0, -20), 0, 25,
                "Three of ours hold out in the library: fight through the crypt, tell them to follow (use) "
                "and bring them through the hall.")
     lv.ally("Scout Vega", (-28, 0, 27), 90)
@@ -243,22 +215,32 @@ def levels():
     lv.kit("Kit Crypt", (-21, 0, 6))
     L.append(lv)
 
-    lv = Level(3, 8, "Overlook", (-4, 0, -24.5), 35, 28,
-               "Marksmen on both balconies over the hall; take the stairs up to them.")
-    lv.sniper("Sniper Balcony West", (-10.5, BALCONY_Y, 8), 150)
-    lv.sniper("Sniper Balcony East", (10.5, BALCONY_Y, 8), 210)
-    lv.guard("Guard Pillar W", (-7, 0, 5.3), 180)
-    lv.guard("Guard Pillar E", (7, 0, 5.3), 180)
-    lv.guard("Guard Dais", (0, DAIS_Y, 8.5), 180)
-    lv.guard("Guard Sanctum", (0.5, 0, 22), 180)
-    lv.patrol("Patrol Balcony West", [(-10.5, BALCONY_Y, -4), (-10.5, BALCONY_Y, 9)], first=2)
-    lv.spawner("Armory Patrol", (28, 0, 0), 270, "Patroller", total=3, active=2, delay=7,
-               route=[(15, 0, 0.5), (9, 0, -2), (-9, 0, -2)])
-    lv.kit("Kit Hall", (-10.5, 0, -10))
-    lv.kit("Kit Balcony", (10.5, BALCONY_Y, -4))
+    lv = Level(3, 6, "Ambush", (0.5, 0, -24), 0, 26,
+               "As you enter the hall they come at you from the wings, and the wings send more.")
+    lv.guard("Guard Hall West", (-7, 0, 5), 180)
+    lv.guard("Guard Hall East", (7, 0, 5), 180)
+    lv.hunter("Hunter Armory", (27, 0, 0))
+    lv.hunter("Hunter Library", (-25, 0, 26))
+    lv.hunter("Hunter Treasury", (25, 0, 22))
+    lv.spawner("Armory Hunters", (29, 0, 0), 270, "Hunter", total=2, active=1, delay=10, hunt=True)
+    lv.spawner("Library Patrol", (-28, 0, 27), 90, "Patroller", total=2, active=1, delay=8,
+               route=[(-25.5, 0, 12), (-25.5, 0, 0), (-15, 0, 0.5), (-4, 0, 0.5)])
+    lv.kit("Kit Passage", (0.5, 0, -15))
+    lv.kit("Kit Hall", (10, 0, -10))
     L.append(lv)
 
-    lv = Level(3, 9, "The Long Dark", (0.5, 0, -36), 0, 29,
+    lv = Level(3, 7, "The Crypt", (0.5, 0, -27), 270, 27,
+               "West through the well room into the crypt, where patrols walk between the tombs.")
+    lv.guard("Guard Well Passage", (-16, 0, -22.5), 90)
+    lv.guard("Guard Well Room", (-27, 0, -20), 90)
+    lv.patrol("Patrol Crypt South", [(-26, 0, -6), (-26, 0, 6)])
+    lv.patrol("Patrol Crypt West", [(-31.5, 0, 6), (-31.5, 0, -6)], first=2)
+    lv.guard("Guard Crypt", (-21, 0, 1), 270)
+    lv.guard("Guard Crypt Passage", (-25.5, 0, -12), 180)
+    lv.kit("Kit Well Room", (-29, 0, -26))
+    L.append(lv)
+
+    lv = Level(3, 8, "The Long Dark", (0.5, 0, -36), 0, 28,
                "Every ring room sends hunters; hold the gatehouse, then take the fight round the ring.")
     lv.hunter("Hunter Well Room", (-27, 0, -24))
     lv.hunter("Hunter Guard Room", (27, 0, -24))
@@ -275,6 +257,23 @@ def levels():
     lv.kit("Kit Entrance", (-1, 0, -33))
     lv.kit("Kit Gatehouse", (6.5, 0, -25))
     lv.kit("Kit Hall", (10, 0, 10))
+    L.append(lv)
+
+    lv = Level(3, 9, "Two Factions", (0.5, 0, -27), 0, 29,
+               "Cultists from the crypt and the library fight the hall's guards: both shoot at you.")
+    lv.guard("Guard Hall 1", (-4, 0, 3), 270)
+    lv.guard("Guard Hall 2", (4, 0, -3), 270)
+    lv.guard("Guard Dais", (0, DAIS_Y, 8), 240)
+    lv.guard("Guard West Passage", (-14, 0, 0.5), 270)
+    lv.sniper("Sniper Balcony West", (-10.5, BALCONY_Y, 6), 90)
+    lv.merc("Cultist Crypt 1", (-24, 0, 3), 90)
+    lv.merc("Cultist Crypt 2", (-27, 0, -3), 90)
+    lv.patrol("Cultist Raid", [(-25.5, 0, 2), (-16, 0, 0.5), (-4, 0, 0)], faction=3, run=True, once=True)
+    lv.merc("Cultist Library", (-24, 0, 24), 90)
+    lv.spawner("Cultists Library", (-29, 0, 26), 90, "Merc", total=3, active=2, delay=7,
+               route=[(-14, 0, 24.5), (-4, 0, 24), (0.5, 0, 14), (0, 0, 4)])
+    lv.kit("Kit Passage", (0.5, 0, -17))
+    lv.kit("Kit Hall", (10, 0, -10))
     L.append(lv)
 
     lv = Level(3, 10, "Throne Hall", (-4, 0, -24.5), 35, 30,

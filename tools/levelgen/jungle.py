@@ -231,7 +231,6 @@ TOP = TOWER_H  # feet of a soldier on a tower platform
 
 def levels():
     L = []
-
     lv = Level(1, 1, "First Contact", (0, PAD, -62), 0, 1,
                "Three guards stand between the landing zone and the river; take them one by one.")
     lv.guard("Guard Trail", (-7, 0, -43), 90)
@@ -263,21 +262,21 @@ def levels():
     lv.kit("Kit Rock", (-19, 0, 11))
     L.append(lv)
 
-    lv = Level(1, 4, "The Radio Hut", (28, 0, -24), 0, 4,
-               "Cross the ford and reach the radio hut by the east gate; the outpost answers, so hold it.")
-    lv.guard("Guard Ford West", (25, 0, 10), 180)
-    lv.guard("Guard Ford East", (31, 0, 12.5), 190)
-    lv.patrol("Patrol East Wall", [(44, 0, 24), (44, 0, 40), (44, 0, 55)])
-    lv.guard("Guard Radio Hut", (23.5, 0, 41.8), 270)
-    lv.guard("Guard Mast", (9, 0, 46), 120)
-    held = lv.held_back()
-    held.hunter("Hunter North Gate 1", (-1, 0, 66))
-    held.hunter("Hunter North Gate 2", (1.5, 0, 67))
-    held.hunter("Hunter Mess", (25, 0, 58))
-    lv.story_reach_then_clear((17, 1.5, 40), (5, 3, 8), held, marker=(17, 0, 36),
-                              task="reach the radio hut, then beat the counter-attack")
-    lv.kit("Kit Ford", (29, 0, 16))
-    lv.kit("Kit Radio", (24, 0, 34))
+    lv = Level(1, 4, "Prisoners", (57, 0, 33), 270, 4,
+               "Two of ours are held in the prison hut: go in through the east gate, free them (use) and fight out.")
+    lv.ally("Prisoner Hale", (-28, 0, 32.5), 180)
+    lv.ally("Prisoner Moss", (-26, 0, 32.5), 180)
+    lv.guard("Guard East Gate", (37, 0, 34), 250)
+    lv.guard("Guard Radio", (18, 0, 37), 90)
+    lv.guard("Guard Prison Door", (-25, 0, 26), 0)
+    lv.guard("Guard Barracks", (-20, 0, 46), 90)
+    lv.patrol("Patrol Yard", [(-20, 0, 36), (0, 0, 36), (20, 0, 44)], first=3)
+    lv.sniper("Sniper West Tower", (W_TOWER[0], TOP, W_TOWER[1]), 90)
+    lv.guard("Guard Mess", (25, 0, 47), 60)
+    lv.spawner("Guards North Road", (0, 0, 67), 180, "Patroller", total=3, active=2, delay=8,
+               route=[(0, 0, 58), (0, 0, 40), (-18, 0, 34)])
+    lv.kit("Kit Gate", (44, 0, 30))
+    lv.kit("Kit Prison", (-24, 0, 30))
     L.append(lv)
 
     lv = Level(1, 5, "Watchtowers", (-4, 0, -52), 5, 5,
@@ -293,18 +292,21 @@ def levels():
     lv.kit("Kit Yard", (-8, 0, 33))
     L.append(lv)
 
-    lv = Level(1, 6, "Reinforcements", (-36, 0, -40), 15, 6,
-               "Force the bridgehead and the south gate while trucks bring soldiers down the north road.")
-    lv.guard("Guard Bridgehead West", (-33.5, 0, 12), 180)
-    lv.guard("Guard Bridgehead East", (-26.5, 0, 12), 180)
-    lv.guard("Guard Rock", (-8, 0, 17.5), 200)
-    lv.guard("Guard Gate", (6, 0, 20), 180)
-    lv.sniper("Sniper West Tower", (W_TOWER[0], TOP, W_TOWER[1]), 200)
-    lv.spawner("Reinforcements North Road", (0, 0, 67), 180, "Patroller", total=4, active=2, delay=5,
-               route=[(0, 0, 50), (0, 0, 30), (-3, 0, 18), (-20, 0, 14)])
-    lv.kit("Kit Bridge", (-30, 0.25, 7))
-    lv.kit("Kit Rock", (-20, 0, 11))
-    lv.kit("Kit Yard", (-8, 0, 33))
+    lv = Level(1, 6, "The Radio Hut", (28, 0, -24), 0, 6,
+               "Cross the ford and reach the radio hut by the east gate; the outpost answers, so hold it.")
+    lv.guard("Guard Ford West", (25, 0, 10), 180)
+    lv.guard("Guard Ford East", (31, 0, 12.5), 190)
+    lv.patrol("Patrol East Wall", [(44, 0, 24), (44, 0, 40), (44, 0, 55)])
+    lv.guard("Guard Radio Hut", (23.5, 0, 41.8), 270)
+    lv.guard("Guard Mast", (9, 0, 46), 120)
+    held = lv.held_back()
+    held.hunter("Hunter North Gate 1", (-1, 0, 66))
+    held.hunter("Hunter North Gate 2", (1.5, 0, 67))
+    held.hunter("Hunter Mess", (25, 0, 58))
+    lv.story_reach_then_clear((17, 1.5, 40), (5, 3, 8), held, marker=(17, 0, 36),
+                              task="reach the radio hut, then beat the counter-attack")
+    lv.kit("Kit Ford", (29, 0, 16))
+    lv.kit("Kit Radio", (24, 0, 34))
     L.append(lv)
 
     lv = Level(1, 7, "Hunting Party", (37, 0, -31), 300, 7,
@@ -338,21 +340,18 @@ def levels():
     lv.kit("Kit Prison", (-22, 0, 28))
     L.append(lv)
 
-    lv = Level(1, 9, "Prisoners", (57, 0, 33), 270, 9,
-               "Two of ours are held in the prison hut: go in through the east gate, free them (use) and fight out.")
-    lv.ally("Prisoner Hale", (-28, 0, 32.5), 180)
-    lv.ally("Prisoner Moss", (-26, 0, 32.5), 180)
-    lv.guard("Guard East Gate", (37, 0, 34), 250)
-    lv.guard("Guard Radio", (18, 0, 37), 90)
-    lv.guard("Guard Prison Door", (-25, 0, 26), 0)
-    lv.guard("Guard Barracks", (-20, 0, 46), 90)
-    lv.patrol("Patrol Yard", [(-20, 0, 36), (0, 0, 36), (20, 0, 44)], first=3)
-    lv.sniper("Sniper West Tower", (W_TOWER[0], TOP, W_TOWER[1]), 90)
-    lv.guard("Guard Mess", (25, 0, 47), 60)
-    lv.spawner("Guards North Road", (0, 0, 67), 180, "Patroller", total=3, active=2, delay=8,
-               route=[(0, 0, 58), (0, 0, 40), (-18, 0, 34)])
-    lv.kit("Kit Gate", (44, 0, 30))
-    lv.kit("Kit Prison", (-24, 0, 30))
+    lv = Level(1, 9, "Reinforcements", (-36, 0, -40), 15, 9,
+               "Force the bridgehead and the south gate while trucks bring soldiers down the north road.")
+    lv.guard("Guard Bridgehead West", (-33.5, 0, 12), 180)
+    lv.guard("Guard Bridgehead East", (-26.5, 0, 12), 180)
+    lv.guard("Guard Rock", (-8, 0, 17.5), 200)
+    lv.guard("Guard Gate", (6, 0, 20), 180)
+    lv.sniper("Sniper West Tower", (W_TOWER[0], TOP, W_TOWER[1]), 200)
+    lv.spawner("Reinforcements North Road", (0, 0, 67), 180, "Patroller", total=7, active=2, delay=9,
+               route=[(0, 0, 50), (0, 0, 30), (-3, 0, 18), (-20, 0, 14)])
+    lv.kit("Kit Bridge", (-30, 0.25, 7))
+    lv.kit("Kit Rock", (-20, 0, 11))
+    lv.kit("Kit Yard", (-8, 0, 33))
     L.append(lv)
 
     lv = Level(1, 10, "Outpost Assault", (0, 0, -58), 0, 10,

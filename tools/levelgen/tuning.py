@@ -8,13 +8,25 @@ and pause between shots. The steps are set from the balance report
 smoothly over the campaign, each base starting easier than the last one
 ended: a level whose layout is harder on its own (many soldiers at once,
 snipers, a set piece) has a lower step than its place in the base would give.
+
+A casual player's wins answer the step steeply (about five points of win
+rate a step near the middle of the curve) and each layout differently, so
+the steps were found per level: each level played at several steps around
+its aim, a logistic curve of wins against step fitted to it, and the step
+read off where the curve crosses the level's aim, then checked again on
+other seeds. The rate jumps where the enemies' hit points cross a multiple
+of the damage of the gun in hand (the carbine's 35: 105, 140 and 175 hit
+points, at steps 8.3, 20 and 31.7): one shot more to drop each soldier. A
+level meant to sit just below such a jump has its step just below it. The levels of a base are in the order of the time a strong
+player takes (the shortest first), since the time of a level is its layout's
+(its walks and its soldiers) far more than its step's.
 """
 
 # Skill step of each level, by base, levels 1 to 10.
 STEPS = {
-    1: (9.1, 6.7, 10.1, 10.9, 6.6, 13.3, 7.8, -5.6, 7.4, 2.1),
-    2: (19.8, 16.3, 21.2, 18.9, 20.1, 15.8, -2.9, 17.6, 23.5, 5.5),
-    3: (16.8, 19.7, 16.9, 14.2, 34.5, 18.7, 28.3, 5.3, 6.9, 5),
+    1: (29, 7.2, 10.5, 2.3, 4.7, 11.6, 13, -3.9, 18, 4.8),
+    2: (19, 17, 19.7, 19.9, 8, 19.9, 20, 20.1, 19.9, 8.2),
+    3: (17.6, 14.1, 5.7, 36.7, 25.5, 15.2, 20.1, 6.9, 21, 3.7),
 }
 
 
