@@ -299,6 +299,30 @@ test('844x390 at 3 device pixels a point, touch: free coins kept across a hidden
   assert.deepEqual(errors, []);
 });
 
+// A phone too slow for its frames: each frame's step is the time it took
+// (the engine caps it at 1/3 s), so the game keeps pace with the clock
+// instead of creeping on at 1/60 s a frame.
+test('844x390: at a few frames a second the game time keeps pace with the clock', async (t) => {
+  const page = await browser.newPage();
+  const errors = await open(page, phone);
+  await until(page, 'the main menu', (s) => s.scene === 'MainMenu' && s);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 100 });
+  const afterFrame = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve({
+    state: window.vantor.state(), now: performance.now() }))));
+  const from = await afterFrame();
+  await sleep(4000);
+  const to = await afterFrame();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  const wall = (to.now - from.now) / 1000, frames = to.state.frames - from.state.frames;
+  const passed = to.state.gameTime - from.state.gameTime;
+  t.diagnostic(`${frames} frames in ${wall.toFixed(2)} s: game time moved ${passed.toFixed(2)} s`);
+  assert.ok(wall / frames > 0.25, `frames not slow enough to tell (${frames} in ${wall.toFixed(2)} s)`);
+  assert.ok(passed > 0.8 * Math.min(wall, frames / 3), `game time ${passed.toFixed(2)} s in ${wall.toFixed(2)} s of ${frames} frames`);
+  await page.close();
+  assert.deepEqual(errors, []);
+});
+
 test('844x390, touch: into level 1 of base 1, walk with the stick, fire, pause on return', async (t) => {
   const page = await browser.newPage();
   const errors = await open(page, phone);
