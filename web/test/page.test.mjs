@@ -1,7 +1,9 @@
-// The page in a real browser (Debian's Chromium, headless): it loads, draws
-// the menu as the desktop build draws it, and on a phone-sized touch screen a
-// player taps into level 1 of base 1, walks with the stick and fires; the
-// coins outlive a reload, and a hidden page holds the game and pauses it.
+// The page in a real browser (Debian's Chromium, headless): it draws the
+// menu and a mission frame as the desktop build draws them, and on a
+// phone-sized touch screen a player taps into level 1 of base 1, walks with
+// the stick and fires; the coins outlive a reload and a killed browser, a
+// hidden page holds the game and pauses it, a slow one keeps game time with
+// the clock, and once loaded the page starts offline.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
