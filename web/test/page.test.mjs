@@ -310,17 +310,23 @@ test('844x390: at a few frames a second the game time keeps pace with the clock'
   await until(page, 'the main menu', (s) => s.scene === 'MainMenu' && s);
   const cdp = await page.createCDPSession();
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 100 });
-  const afterFrame = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve({
-    state: window.vantor.state(), now: performance.now() }))));
-  const from = await afterFrame();
-  await sleep(4000);
-  const to = await afterFrame();
+  // The game time and the clock just after each frame, for 4 s.
+  const frames = await page.evaluate(() => new Promise((resolve) => {
+    const seen = [];
+    const frame = () => {
+      seen.push({ now: performance.now() / 1000, gameTime: window.vantor.state().gameTime });
+      if (seen.at(-1).now - seen[0].now < 4) requestAnimationFrame(frame);
+      else resolve(seen);
+    };
+    requestAnimationFrame(frame);
+  }));
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  const wall = (to.now - from.now) / 1000, frames = to.state.frames - from.state.frames;
-  const passed = to.state.gameTime - from.state.gameTime;
-  t.diagnostic(`${frames} frames in ${wall.toFixed(2)} s: game time moved ${passed.toFixed(2)} s`);
-  assert.ok(wall / frames > 0.25, `frames not slow enough to tell (${frames} in ${wall.toFixed(2)} s)`);
-  assert.ok(passed > 0.8 * Math.min(wall, frames / 3), `game time ${passed.toFixed(2)} s in ${wall.toFixed(2)} s of ${frames} frames`);
+  let due = 0;
+  for (let i = 1; i < frames.length; i++) due += Math.min(frames[i].now - frames[i - 1].now, 1 / 3);
+  const passed = frames.at(-1).gameTime - frames[0].gameTime, wall = frames.at(-1).now - frames[0].now;
+  t.diagnostic(`${frames.length - 1} frames in ${wall.toFixed(2)} s: game time moved ${passed.toFixed(2)} s, the frames' times capped at 1/3 s make ${due.toFixed(2)} s`);
+  assert.ok(wall / (frames.length - 1) > 0.25, `frames not slow enough to tell (${frames.length - 1} in ${wall.toFixed(2)} s)`);
+  assert.ok(passed > 0.8 * due, `game time ${passed.toFixed(2)} s where the frames' times make ${due.toFixed(2)} s`);
   await page.close();
   assert.deepEqual(errors, []);
 });
