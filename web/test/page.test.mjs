@@ -309,7 +309,7 @@ test('844x390: at a few frames a second the game time keeps pace with the clock'
   const errors = await open(page, phone);
   await until(page, 'the main menu', (s) => s.scene === 'MainMenu' && s);
   const cdp = await page.createCDPSession();
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 100 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 200 });
   // The game time and the clock just after each frame, for 4 s.
   const frames = await page.evaluate(() => new Promise((resolve) => {
     const seen = [];
@@ -321,11 +321,12 @@ test('844x390: at a few frames a second the game time keeps pace with the clock'
     requestAnimationFrame(frame);
   }));
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  let due = 0;
-  for (let i = 1; i < frames.length; i++) due += Math.min(frames[i].now - frames[i - 1].now, 1 / 3);
+  const gaps = frames.slice(1).map((f, i) => f.now - frames[i].now);
+  const due = gaps.reduce((sum, gap) => sum + Math.min(gap, 1 / 3), 0);
+  const median = [...gaps].sort((a, b) => a - b)[Math.floor(gaps.length / 2)];
   const passed = frames.at(-1).gameTime - frames[0].gameTime, wall = frames.at(-1).now - frames[0].now;
   t.diagnostic(`${frames.length - 1} frames in ${wall.toFixed(2)} s: game time moved ${passed.toFixed(2)} s, the frames' times capped at 1/3 s make ${due.toFixed(2)} s`);
-  assert.ok(wall / (frames.length - 1) > 0.25, `frames not slow enough to tell (${frames.length - 1} in ${wall.toFixed(2)} s)`);
+  assert.ok(median > 0.25, `frames not slow enough to tell (${gaps.length} in ${wall.toFixed(2)} s)`);
   assert.ok(passed > 0.8 * due, `game time ${passed.toFixed(2)} s where the frames' times make ${due.toFixed(2)} s`);
   await page.close();
   assert.deepEqual(errors, []);
