@@ -241,7 +241,8 @@ def levels():
     L.append(lv)
 
     lv = Level(3, 8, "The Long Dark", (0.5, 0, -36), 0, 28,
-               "Every ring room sends hunters; hold the gatehouse, then take the fight round the ring.")
+               "Every ring room sends hunters; hold the gatehouse, then take the fight round the ring "
+               "and up to the sanctum.")
     lv.hunter("Hunter Well Room", (-27, 0, -24))
     lv.hunter("Hunter Guard Room", (27, 0, -24))
     lv.hunter("Hunter Library", (-25, 0, 25))
@@ -250,6 +251,7 @@ def levels():
     lv.guard("Guard Hall", (0, 0, -5.3), 180)
     lv.guard("Guard Crypt", (-21, 0, 0), 90)
     lv.guard("Guard Armory", (21, 0, 0), 270)
+    lv.guard("Guard Sanctum", (-5, 0, 27), 135)
     lv.spawner("Well Room Hunters", (-29, 0, -26), 90, "Hunter", total=2, active=1, delay=12, hunt=True)
     lv.spawner("Treasury Hunters", (28, 0, 27), 270, "Hunter", total=2, active=1, delay=12, hunt=True)
     lv.spawner("Guard Room Patrol", (28, 0, -26), 270, "Patroller", total=3, active=2, delay=7,

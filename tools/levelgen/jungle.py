@@ -340,12 +340,14 @@ def levels():
     lv.kit("Kit Prison", (-22, 0, 28))
     L.append(lv)
 
-    lv = Level(1, 9, "Reinforcements", (-36, 0, -40), 15, 9,
-               "Force the bridgehead and the south gate while trucks bring soldiers down the north road.")
+    lv = Level(1, 9, "Reinforcements", (0, PAD, -62), -20, 9,
+               "From the landing zone, force the bridgehead, the south gate and the mess while trucks bring "
+               "soldiers down the north road.")
     lv.guard("Guard Bridgehead West", (-33.5, 0, 12), 180)
     lv.guard("Guard Bridgehead East", (-26.5, 0, 12), 180)
     lv.guard("Guard Rock", (-8, 0, 17.5), 200)
     lv.guard("Guard Gate", (6, 0, 20), 180)
+    lv.guard("Guard Mess", (25, 0, 47), 200)
     lv.sniper("Sniper West Tower", (W_TOWER[0], TOP, W_TOWER[1]), 200)
     lv.spawner("Reinforcements North Road", (0, 0, 67), 180, "Patroller", total=7, active=2, delay=9,
                route=[(0, 0, 50), (0, 0, 30), (-3, 0, 18), (-20, 0, 14)])
