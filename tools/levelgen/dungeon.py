@@ -251,7 +251,8 @@ def levels():
     lv.guard("Guard Hall", (0, 0, -5.3), 180)
     lv.guard("Guard Crypt", (-21, 0, 0), 90)
     lv.guard("Guard Armory", (21, 0, 0), 270)
-    lv.guard("Guard Sanctum", (-5, 0, 27), 135)
+    lv.guard("Guard Sanctum Door", (0.5, 0, 22), 180)
+    lv.guard("Guard North Passage", (0.5, 0, 15), 180)
     lv.spawner("Well Room Hunters", (-29, 0, -26), 90, "Hunter", total=2, active=1, delay=12, hunt=True)
     lv.spawner("Treasury Hunters", (28, 0, 27), 270, "Hunter", total=2, active=1, delay=12, hunt=True)
     lv.spawner("Guard Room Patrol", (28, 0, -26), 270, "Patroller", total=3, active=2, delay=7,
