@@ -258,6 +258,17 @@ void attribute(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
 }
 
 constexpr std::uint32_t kInstancesPerDraw = 256;
+
+// The instance rows (the model matrix's three rows, then the colour) from the
+// bound instance buffer at `base`. The colour too where a shader does not read
+// it: an enabled attribute without a buffer makes the draw an error (WebGL
+// refuses it), so a mesh first drawn by the shadow pass cast no shadow.
+void instanceAttributes(std::size_t base) {
+  constexpr auto stride = static_cast<GLsizei>(sizeof(Instance));
+  for (GLuint row = 0; row < 3; ++row)
+    glVertexAttribPointer(2 + row, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + row * 16));
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, r)));
+}
 constexpr std::size_t kMaxLights = 16;  // the scene shader's uLights holds two entries per light
 
 void uniform(GLint at, Vec3 v) { glUniform3f(at, v.x, v.y, v.z); }
@@ -410,7 +421,6 @@ void GlRenderer::sync(const MeshLibrary& library) {
 
 void GlRenderer::drawBatches(const std::vector<Batch>& batches, const DrawList& list) {
   (void)list;
-  constexpr auto stride = static_cast<GLsizei>(sizeof(Instance));
   Surface blending = Surface::Plain;
   bool culling = false;
   glDisable(GL_BLEND);
@@ -444,10 +454,7 @@ void GlRenderer::drawBatches(const std::vector<Batch>& batches, const DrawList& 
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     // In runs of a few hundred: software GL shades each draw's vertices into one buffer.
     for (std::uint32_t done = 0; done < b.count; done += kInstancesPerDraw) {
-      const std::size_t base = (std::size_t{b.first} + done) * sizeof(Instance);
-      for (GLuint row = 0; row < 3; ++row)
-        glVertexAttribPointer(2 + row, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + row * 16));
-      glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, r)));
+      instanceAttributes((std::size_t{b.first} + done) * sizeof(Instance));
       glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(std::min(kInstancesPerDraw, b.count - done)));
     }
@@ -491,16 +498,13 @@ bool GlRenderer::shadowPass(const DrawList& list) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   glDisable(GL_CULL_FACE);
-  constexpr auto stride = static_cast<GLsizei>(sizeof(Instance));
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   for (const Batch& b : list.world) {
     const GpuMesh& m = meshes_[b.mesh];
     if (!b.count || !m.made || m.indexCount == 0 || b.surface == Surface::Glow || b.surface == Surface::Shadow) continue;
     glBindVertexArray(m.vao);
     for (std::uint32_t done = 0; done < b.count; done += kInstancesPerDraw) {
-      const std::size_t base = (std::size_t{b.first} + done) * sizeof(Instance);
-      for (GLuint row = 0; row < 3; ++row)
-        glVertexAttribPointer(2 + row, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + row * 16));
+      instanceAttributes((std::size_t{b.first} + done) * sizeof(Instance));
       glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(std::min(kInstancesPerDraw, b.count - done)));
     }
