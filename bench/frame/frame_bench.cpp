@@ -43,6 +43,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +125,7 @@ struct LevelRun {
     return micros[std::min(micros.size() - 1, static_cast<std::size_t>(q * static_cast<double>(micros.size())))];
   }
   double frames() const { return static_cast<double>(micros.size()); }
+  double mean() const { return std::accumulate(micros.begin(), micros.end(), 0.0) / frames(); }
   // Time per frame of one frame step or system, in microseconds.
   double perFrame(std::uint64_t endNanos, std::uint64_t startNanos) const {
     return nanosToMicros(endNanos - startNanos) / frames();
@@ -203,25 +205,30 @@ LevelRun playLevel(int base, const char* skill, bool byClass) {
   return run;
 }
 
+// A level that did not play to its end skips the benchmark; one that did is
+// timed by its mean frame.
+bool timed(benchmark::State& state, const LevelRun& r) {
+  if (!r.error.empty()) {
+    state.SkipWithError(r.error.c_str());
+    return false;
+  }
+  state.SetIterationTime(r.mean() / 1e6);
+  return true;
+}
+
 void BM_LevelFrame(benchmark::State& state) {
   const int base = static_cast<int>(state.range(0));
   const char* skill = kSkills[state.range(1)];
   state.SetLabel(std::string(kScenes[base - 1]) + " level 10, " + skill);
   for (auto _ : state) {
     const LevelRun r = playLevel(base, skill, false);
-    if (!r.error.empty()) {
-      state.SkipWithError(r.error.c_str());
-      return;
-    }
-    double sum = 0;
-    for (double m : r.micros) sum += m;
-    state.SetIterationTime(sum / r.frames() / 1e6);
+    if (!timed(state, r)) return;
     using S = FrameProfile;
     const double bot = r.system("autoplay");
     const double input = r.step(S::Input) - bot;
     const double physics = r.step(S::Physics), frame = r.step(S::Frame);
     const double routines = r.step(S::Routines) + r.step(S::Invokes), late = r.step(S::Late);
-    const double mean = sum / r.frames();
+    const double mean = r.mean();
     state.counters["median_us"] = r.quantile(0.5);
     state.counters["p99_us"] = r.quantile(0.99);
     state.counters["frames"] = r.frames();
@@ -275,13 +282,7 @@ void BM_LevelFrameByArea(benchmark::State& state) {
   state.SetLabel(std::string(kScenes[base - 1]) + " level 10, perfect, callbacks timed by class");
   for (auto _ : state) {
     const LevelRun r = playLevel(base, "perfect", true);
-    if (!r.error.empty()) {
-      state.SkipWithError(r.error.c_str());
-      return;
-    }
-    double sum = 0;
-    for (double m : r.micros) sum += m;
-    state.SetIterationTime(sum / r.frames() / 1e6);
+    if (!timed(state, r)) return;
     std::map<std::string, double> areas{{"ai", 0},    {"nav", 0},      {"shooter", 0}, {"hud_ui", 0}, {"missions", 0},
                                         {"audio", 0}, {"anim", 0},     {"ads", 0},     {"physics", 0}, {"other", 0}};
     const bool print = std::getenv("VANTOR_BENCH_CLASSES") != nullptr;
@@ -302,7 +303,7 @@ void BM_LevelFrameByArea(benchmark::State& state) {
     for (const auto& [area, us] : areas) state.counters[area + "_us"] = us;
     state.counters["bot_us"] = r.system("autoplay");
     state.counters["physics_world_us"] = r.system("physics world");
-    state.counters["mean_us"] = sum / r.frames();
+    state.counters["mean_us"] = r.mean();
   }
 }
 BENCHMARK(BM_LevelFrameByArea)
